@@ -1,0 +1,15 @@
+// The whole runtime.
+#pragma once
+#include "ce/types.h"
+#include "ce/errors.h"
+#include "ce/sync.h"
+#include "ce/msgqueue.h"
+#include "ce/process.h"
+#include "ce/file.h"
+#include "ce/timeapi.h"
+#include "ce/system.h"
+#include "ce/window.h"
+#include "ce/gdi.h"
+#include "ce/resource.h"
+#include "ce/device.h"
+#include "ce/app.h"
