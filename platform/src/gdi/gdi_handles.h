@@ -1,0 +1,23 @@
+// Handle table of the GDI objects of this process. Handles carry bit 29, so they never
+// collide with board handles or the runtime's other local handles. Stock objects are
+// permanent: deleting one succeeds and does nothing, as programs expect.
+#pragma once
+#include <memory>
+
+#include "gdi/gdi_objects.h"
+
+namespace ce::gdi {
+
+void* addObject(std::shared_ptr<GdiObject> object);
+std::shared_ptr<GdiObject> findObject(const void* handle);
+// False when unknown; stock objects stay and count as removed.
+bool removeObject(const void* handle);
+bool isStockObject(const void* handle);
+void* stockObject(int index);
+
+template <class T>
+std::shared_ptr<T> objectAs(const void* handle) {
+  return std::dynamic_pointer_cast<T>(findObject(handle));
+}
+
+}  // namespace ce::gdi
