@@ -1,6 +1,7 @@
 // Drawing: device contexts, bitmaps, brushes, fonts and text. GDI objects are local
 // to a process; window DCs draw into the window's surface shared with the board.
-// Pixels are 32-bit (0x00RRGGBB in memory order B, G, R, X).
+// Pixels are 32-bit (0x00RRGGBB in memory order B, G, R, X); a COLORREF is 0x00BBGGRR
+// (see RGB), so a COLORREF and a pixel of the same colour differ in byte order.
 #pragma once
 #include "ce/types.h"
 
@@ -39,6 +40,10 @@
 #define DT_NOCLIP 0x00000100u
 #define DT_CALCRECT 0x00000400u
 #define DT_NOPREFIX 0x00000800u
+
+#define ETO_OPAQUE 0x0002u
+#define ETO_CLIPPED 0x0004u
+#define CLR_INVALID 0xFFFFFFFFu
 
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1
