@@ -1,0 +1,65 @@
+// What a program's pictures description hands to the generator: its bitmaps (each drawn
+// by a painter function at its exact size) and its other resources.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "art/colour.h"
+
+namespace art {
+
+class Painter;
+
+struct Picture {
+  int id;
+  int width;
+  int height;
+  std::string note;                      // what it shows, printed on the contact sheet
+  std::function<void(Painter&)> draw;
+  std::vector<Rgb> exact = {};           // colours that must survive quantisation unchanged
+  bool overlay = false;                  // black is the transparent key: kept exact, used nowhere else
+};
+
+struct IconResource {
+  int id;
+  std::string glyph;                     // one or two letters on the program's badge
+};
+
+struct DialogTemplate {
+  int id;
+  std::string className;
+  std::string caption;
+  std::string font = "System";
+  int pointSize = 8;
+  int width = 480;
+  int height = 272;
+};
+
+struct StringResource {
+  int id;
+  std::string text;
+};
+
+// Either numbered (`name` empty) or named like the window class. Tables are empty.
+struct AcceleratorTable {
+  int id = 0;
+  std::string name;
+};
+
+struct Program {
+  std::string name;
+  std::vector<Picture> bitmaps = {};
+  std::vector<IconResource> icons = {};
+  std::vector<DialogTemplate> dialogs = {};
+  std::vector<StringResource> strings = {};
+  std::vector<AcceleratorTable> accelerators = {};
+  bool clickWave = false;                // "WAVE" / "CLICK.WAV"
+
+  const Picture* find(int id) const;
+};
+
+// Defined by each program's pictures description.
+Program describeProgram();
+
+}  // namespace art

@@ -1,0 +1,21 @@
+#pragma once
+#include "art/image.h"
+#include "art/program.h"
+
+namespace art {
+
+// Draws a picture at its exact size. Overlay pictures start on black, and the faintest
+// edge pixels fall back to black so that they turn transparent rather than into a halo.
+RgbImage render(const Picture& picture, const Program& program);
+
+// The palettised form that gets embedded: reserved colours (and black for overlays) exact.
+IndexedImage renderIndexed(const Picture& picture, const Program& program);
+
+}  // namespace art
+
+namespace art {
+
+// The window icon of a program: its letters on the suite's badge, 32 x 32.
+Picture iconPicture(const IconResource& icon);
+
+}  // namespace art

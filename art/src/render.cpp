@@ -1,0 +1,58 @@
+#include "art/render.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "art/painter.h"
+#include "art/quantiser.h"
+
+namespace art {
+namespace {
+
+constexpr int kOverlayFloor = 6;  // brightest channel at or below this is transparent black
+
+}  // namespace
+
+RgbImage render(const Picture& picture, const Program& program) {
+  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height), cairo_surface_destroy);
+  std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+  cairo_paint(cr.get());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_set_font_options(cr.get(), options);
+  cairo_font_options_destroy(options);
+
+  Painter painter(cr.get(), picture.width, picture.height, &program);
+  if (picture.draw) picture.draw(painter);
+  cairo_surface_flush(surface.get());
+
+  RgbImage image;
+  image.width = picture.width;
+  image.height = picture.height;
+  image.pixels.reserve(std::size_t(picture.width) * picture.height);
+  const unsigned char* data = cairo_image_surface_get_data(surface.get());
+  int stride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < picture.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+    for (int x = 0; x < picture.width; ++x) {
+      std::uint32_t v = row[x];
+      Rgb c{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+      if (picture.overlay && std::max({c.r, c.g, c.b}) <= kOverlayFloor) c = kBlack;
+      image.pixels.push_back(c);
+    }
+  }
+  return image;
+}
+
+IndexedImage renderIndexed(const Picture& picture, const Program& program) {
+  std::vector<Rgb> exact = picture.exact;
+  if (picture.overlay) exact.insert(exact.begin(), kBlack);
+  return quantise(render(picture, program), exact);
+}
+
+}  // namespace art

@@ -1,0 +1,73 @@
+#include "art/render.h"
+
+#include <gtest/gtest.h>
+
+#include "art/bmp.h"
+#include "art/describe.h"
+#include "art/embed.h"
+
+namespace {
+
+art::Program sampleProgram() {
+  art::Program program{"Sample"};
+  program.bitmaps.push_back(art::screenPicture(1, "screen", [](art::Painter& p) {
+    p.backdrop("TITLE");
+    p.button({20, 70, 120, 110}, "BUTTON", art::State::Normal);
+  }));
+  program.bitmaps.push_back(art::buttonPicture(2, 60, 30, "PRESSED"));
+  program.bitmaps.push_back({3, 92, 22, "overlay", [](art::Painter& p) {
+                               p.outlinedText(p.bounds(), "TILT 0", 17, art::palette::kOverlayBlue, art::palette::kWhite);
+                             }, {}, true});
+  return program;
+}
+
+TEST(Render, SameDescriptionGivesTheSameBytes) {
+  art::Program program = sampleProgram();
+  for (const art::Picture& picture : program.bitmaps) {
+    auto first = art::encodeBmp8(art::renderIndexed(picture, program));
+    auto second = art::encodeBmp8(art::renderIndexed(picture, program));
+    EXPECT_EQ(first, second) << picture.id;
+  }
+}
+
+TEST(Render, PicturesHaveTheirExactSize) {
+  art::Program program = sampleProgram();
+  art::IndexedImage image = art::renderIndexed(program.bitmaps[1], program);
+  EXPECT_EQ(image.width, 60);
+  EXPECT_EQ(image.height, 30);
+  EXPECT_EQ(image.indices.size(), 60u * 30);
+}
+
+// Overlay letters fade into black at their edges; what is left must be either black
+// (transparent) or clearly visible, never a dark halo of near-black.
+TEST(Render, OverlayEdgesAreBlackOrVisible) {
+  art::Program program = sampleProgram();
+  art::IndexedImage image = art::renderIndexed(program.bitmaps[2], program);
+  int lit = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      art::Rgb c = image.at(x, y);
+      if (c == art::kBlack) continue;
+      ++lit;
+      EXPECT_GT(std::max({c.r, c.g, c.b}), 4) << x << "," << y;
+    }
+  EXPECT_GT(lit, 100);
+  for (int x = 0; x < image.width; ++x) EXPECT_EQ(image.at(x, 0), art::kBlack);
+}
+
+TEST(Painter, FaceTakesThePressedPictureSize) {
+  art::Program program = sampleProgram();
+  art::Painter painter(nullptr, 480, 272, &program);
+  EXPECT_EQ(painter.face({{10, 20, 100, 100}, 2}), (art::Rect{10, 20, 70, 50}));
+  EXPECT_EQ(painter.face({{10, 20, 100, 100}, art::kNoPicture}), (art::Rect{10, 20, 100, 100}));
+}
+
+TEST(Embed, TextResourcesAreEscapedForTheCompiler) {
+  art::EmbeddedResource text{6, 1};
+  text.text = "a \"quoted\" \\ line\nnext \x01";
+  std::string source = art::resourceSource("Odd-Name", {text});
+  EXPECT_NE(source.find(R"("a \"quoted\" \\ line\nnext \001")"), std::string::npos) << source;
+  EXPECT_NE(source.find("ce_program_resources = {kEntries, 1}"), std::string::npos);
+}
+
+}  // namespace
