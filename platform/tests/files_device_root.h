@@ -8,6 +8,10 @@
 #include <iterator>
 #include <string>
 
+#include "base/local_handle.h"
+#include "ce/errors.h"
+#include "ce/file.h"
+
 namespace ce::testing {
 
 namespace fs = std::filesystem;
@@ -55,6 +59,29 @@ class DeviceRootTest : public ::testing::Test {
     for (auto& p : fs::recursive_directory_iterator(outside_))
       all += p.path().string() + "=" + (p.is_regular_file() ? readHost(p.path()) : "") + ";";
     return all;
+  }
+
+  // Writes (creating or replacing) a file through the CE file API.
+  static bool writeCe(const char* cePath, const std::string& text, DWORD* written = nullptr) {
+    HANDLE h = CreateFile(cePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD done = 0;
+    BOOL ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+    DWORD error = GetLastError();
+    ce::closeLocal(h);
+    if (written) *written = done;
+    SetLastError(error);
+    return ok;
+  }
+  static std::string readCe(const char* cePath) {
+    HANDLE h = CreateFile(cePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<cannot open: " + std::to_string(GetLastError()) + ">";
+    std::string text;
+    char buffer[4096];
+    DWORD done = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &done, nullptr) && done > 0) text.append(buffer, done);
+    ce::closeLocal(h);
+    return text;
   }
 
   fs::path base_, root_, outside_;

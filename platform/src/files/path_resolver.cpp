@@ -121,6 +121,10 @@ bool openStoreTop(const std::string& hostRoot, CeStore store, ResolvedPath& out)
 
 }  // namespace
 
+bool ResolvedPath::stat(struct ::stat& st) const {
+  return ::fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH) == 0;
+}
+
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -162,6 +166,7 @@ bool resolveCePath(const std::string& hostRoot, std::string_view cePath, Resolve
   }
 
   std::string_view leaf = parts.back();
+  out.requestedLeaf = std::string(leaf);
   Entry entry;
   bool isPattern = leaf.find_first_of("*?") != std::string_view::npos;
   if (!isPattern && findEntry(out.parent.get(), leaf, entry)) {

@@ -6,6 +6,8 @@
 // root; links inside the root are refused. "\Storage Card" is the inserted card's
 // folder ROOT/cards/NAME; ROOT/cards and ROOT/.zel are not reachable.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -23,10 +25,13 @@ struct ResolvedPath {
   // store, `leaf` is empty and `parent` is that top folder itself.
   UniqueFd parent;
   std::string leaf;       // stored spelling when it exists, the caller's otherwise
+  std::string requestedLeaf;  // the caller's spelling, always
   bool exists = false;
   bool parentIsDeviceRoot = false;  // listings there hide the board's own folders
 
   bool isStoreTop() const { return leaf.empty(); }
+  // lstat of the target; false with errno set.
+  bool stat(struct ::stat& st) const;
 };
 
 struct ResolveOptions {
