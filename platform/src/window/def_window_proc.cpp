@@ -1,0 +1,34 @@
+// What a window does with a message its procedure leaves alone.
+#include "ce/gdi.h"
+#include "window/local_window.h"
+
+using namespace ce::win;
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      auto w = localWindow(hwnd);
+      if (!w || !w->cls->background) return 0;
+      RECT r{};
+      GetClientRect(hwnd, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, w->cls->background);
+      return 1;
+    }
+    case WM_SETTEXT:
+      return SetWindowText(hwnd, reinterpret_cast<LPCTSTR>(lParam));
+    case WM_GETTEXT:
+      return GetWindowText(hwnd, reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam));
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
+      return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,18 @@
+// Entry points for what the board delivers to this process: messages posted or
+// sent to its windows from elsewhere, and changes to what of a window can be seen.
+#pragma once
+#include <functional>
+
+#include "ce/window.h"
+
+namespace ce::win {
+
+// False when the window is not (or no longer) one of this process's.
+bool deliverPosted(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD senderPid);
+// `reply` runs once, on the window's thread after it handled the message, or with 0.
+bool deliverSent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD senderPid,
+                 std::function<void(LRESULT)> reply);
+// A window that becomes visible on the screen is invalidated whole, as uncovering does.
+void setHasVisiblePart(HWND hwnd, bool visible);
+
+}  // namespace ce::win

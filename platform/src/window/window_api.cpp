@@ -1,0 +1,482 @@
+// Creating, destroying and querying windows.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "ce/errors.h"
+#include "ce/resource.h"
+#include "ce/process.h"
+#include "ce/sync.h"
+#include "window/dispatch.h"
+#include "window/local_window.h"
+#include "window/window_server.h"
+
+namespace ce::win {
+
+WindowServer* installedServer = nullptr;
+
+WindowServer* server() { return installedServer; }
+
+void installServer(std::unique_ptr<WindowServer> s) {
+  delete installedServer;
+  installedServer = s.release();
+}
+
+}  // namespace ce::win
+
+using namespace ce::win;
+
+namespace {
+
+constexpr int kScreenWidth = 480;
+constexpr int kScreenHeight = 272;
+// The desktop is the screen itself; it has no procedure and no process.
+const HWND kDesktop = reinterpret_cast<HWND>(uintptr_t{0x10000});
+
+bool needServer() {
+  if (server()) return true;
+  SetLastError(ERROR_NOT_READY);
+  return false;
+}
+
+std::optional<WindowInfo> infoOf(HWND hwnd) {
+  if (!hwnd || hwnd == kDesktop || !server()) return std::nullopt;
+  return server()->info(hwnd);
+}
+
+int copyText(const std::string& s, LPTSTR out, int max) {
+  if (!out || max <= 0) return 0;
+  int n = std::min<int>(static_cast<int>(s.size()), max - 1);
+  std::memcpy(out, s.data(), n);
+  out[n] = 0;
+  return n;
+}
+
+void attachSurface(LocalWindow& w, int width, int height) {
+  if (w.surface.resize(width, height)) server()->attachSurface(w.hwnd, w.surface.fd(), width, height);
+}
+
+}  // namespace
+
+HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  if (!className || IS_INTRESOURCE(className)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto cls = findClass(className);
+  if (!cls) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return nullptr;
+  }
+  if (!needServer()) return nullptr;
+  if ((style & WS_CHILD) && !IsWindow(parent)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (x == CW_USEDEFAULT) x = y = 0;
+  if (width == CW_USEDEFAULT) {
+    width = kScreenWidth;
+    height = kScreenHeight;
+  }
+  auto queue = ThreadQueue::current();
+  WindowInfo spec;
+  spec.className = cls->name;
+  spec.title = windowName ? windowName : "";
+  spec.pid = GetCurrentProcessId();
+  spec.tid = queue->tid();
+  spec.style = style & ~WS_VISIBLE;
+  spec.exStyle = exStyle;
+  spec.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  spec.parent = parent;
+  HWND hwnd = server()->create(spec);
+  if (!hwnd) return nullptr;
+
+  auto w = std::make_shared<LocalWindow>();
+  w->hwnd = hwnd;
+  w->tid = queue->tid();
+  w->cls = cls;
+  w->instance = instance;
+  w->parent = parent;
+  w->proc = cls->proc;
+  w->style = spec.style;
+  w->exStyle = exStyle;
+  w->id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
+  w->extra.assign((std::max(cls->windowExtra, 0) + sizeof(LONG_PTR) - 1) / sizeof(LONG_PTR), 0);
+  w->rect = spec.rect;
+  WindowRegistry::instance().add(w);
+  attachSurface(*w, std::max(width, 1), std::max(height, 1));
+
+  CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
+                  cls->name.c_str(), exStyle};
+  if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(hwnd);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if ((style & WS_VISIBLE) && IsWindow(hwnd)) ShowWindow(hwnd, SW_SHOW);
+  return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  auto w = localWindow(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  auto queue = ThreadQueue::current();
+  if (w->tid != queue->tid()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  {
+    std::lock_guard lock(WindowRegistry::instance().mutex());
+    if (w->destroying) return TRUE;
+    w->destroying = true;
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  server()->show(hwnd, false, false);
+  SendMessage(hwnd, WM_DESTROY, 0, 0);
+  for (auto& other : WindowRegistry::instance().ofThread(w->tid))
+    if (other->parent == hwnd && (other->style & WS_CHILD)) DestroyWindow(other->hwnd);
+  SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+  queue->dropWindow(hwnd);
+  server()->destroy(hwnd);
+  WindowRegistry::instance().remove(hwnd);
+  return TRUE;
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
+  auto w = localWindow(hwnd);
+  if (!w) {
+    auto info = infoOf(hwnd);
+    if (info && index == GWL_STYLE) return static_cast<LONG_PTR>(info->style | (info->visible ? WS_VISIBLE : 0));
+    if (info && index == GWL_EXSTYLE) return static_cast<LONG_PTR>(info->exStyle);
+    SetLastError(info ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  std::lock_guard lock(WindowRegistry::instance().mutex());
+  switch (index) {
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWL_ID: return w->id;
+    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
+    case GWL_USERDATA: return w->userData;
+  }
+  if (index >= 0 && index % static_cast<int>(sizeof(LONG_PTR)) == 0 &&
+      static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size())
+    return w->extra[index / sizeof(LONG_PTR)];
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return 0;
+}
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
+  auto w = localWindow(hwnd);
+  if (!w) {
+    SetLastError(IsWindow(hwnd) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  LONG_PTR old = 0;
+  bool styles = false;
+  {
+    std::lock_guard lock(WindowRegistry::instance().mutex());
+    switch (index) {
+      case GWL_WNDPROC:
+        old = reinterpret_cast<LONG_PTR>(w->proc);
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        return old;
+      case GWL_ID: return std::exchange(w->id, value);
+      case GWL_USERDATA: return std::exchange(w->userData, value);
+      case GWL_HINSTANCE:
+        old = reinterpret_cast<LONG_PTR>(w->instance);
+        w->instance = reinterpret_cast<HINSTANCE>(value);
+        return old;
+      case GWL_STYLE:
+        old = w->style;
+        w->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | (w->style & WS_VISIBLE);
+        styles = true;
+        break;
+      case GWL_EXSTYLE:
+        old = w->exStyle;
+        w->exStyle = static_cast<DWORD>(value);
+        styles = true;
+        break;
+      default:
+        if (index >= 0 && index % static_cast<int>(sizeof(LONG_PTR)) == 0 &&
+            static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size())
+          return std::exchange(w->extra[index / sizeof(LONG_PTR)], value);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+  }
+  if (styles) server()->setStyles(hwnd, w->style, w->exStyle);
+  return old;
+}
+
+LONG GetWindowLong(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtr(hwnd, index)); }
+LONG SetWindowLong(HWND hwnd, int index, LONG value) { return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value)); }
+
+HWND FindWindow(LPCTSTR className, LPCTSTR windowName) {
+  if (!needServer()) return nullptr;
+  if (className && IS_INTRESOURCE(className)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return server()->find(className, windowName);
+}
+
+int GetClassName(HWND hwnd, LPTSTR className, int maxCount) {
+  auto info = infoOf(hwnd);
+  if (!info) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return copyText(info->className, className, maxCount);
+}
+
+int GetWindowText(HWND hwnd, LPTSTR text, int maxCount) {
+  auto info = infoOf(hwnd);
+  if (!info) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (text && maxCount > 0) *text = 0;
+    return 0;
+  }
+  return copyText(info->title, text, maxCount);
+}
+
+int GetWindowTextLength(HWND hwnd) {
+  auto info = infoOf(hwnd);
+  return info ? static_cast<int>(info->title.size()) : 0;
+}
+
+BOOL SetWindowText(HWND hwnd, LPCTSTR text) {
+  if (!infoOf(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return server()->setTitle(hwnd, text ? text : "");
+}
+
+BOOL IsWindow(HWND hwnd) { return hwnd == kDesktop || (localWindow(hwnd) != nullptr) || infoOf(hwnd).has_value(); }
+
+BOOL IsWindowVisible(HWND hwnd) {
+  for (auto info = infoOf(hwnd); info; info = (info->style & WS_CHILD) ? infoOf(info->parent) : std::nullopt) {
+    if (!info->visible) return FALSE;
+    if (!(info->style & WS_CHILD)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  auto info = infoOf(hwnd);
+  return info && !(info->style & WS_DISABLED);
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  BOOL wasDisabled = !IsWindowEnabled(hwnd);
+  DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+  SetWindowLongPtr(hwnd, GWL_STYLE, enable ? (style & ~WS_DISABLED) : (style | WS_DISABLED));
+  return wasDisabled;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
+  auto info = infoOf(hwnd);
+  if (!info) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (processId) *processId = info->pid;
+  return info->tid;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmdShow) {
+  auto info = infoOf(hwnd);
+  if (!info) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  bool show = cmdShow != SW_HIDE && cmdShow != SW_MINIMIZE;
+  bool activate = cmdShow == SW_SHOW || cmdShow == SW_SHOWNORMAL;
+  if (auto w = localWindow(hwnd)) {
+    std::lock_guard lock(WindowRegistry::instance().mutex());
+    w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+  }
+  server()->show(hwnd, show, activate);
+  return info->visible;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+  if (!infoOf(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  server()->setForeground(hwnd);
+  return TRUE;
+}
+
+HWND GetForegroundWindow() { return server() ? server()->foreground() : nullptr; }
+
+HWND SetActiveWindow(HWND hwnd) {
+  if (!infoOf(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return server()->setForeground(hwnd);
+}
+
+HWND GetActiveWindow() {
+  HWND fg = GetForegroundWindow();
+  auto info = infoOf(fg);
+  return info && info->tid == GetCurrentThreadId() ? fg : nullptr;
+}
+
+HWND SetFocus(HWND hwnd) {
+  if (!server()) return nullptr;
+  if (hwnd && !infoOf(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  DWORD tid = ThreadQueue::current()->tid();
+  HWND previous = server()->setFocus(tid, hwnd);
+  if (previous != hwnd) {
+    if (previous && localWindow(previous)) SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && localWindow(hwnd)) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  }
+  return previous;
+}
+
+HWND GetFocus() { return server() ? server()->focus(ThreadQueue::current()->tid()) : nullptr; }
+
+HWND GetParent(HWND hwnd) {
+  auto info = infoOf(hwnd);
+  return info ? info->parent : nullptr;
+}
+
+HWND GetDesktopWindow() { return kDesktop; }
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+  if (!rect) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (hwnd == kDesktop) {
+    *rect = {0, 0, kScreenWidth, kScreenHeight};
+    return TRUE;
+  }
+  auto info = infoOf(hwnd);
+  if (!info) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  *rect = info->rect;
+  if (info->style & WS_CHILD) {
+    RECT p{};
+    GetWindowRect(info->parent, &p);
+    *rect = {rect->left + p.left, rect->top + p.top, rect->right + p.left, rect->bottom + p.top};
+  }
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return FALSE;
+  *rect = {0, 0, r.right - r.left, r.bottom - r.top};
+  return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  auto info = infoOf(hwnd);
+  if (!info) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  RECT r = info->rect;
+  if (!(flags & SWP_NOMOVE)) r = {x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+  if (!(flags & SWP_NOSIZE)) r.right = r.left + std::max(cx, 0), r.bottom = r.top + std::max(cy, 0);
+  bool resized = (r.right - r.left) != (info->rect.right - info->rect.left) ||
+                 (r.bottom - r.top) != (info->rect.bottom - info->rect.top);
+  server()->setRect(hwnd, r);
+  if (auto w = localWindow(hwnd)) {
+    {
+      std::lock_guard lock(WindowRegistry::instance().mutex());
+      w->rect = r;
+    }
+    if (resized) {
+      attachSurface(*w, std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1));
+      InvalidateRect(hwnd, nullptr, TRUE);
+      SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+    }
+  }
+  if (!(flags & SWP_NOZORDER)) server()->place(hwnd, insertAfter);
+  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+  if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) && info->visible) server()->setForeground(hwnd);
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+  if (!SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE)) return FALSE;
+  if (repaint && localWindow(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
+  return TRUE;
+}
+
+HWND GetLastActivePopup(HWND hwnd) {
+  if (!infoOf(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return server()->lastActivePopup(hwnd);
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+  if (!infoOf(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return server()->place(hwnd, HWND_TOP);
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT pt) {
+  RECT r{};
+  if (!pt || !GetWindowRect(hwnd, &r)) return FALSE;
+  pt->x -= r.left;
+  pt->y -= r.top;
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT pt) {
+  RECT r{};
+  if (!pt || !GetWindowRect(hwnd, &r)) return FALSE;
+  pt->x += r.left;
+  pt->y += r.top;
+  return TRUE;
+}
+
+HWND SetCapture(HWND hwnd) {
+  if (!infoOf(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return server()->setCapture(hwnd);
+}
+
+BOOL ReleaseCapture() {
+  if (!server()) return FALSE;
+  server()->releaseCapture();
+  return TRUE;
+}
+
+HWND GetCapture() { return server() ? server()->capture() : nullptr; }
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN: return kScreenWidth;
+    case SM_CYSCREEN: return kScreenHeight;
+  }
+  return 0;
+}
