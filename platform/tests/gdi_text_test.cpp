@@ -106,7 +106,6 @@ struct TextFixture : ::testing::Test {
 
 TEST_F(TextFixture, HorizontalAlignmentInsideTheBox) {
   RECT box{10, 5, 110, 35};
-  struct Case { UINT format; };
   DrawText(dc, "MW", -1, &box, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   RECT left = ink();
   clear();

@@ -84,3 +84,7 @@ FontFile resolveFontFile(const std::string& faceName, int weight, bool italic) {
 }
 
 }  // namespace ce::gdi
+
+// Fontconfig keeps its configuration for the life of the process; leak checkers of
+// sanitizer builds are told so here, where every program that draws text links it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
