@@ -14,7 +14,7 @@ function(zel_add_program_resources)
   set(out ${CMAKE_BINARY_DIR}/art/${R_PROGRAM})
 
   add_executable(${target}_generator ${R_PICTURES})
-  target_include_directories(${target}_generator PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${target}_generator PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target}_generator PRIVATE zel_art_generate zel_art)
   set_target_properties(${target}_generator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/art/bin)
 

@@ -13,6 +13,24 @@ namespace {
 
 constexpr int kOverlayFloor = 6;  // brightest channel at or below this is transparent black
 
+// A black pixel walled in by artwork on four sides is a pinhole in a stroke (a letter's
+// counter closed up by the outline): filled, so the video does not show through it.
+void closePinholes(RgbImage& image) {
+  auto isBlack = [&](int x, int y) { return image.at(x, y) == kBlack; };
+  for (int y = 1; y + 1 < image.height; ++y)
+    for (int x = 1; x + 1 < image.width; ++x) {
+      if (!isBlack(x, y) || isBlack(x - 1, y) || isBlack(x + 1, y) || isBlack(x, y - 1) || isBlack(x, y + 1)) continue;
+      Rgb n[4] = {image.at(x - 1, y), image.at(x + 1, y), image.at(x, y - 1), image.at(x, y + 1)};
+      auto avg = [&](auto channel) {
+        int sum = 0;
+        for (Rgb c : n) sum += channel(c);
+        return std::uint8_t(std::max(kOverlayFloor + 1, sum / 4));
+      };
+      image.pixels[std::size_t(y) * image.width + x] = {avg([](Rgb c) { return c.r; }), avg([](Rgb c) { return c.g; }),
+                                                         avg([](Rgb c) { return c.b; })};
+    }
+}
+
 }  // namespace
 
 RgbImage render(const Picture& picture, const Program& program) {
@@ -46,6 +64,7 @@ RgbImage render(const Picture& picture, const Program& program) {
       image.pixels.push_back(c);
     }
   }
+  if (picture.overlay) closePinholes(image);
   return image;
 }
 

@@ -13,8 +13,9 @@ TEST(ZelHomeResources, BackgroundsDrawEveryButtonOfTheirScreen) { arttest::expec
 
 TEST(ZelHomeResources, EveryPressedPictureOfTheTablesExists) {
   for (const auto& screen : homeshell::kScreens)
-    for (const auto& button : screen.buttons)
+    for (const auto& button : screen.buttons) {
       if (button.pressed != art::kNoPicture) EXPECT_NE(arttest::findEntry(CE_RES_BITMAP, button.pressed), nullptr) << button.pressed;
+    }
 }
 
 // The highlighted pictures sit on the same place as the label drawn on the background.
