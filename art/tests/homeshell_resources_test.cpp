@@ -14,7 +14,8 @@ TEST(ZelHomeResources, BackgroundsDrawEveryButtonOfTheirScreen) { arttest::expec
 TEST(ZelHomeResources, EveryPressedPictureOfTheTablesExists) {
   for (const auto& screen : homeshell::kScreens)
     for (const auto& button : screen.buttons) {
-      if (button.pressed != art::kNoPicture) EXPECT_NE(arttest::findEntry(CE_RES_BITMAP, button.pressed), nullptr) << button.pressed;
+      if (button.pressed == art::kNoPicture) continue;
+      EXPECT_NE(arttest::findEntry(CE_RES_BITMAP, button.pressed), nullptr) << button.pressed;
     }
 }
 

@@ -70,11 +70,10 @@ void expectListedResources(const std::filesystem::path& listFile) {
       EXPECT_NE(text.find("height=" + height + "\n"), std::string::npos) << text;
       EXPECT_NE(text.find("class="), std::string::npos) << text;
     } else if (kind == "accelerator") {
-      std::string name = id.front() == '"' ? id.substr(1, id.size() - 2) : std::string();
-      EXPECT_NE(numeric ? findEntry(CE_RES_ACCELERATOR, std::stoi(id)) : findEntry(CE_RES_ACCELERATOR, 0, name.c_str()),
+      EXPECT_NE(numeric ? findEntry(CE_RES_ACCELERATOR, std::stoi(id)) : findEntry(CE_RES_ACCELERATOR, 0, id.c_str()),
                 nullptr);
     } else if (kind == "wave") {
-      const CeResourceEntry* e = findEntry(CE_RES_NAMED, 0, id.substr(1, id.size() - 2).c_str());
+      const CeResourceEntry* e = findEntry(CE_RES_NAMED, 0, id.c_str());
       ASSERT_NE(e, nullptr);
       ASSERT_NE(e->typeName, nullptr);
       EXPECT_STREQ(e->typeName, "WAVE");

@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "resource_checks.h"
+
+namespace {
+
+TEST(LinkHubResources, EveryListedResourceIsEmbedded) { arttest::expectListedResources(arttest::dataFile("LinkHub")); }
+
+}  // namespace
