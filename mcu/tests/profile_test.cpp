@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "mcu/profile.h"
+
+namespace zel::mcu {
+namespace {
+
+TEST(Profile, TheDefaultParses) {
+    std::string error;
+    const auto profile = parseProfile(defaultProfileText(), error);
+    ASSERT_TRUE(profile) << error;
+    EXPECT_EQ(profile->firmware, "182");
+    EXPECT_EQ(profile->serial.size(), 32u);
+    EXPECT_FALSE(profile->stations.empty());
+    EXPECT_EQ(defaultProfile().stations.size(), profile->stations.size());
+}
+
+TEST(Profile, FieldsAreTaken) {
+    std::string error;
+    const auto p = parseProfile(R"({
+      "firmware": "01.08.01", "area": 1, "bands": {"mw": true, "lw": false},
+      "stations": [{"frequency": 98.7, "name": "KZEL", "pty": 5, "tp": true, "af": [99.1]}],
+      "announcements": [{"at": 2.5, "duration": 4}],
+      "initial": {"source": "radio", "band": "FM2", "frequency": 98.7, "volume": 33}
+    })",
+                                error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->firmware, "181");
+    EXPECT_EQ(p->area, 1);
+    EXPECT_FALSE(p->bands.lw);
+    ASSERT_EQ(p->stations.size(), 1u);
+    EXPECT_EQ(p->stations[0].name, "KZEL");
+    EXPECT_EQ(p->stations[0].af.size(), 1u);
+    EXPECT_EQ(p->announcements[0].at, std::chrono::milliseconds(2500));
+    EXPECT_EQ(p->initial.source, 0x40);
+    EXPECT_EQ(p->initial.band, Band::FM2);
+    EXPECT_EQ(p->initial.volume, 33);
+}
+
+struct BadProfile {
+    const char* name;
+    const char* text;
+    const char* error;  // the start of the message
+};
+
+class BadProfiles : public ::testing::TestWithParam<BadProfile> {};
+
+TEST_P(BadProfiles, AreRefusedWithLineAndField) {
+    std::string error;
+    EXPECT_FALSE(parseProfile(GetParam().text, error));
+    EXPECT_EQ(error.rfind(GetParam().error, 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadProfiles,
+    ::testing::Values(
+        BadProfile{"syntax", "{\n  \"area\": 1,\n  \"firmware\" \"01.08.02\"\n}", "line 3: not valid JSON"},
+        BadProfile{"type", "{\n  \"area\": \"one\"\n}", "line 2: field area: must be a whole number"},
+        BadProfile{"range", "{\n\n  \"area\": 9\n}", "line 3: field area: out of range"},
+        BadProfile{"unknown", "{\n  \"area\": 0,\n  \"aera\": 1\n}", "line 3: field aera: unknown field"},
+        BadProfile{"station frequency",
+                   "{\n  \"stations\": [\n    {\"frequency\": 95.5},\n    {\"name\": \"X\",\n     \"frequency\": 120.0}\n  ]\n}",
+                   "line 5: field stations[1].frequency: not on the raster"},
+        BadProfile{"station name", "{\"stations\": [\n{\"frequency\": 95.5,\n \"name\": \"TOO LONG NAME\"}]}",
+                   "line 3: field stations[0].name: longer than 8"},
+        BadProfile{"missing frequency", "{\"stations\": [\n  {\"name\": \"A\"}\n]}", "line 2: field stations[0]: a station needs"},
+        BadProfile{"serial", "{\n \"serial\": \"SHORT\"\n}", "line 2: field serial: must be exactly 32"},
+        BadProfile{"firmware", "{\n \"firmware\": \"1.8.2\"\n}", "line 2: field firmware: must look like"},
+        BadProfile{"initial band", "{\"bands\": {\"lw\": false},\n \"initial\": {\n  \"band\": \"LW\"}}",
+                   "line 3: field initial.band: not a band"},
+        BadProfile{"nested unknown", "{\"timing\": {\n \"seekStepMs\": 100,\n \"seekStep\": 100}}",
+                   "line 3: field timing.seekStep: unknown field"}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p) name += *p == ' ' ? '_' : *p;
+        return name;
+    });
+
+TEST(Profile, LoadReportsTheFileName) {
+    std::string error;
+    EXPECT_FALSE(loadProfile("/nonexistent/profile.json", error));
+    EXPECT_NE(error.find("/nonexistent/profile.json"), std::string::npos);
+}
+
+TEST(Firmware, BothSpellings) {
+    EXPECT_EQ(parseFirmware("01.08.02"), "182");
+    EXPECT_EQ(parseFirmware("181"), "181");
+    EXPECT_FALSE(parseFirmware("1.8.2"));
+    EXPECT_EQ(formatFirmware("182"), "01.08.02");
+}
+
+}  // namespace
+}  // namespace zel::mcu
