@@ -1,0 +1,43 @@
+// One client connection: the frames in, the bytes out (buffered when the client
+// reads slowly), and the process it speaks for, known from the socket's peer
+// credentials and never from what the client says.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "proto/frame.h"
+
+namespace zel::board {
+
+class EventLoop;
+class Process;
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(EventLoop& loop, int fd, std::shared_ptr<Process> process);
+  ~Connection();
+
+  void send(std::vector<uint8_t> bytes);
+  // Reads what is there; the frames received, and false once the peer is gone or sent
+  // a malformed frame (see malformed()).
+  bool receive(std::vector<proto::Frame>& frames);
+  void flush();
+  bool malformed() const { return cutter_.malformed(); }
+  void close();
+  bool closed() const { return fd_ < 0; }
+
+  int fd() const { return fd_; }
+  const std::shared_ptr<Process>& process() const { return process_; }
+
+ private:
+  EventLoop& loop_;
+  int fd_;
+  std::shared_ptr<Process> process_;
+  proto::FrameCutter cutter_;
+  std::vector<uint8_t> out_;
+  size_t outPos_ = 0;
+  bool wantWrite_ = false;
+};
+
+}  // namespace zel::board

@@ -1,0 +1,54 @@
+// The board's message queues: the namespace of queue names, ends, and the reads and
+// writes that wait. Used by the client requests and by the control verbs alike.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/queue.h"
+
+namespace zel::board {
+
+class Waits;
+
+class QueueService {
+ public:
+  QueueService(EventLoop& loop, Waits& waits) : loop_(loop), waits_(waits) {}
+
+  struct Options {
+    uint32_t flags = 0;
+    uint32_t maxMessages = 0;
+    uint32_t maxMessage = 0;
+    bool read = false;
+  };
+  // Opens the named queue, creating it when absent (an unnamed one is always new).
+  std::shared_ptr<QueueEnd> create(const std::string& name, const Options& options, bool& existed);
+  // Another end of the same queue.
+  std::shared_ptr<QueueEnd> openEnd(const std::shared_ptr<Queue>& queue, bool read);
+  std::shared_ptr<Queue> find(const std::string& name);
+  std::vector<std::shared_ptr<Queue>> list();
+
+  // done(error, credits): at once, or when room appears or the time-out passes.
+  void write(const std::shared_ptr<QueueEnd>& end, QueueRecord record, uint32_t timeoutMs,
+             std::function<void(uint32_t error, uint32_t credits)> done);
+  // A write into room promised earlier; the record is dropped if the end had no credit
+  // and the queue is full.
+  void writeReserved(const std::shared_ptr<QueueEnd>& end, QueueRecord record);
+  void read(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize, uint32_t timeoutMs,
+            std::function<void(uint32_t error, const QueueRecord* record)> done);
+
+ private:
+  uint32_t writeError(const QueueEnd& end) const;
+  uint32_t grantCredits(QueueEnd& end);
+  // Serves blocked reads and writes while they can progress, then tells waiters.
+  void settle(Queue& queue);
+  void endClosed(QueueEnd& end);
+
+  EventLoop& loop_;
+  Waits& waits_;
+  std::map<std::string, std::weak_ptr<Queue>> names_;
+};
+
+}  // namespace zel::board

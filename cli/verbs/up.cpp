@@ -1,0 +1,57 @@
+// zel up: the board in the foreground, until `zel down` or Ctrl-C.
+#include <cstdio>
+#include <filesystem>
+
+#include "arguments.h"
+#include "core/board.h"
+#include "core/device_image.h"
+#include "verb.h"
+
+namespace zel::cli {
+
+namespace {
+constexpr uint64_t kDefaultFlashMb = 128;
+
+int runUp(VerbContext& ctx) {
+  Arguments a;
+  if (!a.parse(ctx.args, {"--headless", "--no-boot"}, {"--http", "--flash-size"}) || !a.positional().empty())
+    return kExitUsage;
+  std::optional<unsigned long long> flashMb;
+  if (!a.number("--flash-size", 1u << 20, flashMb) || (flashMb && *flashMb == 0)) return kExitUsage;
+  board::BoardConfig config;
+  config.root = ctx.root;
+  config.flashBytes = flashMb.value_or(kDefaultFlashMb) * 1024 * 1024;
+  config.boot = !a.has("--no-boot");
+  config.headless = a.has("--headless");
+  config.http = a.value("--http").value_or("");
+  config.programPath = ctx.programPath;
+
+  std::string error;
+  if (!board::hasDeviceImage(ctx.root)) {
+    std::vector<std::string> copied;
+    std::string bin = std::filesystem::path(ctx.programPath).parent_path().string();
+    if (!board::layoutDeviceImage(ctx.root, bin, copied, error)) {
+      std::fprintf(stderr, "zel up: %s\n", error.c_str());
+      return kExitFailed;
+    }
+  }
+  board::Board b(config);
+  if (!b.start(error)) {
+    std::fprintf(stderr, "zel up: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  std::printf("board ready: root=%s control=%s http=%s\n", ctx.root.c_str(), b.controlSocket().c_str(),
+              b.httpAddress().c_str());
+  std::fflush(stdout);
+  b.log().follow([](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  });
+  b.run();
+  return kExitOk;
+}
+}  // namespace
+
+ZEL_VERB(up, "zel up [--root DIR] [--headless] [--no-boot] [--http ADDR:PORT] [--flash-size MB]", runUp);
+
+}  // namespace zel::cli

@@ -1,0 +1,105 @@
+// The process's one connection to the board (a Unix socket, path in ZEL_BOARD), and
+// its demultiplexer: every thread waits on its own replies, and events the board
+// pushes to a thread are run on that thread.
+//
+// Requests:
+//   auto r = ce::Connection::get()->call(op, writer);   // blocks the calling thread only
+//   if (r.error) { SetLastError(r.error); return FALSE; }
+//   auto in = r.fields();                                // the reply's own fields
+// A request without a reply (a notice) goes with notify(op, writer).
+//
+// Events (board -> a thread of this process):
+// - setThreadEventHandler(op, fn): fn runs on the thread the event is addressed to,
+//   whenever that thread is inside call() (waiting for any reply: a wait, a send, a
+//   read) or inside pumpEvents(). This is how a thread blocked in the board still
+//   handles, say, a message sent to one of its windows, and then resumes waiting.
+//   fn may itself call() (re-entrancy nests). Events for a thread queue up in its
+//   inbox, in arrival order, until it next calls or pumps.
+// - setProcessEventHandler(op, fn): fn runs on the connection's reader thread for
+//   events addressed to the process (thread 0). It must be quick and must not
+//   call(); events to thread 0 without such a handler go to the main thread's inbox.
+// Events without any handler are dropped.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ce/types.h"
+#include "proto/frame.h"
+
+namespace ce {
+
+struct ThreadInbox;
+
+struct BoardReply {
+  DWORD error = 0;  // ERROR_BROKEN_PIPE when the board is gone
+  std::vector<uint8_t> payload;
+  // The reply's fields after the error code.
+  zel::proto::Reader fields() const {
+    zel::proto::Reader r(payload);
+    r.u32();
+    return r;
+  }
+};
+
+class Connection {
+ public:
+  using EventHandler = std::function<void(const zel::proto::Frame& event)>;
+
+  // The connection, opened on first use. Null with ERROR_NOT_READY (and a one-line
+  // hint on stderr, once) when the process was not started by a board.
+  static Connection* get();
+  // Like get(), but never prints.
+  static Connection* tryGet();
+
+  BoardReply call(zel::proto::Op op, const zel::proto::Writer& request);
+  bool notify(zel::proto::Op op, const zel::proto::Writer& request);
+
+  void setThreadEventHandler(zel::proto::Op op, EventHandler handler);
+  void setProcessEventHandler(zel::proto::Op op, EventHandler handler);
+  // Runs the calling thread's queued events, waiting up to timeoutMs (INFINITE too)
+  // for the first one or for wake(). Returns how many ran.
+  size_t pumpEvents(DWORD timeoutMs);
+  // Ends the pumpEvents of thread `tid` early.
+  void wake(DWORD tid);
+
+  bool alive() const { return alive_.load(); }
+  const std::string& exeName() const { return exeName_; }
+  const std::string& cePath() const { return cePath_; }
+  uint64_t flashBytes() const { return flashBytes_; }
+  int64_t clockOffsetMs() const { return clockOffsetMs_.load(); }
+  void setClockOffsetMs(int64_t v) { clockOffsetMs_.store(v); }
+
+ private:
+  explicit Connection(int fd);
+  bool hello();
+  void readLoop();
+  void route(zel::proto::Frame frame);
+  void dispatch(const zel::proto::Frame& event);
+  std::shared_ptr<ThreadInbox> inbox(DWORD tid);
+  bool send(zel::proto::Op op, uint32_t seq, const zel::proto::Writer& request);
+
+  int fd_;
+  std::mutex writeLock_;
+  std::mutex inboxLock_;
+  std::vector<std::pair<DWORD, std::shared_ptr<ThreadInbox>>> inboxes_;
+  std::mutex handlerLock_;
+  std::vector<std::pair<zel::proto::Op, EventHandler>> threadHandlers_;
+  std::vector<std::pair<zel::proto::Op, EventHandler>> processHandlers_;
+  std::atomic<uint32_t> nextSeq_{1};
+  std::atomic<bool> alive_{true};
+  DWORD mainThread_ = 0;
+  std::string exeName_;
+  std::string cePath_;
+  uint64_t flashBytes_ = 0;
+  std::atomic<int64_t> clockOffsetMs_{0};
+};
+
+// The calling thread's host id (the id the board knows it by).
+DWORD currentThreadId();
+
+}  // namespace ce

@@ -1,0 +1,62 @@
+// CloseHandle and the waits, for board handles and process-local ones alike.
+#include "ce/process.h"
+#include "ce/sync.h"
+#include "base/local_handle.h"
+#include "core/board_call.h"
+#include "core/queue_credits.h"
+#include "proto/core_ops.h"
+
+namespace ce {
+
+uint32_t handleToWire(HANDLE h) {
+  if (h == GetCurrentProcess()) return zel::proto::core::kCurrentProcess;
+  if (h == GetCurrentThread()) return zel::proto::core::kCurrentThread;
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
+}
+
+HANDLE handleFromWire(uint32_t value) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value)); }
+
+namespace {
+// Board handles are small positive numbers below the local tag bit.
+bool plausibleBoardHandle(HANDLE h) {
+  auto v = reinterpret_cast<uintptr_t>(h);
+  return h == GetCurrentProcess() || h == GetCurrentThread() || (v != 0 && v < kLocalHandleTag);
+}
+}  // namespace
+
+}  // namespace ce
+
+BOOL CloseHandle(HANDLE h) {
+  if (ce::isLocalHandle(h)) return ce::closeLocal(h);
+  auto v = reinterpret_cast<uintptr_t>(h);
+  if (v == 0 || v >= ce::kLocalHandleTag) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  ce::forgetQueueCredits(h);
+  zel::proto::Writer w;
+  w.u32(ce::handleToWire(h));
+  return ce::boardCallOk(zel::proto::core::CloseHandle, w);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs) {
+  if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  zel::proto::Writer w;
+  w.u32(count);
+  for (DWORD i = 0; i < count; ++i) {
+    if (!ce::plausibleBoardHandle(handles[i])) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return WAIT_FAILED;
+    }
+    w.u32(ce::handleToWire(handles[i]));
+  }
+  w.u8(waitAll ? 1 : 0).u32(timeoutMs);
+  auto r = ce::boardCall(zel::proto::core::Wait, w);
+  if (!r) return WAIT_FAILED;
+  return r->fields().u32();
+}
+
+DWORD WaitForSingleObject(HANDLE h, DWORD timeoutMs) { return WaitForMultipleObjects(1, &h, FALSE, timeoutMs); }
