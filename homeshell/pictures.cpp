@@ -311,11 +311,12 @@ art::Program art::describeProgram() {
   b.push_back(labelPicture(IDB_DATE_LABEL_HIGHLIGHT, 72, 33, "DATE"));
   b.push_back(labelPicture(IDB_TIME_LABEL_HIGHLIGHT, 72, 33, "TIME"));
   // 56 x 40 at (408, 125): covers the 12/24 box 410,126,462,163.
-  b.push_back(patchPicture(IDB_BADGE_24, 56, 40, 408, 125, "'24' badge", [](Painter& p) {
+  auto backdrop = [](Painter& p) { p.plainBackdrop(); };
+  b.push_back(patchPicture(IDB_BADGE_24, 56, 40, 408, 125, "'24' badge", backdrop, [](Painter& p) {
     p.button({2, 1, 54, 38}, "24", State::Normal);
   }));
   // 46 x 46 at (160, 118): the bare backdrop, hiding the AM/PM box and its caption.
-  b.push_back(patchPicture(IDB_AMPM_COVER, 46, 46, 160, 118, "AM/PM cover (24-hour mode)", [](Painter& p) {
+  b.push_back(patchPicture(IDB_AMPM_COVER, 46, 46, 160, 118, "AM/PM cover (24-hour mode)", backdrop, [](Painter& p) {
     p.text({0, 16, 46, 40}, "24H", Face::Arial, 11, palette::kDimText);
   }));
 

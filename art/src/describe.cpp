@@ -12,6 +12,7 @@ std::string stateName(State s) {
     case State::Pressed: return "pressed";
     case State::Grey: return "greyed";
     case State::Highlight: return "highlighted";
+    case State::Light: return "light";
     case State::Normal: break;
   }
   return "normal";
@@ -76,12 +77,13 @@ Picture screenPicture(int id, std::string note, std::function<void(Painter&)> dr
   return {id, 480, 272, std::move(note), std::move(draw)};
 }
 
-Picture patchPicture(int id, int width, int height, int x, int y, std::string note, std::function<void(Painter&)> draw) {
-  return {id, width, height, std::move(note), [x, y, draw](Painter& p) {
+Picture patchPicture(int id, int width, int height, int x, int y, std::string note,
+                     std::function<void(Painter&)> screen, std::function<void(Painter&)> draw) {
+  return {id, width, height, std::move(note), [x, y, screen, draw](Painter& p) {
             cairo_save(p.context());
             cairo_translate(p.context(), -x, -y);
-            Painter screen(p.context(), 480, 272);
-            screen.plainBackdrop();
+            Painter full(p.context(), 480, 272);
+            screen(full);
             cairo_restore(p.context());
             draw(p);
           }};

@@ -27,6 +27,7 @@ FaceStyle styleOf(State state) {
     case State::Pressed: return {{70, 178, 255}, {18, 92, 178}, {170, 222, 255}};
     case State::Grey: return {{66, 68, 72}, {48, 50, 54}, {82, 84, 88}};
     case State::Highlight: return {{255, 200, 80}, {214, 130, 20}, {255, 230, 160}};
+    case State::Light: return {{236, 242, 248}, {188, 198, 212}, {120, 136, 160}};
     case State::Normal: break;
   }
   return {{62, 74, 94}, {30, 36, 48}, {104, 122, 150}};
@@ -83,6 +84,7 @@ Rgb labelColour(State state) {
   switch (state) {
     case State::Grey: return {112, 114, 118};
     case State::Highlight: return {30, 22, 8};
+    case State::Light: return {20, 24, 32};
     case State::Pressed: return palette::kWhite;
     case State::Normal: break;
   }

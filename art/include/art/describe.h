@@ -20,8 +20,10 @@ Picture tabPicture(int id, int width, int height, std::string label, State state
 Picture labelPicture(int id, int width, int height, std::string label, State state = State::Highlight);
 Picture screenPicture(int id, std::string note, std::function<void(Painter&)> draw);
 
-// A picture that must sit seamlessly on a screen's backdrop at (x, y): the backdrop is
-// drawn shifted, then `draw` paints on top in the picture's own coordinates.
-Picture patchPicture(int id, int width, int height, int x, int y, std::string note, std::function<void(Painter&)> draw);
+// A picture that must sit seamlessly on a screen at (x, y): `screen` paints the full
+// 480 x 272 backdrop it lies on, shifted, then `draw` paints in the picture's own
+// coordinates.
+Picture patchPicture(int id, int width, int height, int x, int y, std::string note,
+                     std::function<void(Painter&)> screen, std::function<void(Painter&)> draw);
 
 }  // namespace art

@@ -12,7 +12,8 @@ namespace art {
 
 struct Program;
 
-enum class State { Normal, Pressed, Grey, Highlight };
+// Light faces carry text the programs draw in black over them.
+enum class State { Normal, Pressed, Grey, Highlight, Light };
 enum class Direction { Left, Right, Up, Down };
 enum class Face { ArialBlack, Arial, TimesNewRoman };
 enum class Align { Left, Centre, Right };
