@@ -10,7 +10,7 @@ namespace zel::mcu {
 
 namespace {
 
-enum class Local { Src, Radio, Disc, Av, VolUp, VolDown, Mute, Band, SeekUp, SeekDown, Tune, Af, Ta, Pty, Dz, Tilt, Eject };
+enum class Local { Src, Radio, Disc, Av, VolUp, VolDown, RearVolUp, RearVolDown, Mute, Band, SeekUp, SeekDown, Tune, Af, Ta, Pty, Dz, Tilt, Eject };
 
 struct FrameKey {
     std::string_view name;
@@ -27,6 +27,7 @@ struct LocalKey {
 constexpr LocalKey kLocalKeys[] = {
     {"SRC", Local::Src},         {"RADIO", Local::Radio},       {"DISC", Local::Disc}, {"DVD", Local::Disc},
     {"AV", Local::Av},           {"VOLUP", Local::VolUp},       {"VOLDOWN", Local::VolDown},
+    {"REARVOLUP", Local::RearVolUp}, {"REARVOLDOWN", Local::RearVolDown},
     {"MUTE", Local::Mute},       {"BAND", Local::Band},         {"SEEKUP", Local::SeekUp},
     {"SEEKDOWN", Local::SeekDown}, {"TUNE", Local::Tune},       {"AF", Local::Af},     {"TA", Local::Ta},
     {"PTY", Local::Pty},         {"DZ", Local::Dz},             {"TILT", Local::Tilt}, {"EJECT", Local::Eject}};
@@ -84,6 +85,12 @@ bool Model::Impl::pressKey(std::string_view key, std::string& error) {
             sendAudioStatus();
             break;
         }
+        case Local::RearVolUp:
+        case Local::RearVolDown:
+            stored.rearVolume = std::clamp(stored.rearVolume + (local->key == Local::RearVolUp ? 1 : -1), 0, kMaxVolume);
+            markDirty();
+            sendSecondZone();
+            break;
         case Local::Mute:
             mute = !mute;
             sendTunerStatus();

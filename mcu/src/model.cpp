@@ -284,6 +284,10 @@ bool Model::sendFrame(std::span<const uint8_t> frame, std::string* error) {
         if (error) *error = "not a well-formed frame (AA 17 n group sub data checksum 55, at most 50 bytes)";
         return false;
     }
+    if (impl_->halted) {
+        if (error) *error = "the microcontroller is restarting";
+        return false;
+    }
     impl_->emitRaw(frame);
     return true;
 }

@@ -269,6 +269,25 @@ TEST_F(Behaviour, VolumeKnobStaysWithinRange) {
     EXPECT_EQ(of(0, 1).back().data[1], 0);
 }
 
+TEST_F(Behaviour, RearVolumeKeysReportTheSecondZone) {
+    start();
+    model->pressKey("REARVOLUP");
+    ASSERT_EQ(of(0, 8).size(), 1u);
+    EXPECT_EQ(of(0, 8)[0].data[1], 21);
+    EXPECT_TRUE(of(0, 1).empty()) << "the front volume stays";
+}
+
+TEST_F(Behaviour, InjectedFramesMustBeWellFormed) {
+    start();
+    std::string error;
+    EXPECT_TRUE(model->sendFrame(buildWireFrame(2, 0, Bytes{0xC9}), &error)) << error;
+    EXPECT_EQ(sent.size(), 1u);
+    Bytes bad = buildWireFrame(2, 0, Bytes{0xC9});
+    bad.back() = 0x54;
+    EXPECT_FALSE(model->sendFrame(bad, &error));
+    EXPECT_EQ(sent.size(), 1u);
+}
+
 TEST_F(Behaviour, EjectingTheCurrentDiscLeavesStatusWithoutIt) {
     start();
     model->pressKey("DISC");

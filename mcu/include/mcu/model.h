@@ -58,7 +58,7 @@ public:
     void advance(std::chrono::milliseconds now);
     std::chrono::milliseconds nextWakeup() const;
 
-    // A faceplate key by name (HOME, VOLUP, ...) or by code (0..255, sent as a key frame).
+    // A faceplate key by name (HOME, VOLUP, REARVOLUP, ...) or by code (0..255, sent as a key frame).
     bool pressKey(std::string_view key, std::string* error = nullptr);
 
     static const std::vector<FieldInfo>& fields();
