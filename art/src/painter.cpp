@@ -181,7 +181,8 @@ void Painter::button(Rect r, std::string_view label, State state) {
 
 void Painter::tile(Rect r, std::string_view label, Glyph g, State state) {
   stateFace(r, state, 12);
-  int labelTop = r.bottom - std::max(18, r.height() / 3);
+  bool twoLines = label.find('\n') != std::string_view::npos;
+  int labelTop = r.bottom - std::max(18, twoLines ? r.height() * 9 / 20 : r.height() / 3);
   Rect art{r.left, r.top + 6, r.right, labelTop};
   if (g != Glyph::None) {
     glyph(art, g, state == State::Normal ? palette::kAccent : labelColour(state));
