@@ -63,6 +63,26 @@ TEST_F(FileOpsTest, MoveFileRenamesButNeverReplaces) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+TEST_F(FileOpsTest, MoveFileExReplacesOnlyAFileWithAFile) {
+  ASSERT_TRUE(writeCe("\\ResidentFlash\\last.tmp", "new"));
+  ASSERT_TRUE(writeCe("\\ResidentFlash\\last.dat", "old"));
+  EXPECT_FALSE(MoveFileEx("\\ResidentFlash\\last.tmp", "\\ResidentFlash\\LAST.DAT", 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  ASSERT_TRUE(MoveFileEx("\\ResidentFlash\\last.tmp", "\\ResidentFlash\\LAST.DAT", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(readCe("\\ResidentFlash\\last.dat"), "new");
+  EXPECT_FALSE(fs::exists(root_ / "ResidentFlash" / "last.tmp"));
+
+  ASSERT_TRUE(CreateDirectory("\\ResidentFlash\\dir", nullptr));
+  EXPECT_FALSE(MoveFileEx("\\ResidentFlash\\last.dat", "\\ResidentFlash\\dir", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  ASSERT_TRUE(writeCe("\\ResidentFlash\\locked.dat", "keep"));
+  ASSERT_TRUE(SetFileAttributes("\\ResidentFlash\\locked.dat", FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(MoveFileEx("\\ResidentFlash\\last.dat", "\\ResidentFlash\\locked.dat", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(readCe("\\ResidentFlash\\locked.dat"), "keep");
+  EXPECT_FALSE(MoveFileEx("\\ResidentFlash\\last.dat", "\\ResidentFlash\\x.dat", 0x8));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 TEST_F(FileOpsTest, FoldersAreCreatedAndRemovedOnlyWhenEmpty) {
   ASSERT_TRUE(CreateDirectory("\\ResidentFlash\\igo", nullptr));
   ASSERT_TRUE(writeCe("\\ResidentFlash\\IGO\\f", "f"));

@@ -40,6 +40,9 @@ BOOL GetFileTime(HANDLE h, LPFILETIME creation, LPFILETIME access, LPFILETIME wr
 BOOL DeleteFile(LPCTSTR name);
 BOOL CopyFile(LPCTSTR existing, LPCTSTR target, BOOL failIfExists);
 BOOL MoveFile(LPCTSTR existing, LPCTSTR target);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+// With MOVEFILE_REPLACE_EXISTING a file takes the place of an existing file in one step.
+BOOL MoveFileEx(LPCTSTR existing, LPCTSTR target, DWORD flags);
 BOOL CreateDirectory(LPCTSTR name, LPSECURITY_ATTRIBUTES sa);
 BOOL RemoveDirectory(LPCTSTR name);
 DWORD GetFileAttributes(LPCTSTR name);

@@ -62,7 +62,9 @@ BOOL DeleteFile(LPCTSTR name) {
   });
 }
 
-BOOL MoveFile(LPCTSTR existing, LPCTSTR target) {
+namespace {
+
+BOOL moveEntry(LPCTSTR existing, LPCTSTR target, bool replaceFile) {
   ResolvedPath from, to;
   if (!resolveExisting(existing, from)) return FALSE;
   if (!target) return failWith(ERROR_INVALID_PARAMETER);
@@ -75,14 +77,22 @@ BOOL MoveFile(LPCTSTR existing, LPCTSTR target) {
   // Renaming "a.txt" to "A.TXT" finds the file itself as the target.
   bool sameEntry = parentFrom.st_ino == parentTo.st_ino && parentFrom.st_dev == parentTo.st_dev &&
                    equalsIgnoreCase(from.leaf, to.leaf);
-  if (to.exists && !sameEntry) return failWith(ERROR_ALREADY_EXISTS);
+  // Only a file may take the place of another file; the rename swaps them in one step.
+  bool replacing = false;
+  if (to.exists && !sameEntry) {
+    struct stat replaced {};
+    if (!replaceFile) return failWith(ERROR_ALREADY_EXISTS);
+    if (S_ISDIR(st.st_mode) || !to.stat(replaced) || S_ISDIR(replaced.st_mode) || !(replaced.st_mode & S_IWUSR))
+      return failWith(ERROR_ACCESS_DENIED);
+    replacing = true;
+  }
 
   bool intoFlash = from.store == CeStore::Card && to.store == CeStore::Flash;
   bool outOfFlash = from.store == CeStore::Flash && to.store == CeStore::Card;
   uint64_t bytes = intoFlash ? (S_ISDIR(st.st_mode) ? treeBytes(from.hostPath) : st.st_size) : 0;
   auto rename = [&]() -> BOOL {
     if (intoFlash && !reserveFlash(to.storeRoot, bytes)) return failWith(ERROR_DISK_FULL);
-    unsigned flags = sameEntry ? 0 : RENAME_NOREPLACE;
+    unsigned flags = sameEntry || replacing ? 0 : RENAME_NOREPLACE;
     const std::string& toLeaf = sameEntry ? to.requestedLeaf : to.leaf;
     if (::renameat2(from.parent.get(), from.leaf.c_str(), to.parent.get(), toLeaf.c_str(), flags) != 0) {
       int error = errno;
@@ -91,9 +101,21 @@ BOOL MoveFile(LPCTSTR existing, LPCTSTR target) {
       return failWith(error == EINVAL ? ERROR_ACCESS_DENIED : ceErrorFromErrno(error, false));
     }
     if (outOfFlash) invalidateFlashUsage(from.storeRoot);
+    if (replacing && to.store == CeStore::Flash) invalidateFlashUsage(to.storeRoot);
     return TRUE;
   };
-  return S_ISDIR(st.st_mode) ? rename() : whileNotOpen(from, rename);
+  if (S_ISDIR(st.st_mode)) return rename();
+  if (!replacing) return whileNotOpen(from, rename);
+  return whileNotOpen(from, [&]() -> BOOL { return whileNotOpen(to, rename); });
+}
+
+}  // namespace
+
+BOOL MoveFile(LPCTSTR existing, LPCTSTR target) { return moveEntry(existing, target, false); }
+
+BOOL MoveFileEx(LPCTSTR existing, LPCTSTR target, DWORD flags) {
+  if (flags & ~MOVEFILE_REPLACE_EXISTING) return failWith(ERROR_INVALID_PARAMETER);
+  return moveEntry(existing, target, flags & MOVEFILE_REPLACE_EXISTING);
 }
 
 BOOL CreateDirectory(LPCTSTR name, LPSECURITY_ATTRIBUTES) {
