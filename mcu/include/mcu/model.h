@@ -5,7 +5,8 @@
 //
 // Time is the caller's: advance(now) runs everything that is due up to `now` (a steady clock in
 // milliseconds) and commands are handled at the time of the last advance. nextWakeup() says when
-// the next time-driven event falls due.
+// the next time-driven event falls due. The hooks are called synchronously from these calls and
+// must not call back into the model.
 #include <chrono>
 #include <cstdint>
 #include <functional>
