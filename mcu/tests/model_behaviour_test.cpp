@@ -288,6 +288,35 @@ TEST_F(Behaviour, InjectedFramesMustBeWellFormed) {
     EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST_F(Behaviour, OirtBandCarriesTheFineOffset) {
+    Profile p = defaultProfile();
+    p.bands.oirt = true;
+    start(p);
+    ASSERT_TRUE(model->set("frequency", "66.03"));
+    EXPECT_EQ(field("band"), "FM3");
+    EXPECT_EQ(lastStatus()[4] >> 4, 2);
+    EXPECT_EQ(lastStatus()[5], 20);
+    EXPECT_EQ(lastStatus()[11], 3);
+}
+
+TEST_F(Behaviour, IdentificationAndFirmwareAreTheProfilesBytes) {
+    std::vector<Bytes> wire;
+    // The whole frames, checksum included, as the programs will see them.
+    Model::Hooks hooks;
+    hooks.output = [&](std::span<const uint8_t> frame) { wire.emplace_back(frame.begin(), frame.end()); };
+    Model own(defaultProfile(), "", hooks);
+    own.onCommandBytes(buildCommandFrame(1, 0, 0x2C));
+    own.onCommandBytes(buildCommandFrame(1, 0, 0x3D));
+    Bytes ident, firmware;
+    ASSERT_TRUE(parseHex("AA 17 25 01 03 53 49 4D 48 55 32 30 37 31 32 30 36 30 30 4B 30 30 30 30 30 30 30 30 30 30 30 30"
+                         " 30 30 30 30 31 04 55",
+                         ident));
+    ASSERT_TRUE(parseHex("AA 17 08 00 09 31 38 32 C3 55", firmware));
+    ASSERT_GE(wire.size(), 3u);
+    EXPECT_EQ(wire[0], ident);
+    EXPECT_EQ(wire[2], firmware);
+}
+
 TEST_F(Behaviour, EjectingTheCurrentDiscLeavesStatusWithoutIt) {
     start();
     model->pressKey("DISC");
