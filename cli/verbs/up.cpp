@@ -14,7 +14,7 @@ constexpr uint64_t kDefaultFlashMb = 128;
 
 int runUp(VerbContext& ctx) {
   Arguments a;
-  if (!a.parse(ctx.args, {"--headless", "--no-boot"}, {"--http", "--flash-size"}) || !a.positional().empty())
+  if (!a.parse(ctx.args, {"--headless", "--no-boot"}, {"--http", "--flash-size", "--link", "--profile"}) || !a.positional().empty())
     return kExitUsage;
   std::optional<unsigned long long> flashMb;
   if (!a.number("--flash-size", 1u << 20, flashMb) || (flashMb && *flashMb == 0)) return kExitUsage;
@@ -25,6 +25,8 @@ int runUp(VerbContext& ctx) {
   config.headless = a.has("--headless");
   config.http = a.value("--http").value_or("");
   config.programPath = ctx.programPath;
+  config.link = a.value("--link").value_or("sim");
+  config.profile = a.value("--profile").value_or("");
 
   std::string error;
   if (!board::hasDeviceImage(ctx.root)) {
@@ -52,6 +54,7 @@ int runUp(VerbContext& ctx) {
 }
 }  // namespace
 
-ZEL_VERB(up, "zel up [--root DIR] [--headless] [--no-boot] [--http ADDR:PORT] [--flash-size MB]", runUp);
+ZEL_VERB(up, "zel up [--root DIR] [--headless] [--no-boot] [--http ADDR:PORT] [--flash-size MB]\n"
+         "       [--link sim|tcp:HOST:PORT|unix:PATH|serial:DEVICE[:BAUD]] [--profile FILE]", runUp);
 
 }  // namespace zel::cli

@@ -1,0 +1,214 @@
+// A device program for scenario tests: each command exercises one service of the
+// runtime and reports through the debug log, so a test reads what happened there.
+//   ceprobe COMMAND [ARGS]
+#include <strings.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ce/ce.h"
+
+namespace {
+
+constexpr DWORD kRecordSize = 68;
+
+struct Record {
+  int32_t sender;
+  int32_t command;
+  int32_t value;
+  uint8_t data[52];
+  int32_t length;
+};
+static_assert(sizeof(Record) == kRecordSize);
+
+std::vector<std::string> words(const char* commandLine) {
+  std::istringstream in(commandLine ? commandLine : "");
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+HANDLE openQueue(const std::string& name, bool read) {
+  MSGQUEUEOPTIONS o{sizeof o, MSGQUEUE_NOPRECOMMIT | MSGQUEUE_ALLOW_BROKEN, 1024, kRecordSize, read};
+  return CreateMsgQueue(name.c_str(), &o);
+}
+
+int queueWrite(const std::string& name, int ordinary, int alerts) {
+  HANDLE q = openQueue(name, false);
+  if (!q) return 1;
+  for (int i = 0; i < ordinary + alerts; ++i) {
+    bool alert = i >= ordinary;
+    Record r{};
+    r.sender = 7;
+    r.command = alert ? 1000 + (i - ordinary) : i;
+    if (!WriteMsgQueue(q, &r, sizeof r, 0, alert ? MSGQUEUE_MSGALERT : 0)) {
+      CeDebugPrintf("write %d failed %lu", i, static_cast<unsigned long>(GetLastError()));
+      return 1;
+    }
+  }
+  CeDebugPrintf("written %d", ordinary + alerts);
+  // Stay until the reader is done, so its end never finds the queue gone.
+  Sleep(INFINITE);
+}
+
+int queueRead(const std::string& name, int count) {
+  HANDLE q = openQueue(name, true);
+  if (!q) return 1;
+  OutputDebugString("reader ready");
+  for (int i = 0; i < count; ++i) {
+    Record r{};
+    DWORD got = 0, flags = 0;
+    if (!ReadMsgQueue(q, &r, sizeof r, &got, INFINITE, &flags)) {
+      CeDebugPrintf("read failed %lu", static_cast<unsigned long>(GetLastError()));
+      return 1;
+    }
+    CeDebugPrintf("read command=%d alert=%d size=%lu", r.command, (flags & MSGQUEUE_MSGALERT) ? 1 : 0,
+                  static_cast<unsigned long>(got));
+  }
+  OutputDebugString("read done");
+  return 0;
+}
+
+int queueFill(const std::string& name) {
+  HANDLE q = openQueue(name, false);
+  Record r{};
+  int written = 0;
+  while (WriteMsgQueue(q, &r, sizeof r, 0, 0)) ++written;
+  DWORD error = GetLastError();
+  DWORD start = GetTickCount();
+  BOOL again = WriteMsgQueue(q, &r, sizeof r, 0, 0);
+  CeDebugPrintf("filled %d then error %lu again=%d in %lu ms", written, static_cast<unsigned long>(error), again,
+                static_cast<unsigned long>(GetTickCount() - start));
+  MSGQUEUEINFO info{};
+  info.dwSize = sizeof info;
+  GetMsgQueueInfo(q, &info);
+  CeDebugPrintf("info count=%lu max=%lu readers=%u writers=%u", static_cast<unsigned long>(info.dwCurrentMessages),
+                static_cast<unsigned long>(info.dwMaxMessages), info.wNumReaders, info.wNumWriters);
+  return 0;
+}
+
+DWORD readUntilClosed(LPVOID param) {
+  HANDLE q = param;
+  Record r{};
+  DWORD got = 0, flags = 0;
+  BOOL ok = ReadMsgQueue(q, &r, sizeof r, &got, INFINITE, &flags);
+  CeDebugPrintf("blocked read ended ok=%d error=%lu", ok, static_cast<unsigned long>(GetLastError()));
+  return 0;
+}
+
+int queueCloseWakesReader(const std::string& name) {
+  HANDLE q = openQueue(name, true);
+  HANDLE reader = CreateThread(nullptr, 0, readUntilClosed, q, 0, nullptr);
+  // Whether the reader is already blocked or not, a closed handle fails it with 6.
+  Sleep(200);
+  CloseMsgQueue(q);
+  DWORD w = WaitForSingleObject(reader, 20000);
+  Record r{};
+  DWORD got = 0, flags = 0;
+  BOOL again = ReadMsgQueue(q, &r, sizeof r, &got, 0, &flags);
+  CeDebugPrintf("reader thread wait=%lu; read on closed handle ok=%d error=%lu", static_cast<unsigned long>(w), again,
+                static_cast<unsigned long>(GetLastError()));
+  return 0;
+}
+
+int mutexHold(const std::string& name) {
+  HANDLE m = CreateMutex(nullptr, TRUE, name.c_str());
+  CeDebugPrintf("holding %s error=%lu", name.c_str(), static_cast<unsigned long>(GetLastError()));
+  (void)m;
+  Sleep(INFINITE);
+}
+
+int mutexWait(const std::string& name) {
+  HANDLE m = CreateMutex(nullptr, FALSE, name.c_str());
+  DWORD error = GetLastError();
+  OutputDebugString("mutex waiting");
+  DWORD w = WaitForSingleObject(m, 30000);
+  CeDebugPrintf("mutex exists=%d wait=0x%lx", error == ERROR_ALREADY_EXISTS, static_cast<unsigned long>(w));
+  return 0;
+}
+
+int snapshot() {
+  HANDLE s = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 e{};
+  e.dwSize = sizeof e;
+  std::string names;
+  for (BOOL ok = Process32First(s, &e); ok; ok = Process32Next(s, &e)) names += std::string(" ") + e.szExeFile;
+  CloseToolhelp32Snapshot(s);
+  CeDebugPrintf("snapshot:%s", names.c_str());
+  return 0;
+}
+
+// Ends every process with this executable name, as the update program does.
+int killByName(const std::string& name) {
+  HANDLE s = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 e{};
+  e.dwSize = sizeof e;
+  for (BOOL ok = Process32First(s, &e); ok; ok = Process32Next(s, &e)) {
+    if (strcasecmp(e.szExeFile, name.c_str()) != 0 && std::strcmp(e.szExeFile, "nk.exe") != 0) continue;
+    HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, e.th32ProcessID);
+    BOOL ended = TerminateProcess(p, 42);
+    if (ended) WaitForSingleObject(p, 20000);
+    DWORD code = 0;
+    GetExitCodeProcess(p, &code);
+    CeDebugPrintf("terminate %s ok=%d exit=%lu", e.szExeFile, ended, static_cast<unsigned long>(code));
+    CloseHandle(p);
+  }
+  CloseToolhelp32Snapshot(s);
+  return 0;
+}
+
+int setTime(int year, int month, int day) {
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(year);
+  st.wMonth = static_cast<WORD>(month);
+  st.wDay = static_cast<WORD>(day);
+  st.wHour = 12;
+  BOOL ok = SetLocalTime(&st);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  CeDebugPrintf("settime %04d-%02d-%02d ok=%d now=%04u-%02u-%02u", year, month, day, ok, now.wYear, now.wMonth,
+                now.wDay);
+  return 0;
+}
+
+int priority() {
+  BOOL ok = CeSetThreadPriority(GetCurrentThread(), 99);
+  CeDebugPrintf("priority ok=%d now=%d", ok, CeGetThreadPriority(GetCurrentThread()));
+  Sleep(INFINITE);
+}
+
+int crash() {
+  OutputDebugString("crashing");
+  volatile int* nowhere = nullptr;
+  return *nowhere;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
+  auto w = words(commandLine);
+  if (w.empty()) return 2;
+  const std::string& c = w[0];
+  auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
+  auto num = [&](size_t i) { return std::atoi(arg(i).c_str()); };
+  if (c == "hello") {
+    CeDebugPrintf("hello %s", arg(1).c_str());
+    return 0;
+  }
+  if (c == "exit") return num(1);
+  if (c == "sleep") Sleep(INFINITE);
+  if (c == "queue-write") return queueWrite(arg(1), num(2), num(3));
+  if (c == "queue-read") return queueRead(arg(1), num(2));
+  if (c == "queue-fill") return queueFill(arg(1));
+  if (c == "queue-close") return queueCloseWakesReader(arg(1));
+  if (c == "mutex-hold") return mutexHold(arg(1));
+  if (c == "mutex-wait") return mutexWait(arg(1));
+  if (c == "snapshot") return snapshot();
+  if (c == "kill") return killByName(arg(1));
+  if (c == "settime") return setTime(num(1), num(2), num(3));
+  if (c == "priority") return priority();
+  if (c == "crash") return crash();
+  return 2;
+}
