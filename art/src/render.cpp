@@ -45,6 +45,11 @@ RgbImage render(const Picture& picture, const Program& program) {
   cairo_set_font_options(cr.get(), options);
   cairo_font_options_destroy(options);
 
+  if (picture.colourKey) {
+    Rgb under = picture.colourKey->drawnOn;
+    cairo_set_source_rgb(cr.get(), under.r / 255.0, under.g / 255.0, under.b / 255.0);
+    cairo_paint(cr.get());
+  }
   Painter painter(cr.get(), picture.width, picture.height, &program);
   if (picture.draw) picture.draw(painter);
   cairo_surface_flush(surface.get());
@@ -61,6 +66,7 @@ RgbImage render(const Picture& picture, const Program& program) {
       std::uint32_t v = row[x];
       Rgb c{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
       if (picture.overlay && std::max({c.r, c.g, c.b}) <= kOverlayFloor) c = kBlack;
+      if (picture.colourKey && c == picture.colourKey->drawnOn) c = picture.colourKey->key;
       image.pixels.push_back(c);
     }
   }
@@ -71,6 +77,7 @@ RgbImage render(const Picture& picture, const Program& program) {
 IndexedImage renderIndexed(const Picture& picture, const Program& program) {
   std::vector<Rgb> exact = picture.exact;
   if (picture.overlay) exact.insert(exact.begin(), kBlack);
+  if (picture.colourKey) exact.insert(exact.begin(), picture.colourKey->key);
   return quantise(render(picture, program), exact);
 }
 

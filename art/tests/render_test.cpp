@@ -71,3 +71,28 @@ TEST(Embed, TextResourcesAreEscapedForTheCompiler) {
 }
 
 }  // namespace
+
+namespace {
+
+// A day cell: whatever stays the grid colour turns into the key, nothing else does.
+TEST(Render, ColourKeyReplacesOnlyTheUntouchedBackground) {
+  art::Program program{"Keyed"};
+  const art::Rgb key{2, 2, 253}, grid{24, 32, 46};
+  art::Picture cell{1, 35, 15, "cell", [](art::Painter& p) {
+                      p.text(p.bounds(), "28", art::Face::ArialBlack, 13, art::palette::kWhite);
+                    }};
+  cell.colourKey = art::ColourKey{key, grid};
+  art::IndexedImage image = art::renderIndexed(cell, program);
+  int keyed = 0, glyph = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      art::Rgb c = image.at(x, y);
+      EXPECT_NE(c, grid) << x << "," << y;
+      (c == key ? keyed : glyph)++;
+    }
+  EXPECT_EQ(image.at(0, 0), key);
+  EXPECT_GT(keyed, 35 * 15 / 2);
+  EXPECT_GT(glyph, 20);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // by a painter function at its exact size) and its other resources.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,14 @@ namespace art {
 
 class Painter;
 
+// A picture blitted with a transparent key colour: it is drawn over `drawnOn` (the colour
+// it will lie on, so that its edges blend right), then whatever is still exactly that
+// colour becomes `key`.
+struct ColourKey {
+  Rgb key;
+  Rgb drawnOn;
+};
+
 struct Picture {
   int id;
   int width;
@@ -19,6 +28,7 @@ struct Picture {
   std::function<void(Painter&)> draw;
   std::vector<Rgb> exact = {};           // colours that must survive quantisation unchanged
   bool overlay = false;                  // black is the transparent key: kept exact, used nowhere else
+  std::optional<ColourKey> colourKey = {};
 };
 
 struct IconResource {

@@ -8,7 +8,8 @@ namespace art {
 // edge pixels fall back to black so that they turn transparent rather than into a halo.
 RgbImage render(const Picture& picture, const Program& program);
 
-// The palettised form that gets embedded: reserved colours (and black for overlays) exact.
+// The palettised form that gets embedded: reserved colours (and black for overlays, the
+// key of colour-keyed pictures) exact.
 IndexedImage renderIndexed(const Picture& picture, const Program& program);
 
 }  // namespace art
