@@ -130,6 +130,10 @@ bool Board::start(std::string& error) {
 
   installCoreHandlers(*this);
   installModules(*this);
+  if (!startRefusal_.empty()) {
+    error = startRefusal_;
+    return false;
+  }
 
   nlohmann::json state{{"pid", ::getpid()}, {"board", clientSocket_}, {"control", controlSocket_},
                        {"http", httpAddress_}};
@@ -152,6 +156,7 @@ void Board::boot() {
 
 void Board::reboot() {
   log_.write("board", "reboot");
+  for (auto& hook : rebootHooks_) hook();
   for (auto& p : processes_.list(false)) {
     if (!p->spawned) continue;
     p->announcedExitCode = p->announcedExitCode.value_or(0);

@@ -37,6 +37,8 @@ struct BoardConfig {
   std::string http;             // ADDR:PORT for the page, empty for the module's default
   bool headless = false;
   std::string programPath;      // this program, for modules that need to find the build
+  std::string link = "sim";     // the far end of SPI0: (see devices/link_backend.h)
+  std::string profile;          // the built-in microcontroller's profile file, empty: the default
 };
 
 struct Settings {
@@ -65,6 +67,15 @@ class Board {
   // Called when a process has gone (crashed, ended, killed or disconnected), after
   // the core has released its own objects.
   void onProcessGone(std::function<void(Process&)> hook) { goneHooks_.push_back(std::move(hook)); }
+  // Called when reboot() begins, before the processes are ended.
+  // A module that cannot work with the configuration makes start() fail with `why`.
+  void refuseStart(std::string why) { startRefusal_ = std::move(why); }
+  void onReboot(std::function<void()> hook) { rebootHooks_.push_back(std::move(hook)); }
+  // Called after an SD card was inserted or removed.
+  void onDeviceChange(std::function<void()> hook) { deviceChangeHooks_.push_back(std::move(hook)); }
+  void deviceChanged() {
+    for (auto& hook : deviceChangeHooks_) hook();
+  }
   // Pushes an event to one thread of a process (thread 0: to the process).
   void sendEvent(const Process& process, uint32_t thread, proto::Op op, const proto::Writer& payload);
   void broadcastEvent(proto::Op op, const proto::Writer& payload);
@@ -112,6 +123,9 @@ class Board {
   Settings settings_;
   std::map<proto::Op, Handler> handlers_;
   std::vector<std::function<void(Process&)>> goneHooks_;
+  std::vector<std::function<void()>> rebootHooks_;
+  std::string startRefusal_;
+  std::vector<std::function<void()>> deviceChangeHooks_;
   std::map<int, std::shared_ptr<Connection>> clients_;
   std::string clientSocket_;
   std::string controlSocket_;

@@ -103,14 +103,20 @@ void installControlVerbs(Board& board) {
   board.registerControl("card-insert", [&board](Request r) {
     auto result = storage::insertCard(board.root(), r->args.at("name").get<std::string>());
     if (!result.ok) return r->fail(result.message);
-    if (result.changed) board.log().write("board", "card inserted: " + storage::insertedCard(board.root()));
+    if (result.changed) {
+      board.log().write("board", "card inserted: " + storage::insertedCard(board.root()));
+      board.deviceChanged();
+    }
     r->reply({{"card", storage::insertedCard(board.root())}});
   });
 
   board.registerControl("card-remove", [&board](Request r) {
     auto result = storage::removeCard(board.root());
     if (!result.ok) return r->fail(result.message);
-    if (result.changed) board.log().write("board", "card removed");
+    if (result.changed) {
+      board.log().write("board", "card removed");
+      board.deviceChanged();
+    }
     r->reply();
   });
 

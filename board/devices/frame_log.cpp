@@ -25,6 +25,9 @@ void FrameLog::sent(std::span<const uint8_t> bytes) {
 void FrameLog::note(LinkDirection direction, const std::string& text) { add(direction, {}, text); }
 
 void FrameLog::add(LinkDirection direction, std::vector<uint8_t> bytes, std::string description) {
+  // The direction has its own column.
+  for (const char* prefix : {"rx ", "tx "})
+    if (description.rfind(prefix, 0) == 0) description.erase(0, 3);
   FrameLogEntry entry{nextSeq_++, clock_(), direction, std::move(bytes), std::move(description)};
   entries_.push_back(std::move(entry));
   if (entries_.size() > capacity_) entries_.pop_front();

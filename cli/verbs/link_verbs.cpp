@@ -6,6 +6,7 @@
 #include "arguments.h"
 #include "control_client.h"
 #include "verb.h"
+#include "verbs/link_verbs.h"
 
 namespace zel::cli {
 
@@ -40,7 +41,9 @@ int runSpi(VerbContext& ctx) {
   return code;
 }
 
-int runWait(VerbContext& ctx) {
+}  // namespace
+
+int runFrameWait(VerbContext& ctx) {
   Arguments a;
   if (!a.parse(ctx.args, {}, {"--rx", "--tx", "--timeout"}) || !a.positional().empty()) return kExitUsage;
   if (a.value("--rx").has_value() == a.value("--tx").has_value()) return kExitUsage;
@@ -54,6 +57,8 @@ int runWait(VerbContext& ctx) {
   if (code == kExitOk) std::printf("%s\n", result.value("line", std::string()).c_str());
   return code;
 }
+
+namespace {
 
 int runFrame(VerbContext& ctx) {
   Arguments a;
@@ -116,7 +121,6 @@ int runMcu(VerbContext& ctx) {
 }  // namespace
 
 ZEL_VERB(spi, "zel spi [--root DIR] [-f] [--raw] | inject HEX", runSpi);
-ZEL_VERB(wait, "zel wait [--root DIR] --rx HEXPREFIX | --tx HEXPREFIX [--timeout MS]", runWait);
 ZEL_VERB(frame, "zel frame [--root DIR] HEX | --group G --sub S [--data HEX]", runFrame);
 ZEL_VERB(key, "zel key [--root DIR] NAME|CODE", runKey);
 ZEL_VERB(mcu, "zel mcu [--root DIR] get [FIELD] | set FIELD VALUE | ta start|stop [eon] | run SCRIPT", runMcu);

@@ -1,0 +1,27 @@
+// The devices module: one hub per board, its ops and its control verbs.
+#include "core/module.h"
+#include "devices/device_handlers.h"
+
+namespace zel::devices {
+
+namespace {
+void install(board::Board& board) {
+  // Lives as long as the program hosting the board. A program that hosts boards one
+  // after another leaves the old hub alone: its board, loop and timers are gone.
+  static std::unique_ptr<DeviceHub> hub;
+  (void)hub.release();
+  hub = std::make_unique<DeviceHub>(board);
+  std::string error;
+  if (!hub->start(error)) {
+    board.refuseStart(error);
+    return;
+  }
+  installDeviceHandlers(*hub);
+  installLinkVerbs(*hub);
+  board.onDeviceChange([h = hub.get()] { h->deviceChanged(); });
+}
+}  // namespace
+
+}  // namespace zel::devices
+
+ZEL_BOARD_MODULE(devices, zel::devices::install);
