@@ -62,6 +62,7 @@ void Model::Impl::onDiscCommand(uint8_t code) {
 
 void Model::Impl::advancePlayer() {
     const milliseconds passed = now - playerClock;
+    playerClock = now;
     if (!player.playing || player.paused || stored.source != kSourceDisc) return;
     player.elapsed += passed;
     while (player.elapsed >= kChapterLength) {

@@ -366,6 +366,16 @@ const std::vector<Field>& table() {
              m.markDirty();
              return true;
          }},
+        readOnly("player", "disc transport: state, title, chapter, elapsed time",
+                 [](const Impl& m) {
+                     const DiscStatus& p = m.player;
+                     const long seconds = static_cast<long>(p.elapsed.count() / 1000);
+                     char text[80];
+                     std::snprintf(text, sizeof text, "%s medium=%d title=%d chapter=%d elapsed=%02ld:%02ld",
+                                   !p.playing ? "stopped" : p.paused ? "paused" : "playing", p.medium, p.title,
+                                   p.chapter, seconds / 60, seconds % 60);
+                     return std::string(text);
+                 }),
         readOnly("halted", "restarting after a restart command", [](const Impl& m) { return yesNo(m.halted); }),
     };
     return fields;

@@ -217,9 +217,15 @@ void Model::Impl::emitRaw(std::span<const uint8_t> frame) {
 }
 
 void Model::Impl::putStation(const Station& station, bool remove) {
+    const auto at = plan().tuningFor(stored.band, station.frequency);
+    const bool underTuner = at && at->channel == memory().tuning.channel && at->fine == memory().tuning.fine;
+    const Station* before = currentStation();
+    const std::optional<Station> lost = underTuner && before ? std::optional<Station>(*before) : std::nullopt;
     auto sameFrequency = [&](const Station& other) { return std::abs(other.frequency - station.frequency) < 0.004; };
     std::erase_if(stations, sameFrequency);
     if (!remove) stations.push_back(station);
+    if (!underTuner || seek) return;
+    if (remove && lost && followAlternative(*lost)) return;
     // The station under the tuner changed: RDS decodes afresh.
     retune(stored.band, memory().tuning);
     sendTunerStatus();

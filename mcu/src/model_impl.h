@@ -152,6 +152,8 @@ struct Model::Impl {
     int nextChannel(int direction) const;
     void step(int direction);
     void startSeek(int direction, bool ptySearch = false);
+    // With AF on, a station that goes off the air is followed to one of its alternatives.
+    bool followAlternative(const Station& lost);
     void seekStep();
     void stopSeek();
     void changeBand(Band band);

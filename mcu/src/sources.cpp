@@ -28,6 +28,8 @@ void Model::Impl::selectSource(uint8_t mask, uint8_t medium) {
         if (medium != stored.medium) player = DiscStatus{};
         stored.medium = medium;
         player.medium = medium;
+        // A medium starts playing when it becomes the source, as the mechanism does.
+        if (!player.playing) player.playing = true;
     }
     stored.source = mask;
     markDirty();

@@ -1,5 +1,6 @@
 // The tuner: tuning, seek, presets, bands and traffic announcements.
 #include <cmath>
+#include <cstdio>
 
 #include "model_impl.h"
 
@@ -93,6 +94,24 @@ void Model::Impl::step(int direction) {
     } else {
         stepStatusPending = true;
     }
+}
+
+bool Model::Impl::followAlternative(const Station& lost) {
+    if (!stored.rds.af || !plan().isFm(stored.band)) return false;
+    const BandPlan p = plan();
+    for (double frequency : lost.af) {
+        const auto at = p.tuningFor(stored.band, frequency);
+        if (!at) continue;
+        const Station* alternative = stationAt(stored.band, *at);
+        if (alternative && receivable(*alternative)) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.2f", frequency);
+            log("AF: " + lost.name + " lost, following it to " + text);
+            tune(stored.band, *at);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Model::Impl::startSeek(int direction, bool ptySearch) {

@@ -317,6 +317,40 @@ TEST_F(Behaviour, IdentificationAndFirmwareAreTheProfilesBytes) {
     EXPECT_EQ(wire[2], firmware);
 }
 
+TEST_F(Behaviour, AfFollowsAStationThatGoesOffTheAir) {
+    start();  // 95.5 "RADIO 1" has AF 98.5 and 101.2; 98.5 is another programme, but the list says so
+    model->set("af", "on");
+    Station gone;
+    gone.frequency = 95.5;
+    model->putStation(gone, true);
+    EXPECT_EQ(field("frequency"), "98.50");
+    model->set("af", "off");
+    gone.frequency = 98.5;
+    model->putStation(gone, true);
+    EXPECT_EQ(field("frequency"), "98.50") << "without AF the tuner stays";
+    EXPECT_FALSE(lastStatus()[3] & 0x20) << "nothing on the air, no stereo pilot";
+}
+
+TEST_F(Behaviour, ChangingAnotherStationKeepsTheDecodedName) {
+    start();
+    advanceBy(1s);
+    ASSERT_EQ(field("ps"), "RADIO 1");
+    model->putStation(Station{.frequency = 99.0, .name = "NEW"});
+    EXPECT_EQ(field("ps"), "RADIO 1");
+}
+
+TEST_F(Behaviour, DiscPlaysWhenSelectedAndRunsWithTime) {
+    start();
+    model->pressKey("DISC");
+    advanceBy(185s);
+    EXPECT_EQ(model->disc().chapter, 2);
+    command(buildShortCommandFrame(0x04));  // pause
+    const auto paused = model->disc().elapsed;
+    advanceBy(10s);
+    EXPECT_EQ(model->disc().elapsed, paused);
+    EXPECT_EQ(field("player").rfind("paused medium=1 title=1 chapter=2", 0), 0u) << field("player");
+}
+
 TEST_F(Behaviour, EjectingTheCurrentDiscLeavesStatusWithoutIt) {
     start();
     model->pressKey("DISC");
