@@ -8,12 +8,6 @@ namespace {
 using namespace art;
 using namespace disc;
 
-Picture overlayPage(int id, std::string note, std::function<void(Painter&)> draw) {
-  Picture picture = screenPicture(id, std::move(note), std::move(draw));
-  picture.overlay = true;
-  return picture;
-}
-
 void settingsPage(Painter& p) {
   static const char* kRows[5] = {"SATURATION", "BRIGHTNESS", "CONTRAST", "SHARPNESS", "HUE"};
   p.panel({0, 8, 370, 271});
@@ -85,7 +79,7 @@ art::Program art::describeProgram() {
   b.push_back(overlayText(192, 70, 22, "C-DZ"));
   b.push_back(overlayText(193, 82, 22, "D-DZ"));
 
-  b.push_back(overlayPage(IDB_CONTROL_PANEL, "control panel", [](Painter& p) { controlPad(p, kControlPad); }));
+  b.push_back(overlayScreenPicture(IDB_CONTROL_PANEL, "control panel", [](Painter& p) { controlPad(p, kControlPad); }));
   b.push_back(naviVoiceLitPicture(IDB_NAVI_VOICE_LIT, 72, 28));
   b.push_back(medium(171, Medium::Disc, {150, 156, 166}, "disc, grey"));
   b.push_back(medium(184, Medium::Disc, palette::kWarning, "disc, current"));
@@ -93,11 +87,11 @@ art::Program art::describeProgram() {
   b.push_back(medium(189, Medium::Case, palette::kWarning, "case, current"));
   b.push_back(medium(172, Medium::Card, {150, 156, 166}, "card, grey"));
   b.push_back(medium(185, Medium::Card, palette::kWarning, "card, current"));
-  b.push_back(overlayPage(168, "panel warning", [](Painter& p) {
+  b.push_back(overlayScreenPicture(168, "panel warning", [](Painter& p) {
     p.notice("WARNING!", "Please put the LCD panel back\ninto its normal position.", true);
   }));
 
-  b.push_back(overlayPage(IDB_SETTINGS_PAGE, "picture settings page", settingsPage));
+  b.push_back(overlayScreenPicture(IDB_SETTINGS_PAGE, "picture settings page", settingsPage));
   Picture bar{IDB_SETTINGS_BAR, kSettingsBarWidth, kSettingsBarHeight, "settings bar filling",
               [](Painter& p) { p.barFill(p.bounds(), {150, 220, 255}, {40, 140, 240}); }};
   bar.overlay = true;

@@ -121,7 +121,6 @@ void resetConfirm(Painter& p) {
          palette::kText);
   p.button(kResetButtons[0].rect, "YES", State::Normal);
   p.button(kResetButtons[1].rect, "NO", State::Normal);
-  p.text({40, 190, 440, 220}, "Do you want to continue?", Face::Arial, 14, palette::kDimText);
 }
 
 }  // namespace

@@ -6,36 +6,7 @@ namespace hud {
 
 using art::Rect;
 
-enum OsdItem {
-  OSD_AF = 0,
-  OSD_DZON = 1,
-  OSD_DZOFF = 2,
-  OSD_DVDPAD = 3,
-  OSD_EON = 4,
-  OSD_MONO = 5,
-  OSD_MUTE = 6,
-  OSD_PTY = 7,
-  OSD_STEREO = 8,
-  OSD_TA = 9,
-  OSD_TILT0 = 10,
-  OSD_TP = 18,
-  OSD_VOLBAR = 19,
-  OSD_VOLUME = 20,
-  OSD_FLAT = 21,
-  OSD_CLASSIC = 22,
-  OSD_POP = 23,
-  OSD_ROCK = 24,
-  OSD_DSPOFF = 25,
-  OSD_LCDWARN = 26,
-  OSD_CLEAR = 27,
-  OSD_TELMUTE = 28,
-  OSD_DUALMUTE = 29,
-  OSD_LOUD = 30,
-  OSD_SW = 31,
-  OSD_CDZ = 32,
-  OSD_DDZ = 33,
-};
-
+// Item numbers are those of the link manager's requests (OSD_AF = 0 ... OSD_DDZ = 33).
 inline constexpr int kNoPicture = art::kNoPicture;
 
 struct OsdPicture {
@@ -45,15 +16,13 @@ struct OsdPicture {
   int y;
 };
 inline constexpr OsdPicture kOsdPictures[] = {
-    {OSD_AF, 102, 10, 10},        {OSD_DZON, 103, 10, 10},     {OSD_DZOFF, 104, 10, 10},   {OSD_DVDPAD, 119, 0, 0},
-    {OSD_EON, 105, 10, 10},       {OSD_MONO, 106, 10, 10},     {OSD_MUTE, 101, 10, 10},    {OSD_PTY, 108, 10, 10},
-    {OSD_STEREO, 109, 10, 10},    {OSD_TA, 110, 10, 10},       {OSD_TILT0, 111, 10, 10},   {OSD_TILT0 + 1, 112, 10, 10},
-    {OSD_TILT0 + 2, 113, 10, 10}, {OSD_TILT0 + 3, 114, 10, 10}, {OSD_TILT0 + 4, 115, 10, 10}, {OSD_TILT0 + 5, 116, 10, 10},
-    {OSD_TILT0 + 6, 128, 10, 10}, {OSD_TILT0 + 7, 127, 10, 10}, {OSD_TP, 107, 10, 10},      {OSD_VOLBAR, 117, 145, 140},
-    {OSD_VOLUME, 126, 165, 107},  {OSD_FLAT, 123, 10, 10},     {OSD_CLASSIC, 118, 10, 10}, {OSD_POP, 124, 10, 10},
-    {OSD_ROCK, 125, 10, 10},      {OSD_DSPOFF, 122, 10, 10},   {OSD_LCDWARN, 129, 0, 0},   {OSD_CLEAR, kNoPicture, 0, 0},
-    {OSD_TELMUTE, 130, 10, 10},   {OSD_DUALMUTE, 133, 10, 10}, {OSD_LOUD, 132, 10, 10},    {OSD_SW, 134, 10, 10},
-    {OSD_CDZ, 135, 10, 10},       {OSD_DDZ, 136, 10, 10},
+    {0, 102, 10, 10},  {1, 103, 10, 10},  {2, 104, 10, 10},  {3, 119, 0, 0},      {4, 105, 10, 10},
+    {5, 106, 10, 10},  {6, 101, 10, 10},  {7, 108, 10, 10},  {8, 109, 10, 10},    {9, 110, 10, 10},
+    {10, 111, 10, 10}, {11, 112, 10, 10}, {12, 113, 10, 10}, {13, 114, 10, 10},   {14, 115, 10, 10},
+    {15, 116, 10, 10}, {16, 128, 10, 10}, {17, 127, 10, 10}, {18, 107, 10, 10},   {19, 117, 145, 140},
+    {20, 126, 165, 107}, {21, 123, 10, 10}, {22, 118, 10, 10}, {23, 124, 10, 10}, {24, 125, 10, 10},
+    {25, 122, 10, 10}, {26, 129, 0, 0},   {27, kNoPicture, 0, 0}, {28, 130, 10, 10}, {29, 133, 10, 10},
+    {30, 132, 10, 10}, {31, 134, 10, 10}, {32, 135, 10, 10}, {33, 136, 10, 10},
 };
 
 // The volume box (126) and the bar drawn into it (117).

@@ -10,15 +10,13 @@ namespace {
 using namespace art;
 
 Picture pad(int id, std::string note, bool naviVoiceLit) {
-  Picture picture = screenPicture(id, std::move(note), [naviVoiceLit](Painter& p) {
+  return overlayScreenPicture(id, std::move(note), [naviVoiceLit](Painter& p) {
     controlPad(p, disc::kControlPad);
     if (naviVoiceLit) {
       const Rect& r = disc::kControlPad.naviVoice;
       p.button({r.left, 7, r.right, 35}, "NAVI VOICE", State::Highlight);
     }
   });
-  picture.overlay = true;
-  return picture;
 }
 
 }  // namespace
@@ -57,10 +55,8 @@ art::Program art::describeProgram() {
   b.push_back(pad(hud::IDB_PAD_NAVI_VOICE_LIT, "pad, navigation voice lit", true));
   // 72 x 28 like the disc program's lit badge.
   b.push_back(naviVoiceLitPicture(hud::IDB_NAVI_VOICE_BADGE, 72, 28));
-  Picture warning = screenPicture(129, "LCD panel warning", [](Painter& p) {
+  b.push_back(overlayScreenPicture(129, "LCD panel warning", [](Painter& p) {
     p.notice("WARNING!", "Please return the display panel\nto its normal position.", true);
-  });
-  warning.overlay = true;
-  b.push_back(warning);
+  }));
   return program;
 }

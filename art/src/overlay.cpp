@@ -57,6 +57,12 @@ Picture overlayText(int id, int width, int height, std::string text, OverlayTone
   return picture;
 }
 
+Picture overlayScreenPicture(int id, std::string note, std::function<void(Painter&)> draw) {
+  Picture picture{id, 480, 272, std::move(note), std::move(draw)};
+  picture.overlay = true;
+  return picture;
+}
+
 Picture volumeBoxPicture(int id) {
   Picture picture{id, 150, 58, "volume box", [](Painter& p) {
                     p.panel({1, 1, 149, 57});
