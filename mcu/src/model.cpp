@@ -99,9 +99,12 @@ void Model::Impl::bootVolatile() {
     retune(stored.band, memory().tuning);
 }
 
+// A failed write leaves the state dirty, so the next save tries again.
 void Model::Impl::save() {
-    dirty = false;
-    if (statePath.empty()) return;
+    if (statePath.empty()) {
+        dirty = false;
+        return;
+    }
     // Written aside and renamed, so a crash never leaves half a file.
     const std::string temporary = statePath + ".tmp";
     {
@@ -109,12 +112,18 @@ void Model::Impl::save() {
         out << storedStateToJson(stored);
         if (!out.flush()) {
             log("state file " + temporary + " could not be written");
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
             return;
         }
     }
     std::error_code ec;
     std::filesystem::rename(temporary, statePath, ec);
-    if (ec) log("state file " + statePath + " could not be replaced: " + ec.message());
+    if (ec) {
+        log("state file " + statePath + " could not be replaced: " + ec.message());
+        return;
+    }
+    dirty = false;
 }
 
 long long Model::Impl::wallLocalSeconds() const {

@@ -197,6 +197,16 @@ TEST_F(StateFile, CorruptStateFileIsReportedAndTheProfileUsed) {
     EXPECT_TRUE(reported);
 }
 
+TEST_F(StateFile, AnUnwritableStateFileIsReported) {
+    path = "/nonexistent-dir/mcu-state.json";
+    start(defaultProfile(), path);
+    model->set("volume", "7");
+    advanceBy(2s);
+    bool reported = false;
+    for (const auto& line : logs) reported = reported || line.find("could not be written") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
 TEST_F(Behaviour, MalformedAndUnknownCommandsAreLoggedAndIgnored) {
     start();
     const std::vector<Bytes> bad = {
