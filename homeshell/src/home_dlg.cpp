@@ -1,0 +1,240 @@
+#include "home_dlg.h"
+
+#include "linkmsg/app_table.h"
+#include "linkmsg/delivery.h"
+#include "linkmsg/registration.h"
+#include "shell_constants.h"
+#include "skin/skin_frame.h"
+#include "skin/skin_window.h"
+#include "state_file_io.h"
+
+namespace {
+
+constexpr DWORD VIDEO_STOP_CONTROL = 0x40174;
+constexpr DWORD CALIBRATION_DONE_CONTROL = 0x208;
+constexpr int STARTUP_AUDIO_VALUE = 15;
+constexpr int VERSION_QUERY_KEY = 31;
+
+HANDLE openDevice(const char* name) {
+  return CreateFile(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    0, nullptr);
+}
+
+// The control code goes to the device even when it could not be opened: the call
+// then fails on the invalid handle and the sequence goes on.
+void controlDevice(const char* name, DWORD code) {
+  HANDLE device = openDevice(name);
+  DeviceIoControl(device, code, nullptr, 0, nullptr, 0, nullptr, nullptr);
+  if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
+}
+
+POINT pointOf(LPARAM lParam) {
+  return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+}
+
+// The system dialog class under the shell's name, so that others find the shell by class.
+void registerShellClass() {
+  WNDCLASS dialogClass{};
+  if (!GetClassInfo(nullptr, "Dialog", &dialogClass)) return;
+  dialogClass.lpszClassName = HOMESHELL_WINDOW_CLASS;
+  RegisterClass(&dialogClass);
+}
+
+}  // namespace
+
+CHomeDlg::CHomeDlg() : CeDialog(IDD), CHomeShell(static_cast<ShellHost&>(*this)) {
+  InitializeCriticalSection(&m_csVideo);
+  registerShellClass();
+  m_hIcon = LoadIcon(CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr, MAKEINTRESOURCE(IDI_SHELL));
+}
+
+CHomeDlg::~CHomeDlg() {
+  m_myQueue.Destroy();
+  if (m_hPwm != INVALID_HANDLE_VALUE) CloseHandle(m_hPwm);
+  DeleteCriticalSection(&m_csVideo);
+}
+
+HWND CHomeDlg::RaiseRunningShell() {
+  HWND running = FindWindow(HOMESHELL_WINDOW_CLASS, nullptr);
+  if (running) {
+    ShowWindow(running, SW_SHOWNORMAL);
+    SetForegroundWindow(running);
+  }
+  return running;
+}
+
+BOOL CHomeDlg::OnInitDialog() {
+  CeDialog::OnInitDialog();
+  if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
+
+  LaunchProgram(LINKHUB_PATH, "");
+  Sleep(100);
+  LaunchProgram(RIDEVU_PATH, "");
+
+  if (HWND starter = FindWindow(OSD_STARTER_CLASS, nullptr)) SendMessage(starter, WM_CLOSE, 0, 0);
+
+  SetWindowText(m_hWnd, SHELL_TITLE);
+  SetForegroundWindow(m_hWnd);
+  SetActiveWindow(m_hWnd);
+  SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  MoveWindow(m_hWnd, 0, 0, skin::kScreenWidth, skin::kScreenHeight, FALSE);
+
+  GoScreen(homeshell::SCR_HOME, homeshell::IDB_HOME_BG);
+  m_bPressShown = false;
+  m_iPressBmp = -1;
+  m_iTouchIdx = -1;
+  m_ptHold = POINT{0, 0};
+
+  m_hPwm = openDevice("PWM1:");
+
+  if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) return FALSE;
+  if (!m_myQueue.Open(SHELL_QUEUE_NAME, m_hWnd, TRUE)) return FALSE;
+
+  SendLinkCommand(LINK_CMD_AUDIO_QUERY);
+  SendLinkCommand(LINK_CMD_AUDIO, STARTUP_AUDIO_VALUE);
+  m_iRegMsg = RegisterWithLinkHub(APP_HOMESHELL, m_hWnd);
+
+  RegisterWindowMessage("ExecuteZelApplication");
+  RegisterWindowMessage("gotoZelMenuHome");
+  RegisterWindowMessage("EMT_MP3_PAUSE");
+  RegisterWindowMessage("EMT_MP3_PLAY");
+
+  SendLinkCommand(LINK_CMD_INFO_QUERY);
+  skin::StartTimer(m_hWnd, TIMER_IDENT_POLL, IDENT_POLL_MS);
+  SendLinkCommand(LINK_CMD_CLOCK);
+  skin::StartTimer(m_hWnd, TIMER_APP_POLL, APP_POLL_MS);
+  SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
+  skin::StartTimer(m_hWnd, TIMER_VERSION_POLL, VERSION_POLL_MS);
+  return TRUE;
+}
+
+BOOL CHomeDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN) OnKeyCode(static_cast<int>(msg->wParam));
+  return FALSE;
+}
+
+void CHomeDlg::OnDestroy() {
+  m_cmdQueue.Destroy();
+  if (m_iRegMsg != 0) UnregisterFromLinkHub(APP_HOMESHELL, m_iRegMsg, FALSE);
+}
+
+LRESULT CHomeDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT:
+      onPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      OnTouchDown(pointOf(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnTouchUp(pointOf(lParam));
+      return 0;
+    case WM_TIMER:
+      OnTimer(static_cast<UINT>(wParam));
+      return 0;
+    case WM_ACTIVATE: {
+      LRESULT result = CeDialog::WindowProc(msg, wParam, lParam);
+      OnActivate();
+      return result;
+    }
+    case UM_LINKMSG: {
+      LinkMessage record;
+      if (TakeLinkMessage(wParam, &record)) OnLinkRecord(record);
+      return 0;
+    }
+  }
+  return CeDialog::WindowProc(msg, wParam, lParam);
+}
+
+void CHomeDlg::onPaint() {
+  SetForegroundWindow(m_hWnd);
+  // Left unvalidated, so the first paint after the suppression draws the screen.
+  if (PaintSuppressed()) return;
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  {
+    skin::SkinFrame frame(dc, CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr);
+    const ShellFrame content = Frame();
+    if (frame.DrawPicture(content.background, 0, 0)) {
+      if (content.pressedPicture != -1)
+        frame.DrawPicture(content.pressedPicture, content.pressedAt.x, content.pressedAt.y);
+      if (content.warningPicture != -1) frame.DrawPicture(content.warningPicture, 0, 0);
+      frame.Present();
+    }
+  }
+  EndPaint(m_hWnd, &ps);
+}
+
+bool CHomeDlg::WriteCommand(const LinkMessage& record) { return m_cmdQueue.Write(&record, 0) != FALSE; }
+
+HWND CHomeDlg::FindWindowByClass(const char* windowClass) { return FindWindow(windowClass, nullptr); }
+
+HWND CHomeDlg::FindWindowByTitle(const char* title) { return FindWindow(nullptr, title); }
+
+HWND CHomeDlg::ForegroundWindow() { return GetForegroundWindow(); }
+
+void CHomeDlg::BringToFront(HWND window) {
+  ShowWindow(window, SW_SHOWNORMAL);
+  SetForegroundWindow(window);
+}
+
+void CHomeDlg::HideWindow(HWND window) { ShowWindow(window, SW_HIDE); }
+
+void CHomeDlg::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PostMessage(window, message, wParam, lParam);
+}
+
+void CHomeDlg::StartTimer(UINT id, UINT periodMs) { skin::StartTimer(m_hWnd, id, periodMs); }
+
+void CHomeDlg::StopTimer(UINT id) { skin::StopTimer(m_hWnd, id); }
+
+void CHomeDlg::Invalidate() { skin::Invalidate(m_hWnd); }
+
+void CHomeDlg::CaptureTouch() { skin::CaptureTouch(m_hWnd); }
+
+void CHomeDlg::ReleaseTouch() { skin::ReleaseTouch(); }
+
+void CHomeDlg::EndShell(int result) { EndDialog(result); }
+
+void CHomeDlg::Pause(DWORD ms) { Sleep(ms); }
+
+void CHomeDlg::DebugLine(const std::string& line) { OutputDebugString(line.c_str()); }
+
+bool CHomeDlg::ProgramExists(const std::string& cePath) {
+  WIN32_FIND_DATA found{};
+  HANDLE find = FindFirstFile(cePath.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
+bool CHomeDlg::StartProgram(const std::string& cePath, const std::string& commandLine) {
+  std::string arguments = commandLine;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcess(cePath.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                     &started))
+    return false;
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> CHomeDlg::ReadStateFile(const std::string& cePath) { return ReadWholeFile(cePath); }
+
+bool CHomeDlg::ReplaceStateFile(const std::string& cePath, const std::vector<uint8_t>& content) {
+  return ReplaceWholeFile(cePath, content);
+}
+
+void CHomeDlg::StopVideoPicture() {
+  EnterCriticalSection(&m_csVideo);
+  controlDevice("CIS1:", VIDEO_STOP_CONTROL);
+  LeaveCriticalSection(&m_csVideo);
+}
+
+void CHomeDlg::CalibrateTouch() {
+  TouchCalibrate();
+  controlDevice("PIC0:", CALIBRATION_DONE_CONTROL);
+}

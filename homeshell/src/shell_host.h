@@ -1,0 +1,48 @@
+// Everything the shell's logic does to the world outside its own state: the command
+// channel, other windows, its own window, timers, programs and files. The program
+// implements it on the runtime; tests record it.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ce/types.h"
+#include "linkmsg/link_message.h"
+
+class ShellHost {
+ public:
+  virtual ~ShellHost() = default;
+
+  // Non-blocking write to "ZEL_COMMANDQUEUE"; false when the channel is not open.
+  virtual bool WriteCommand(const LinkMessage& record) = 0;
+
+  virtual HWND ShellWindow() = 0;
+  virtual HWND FindWindowByClass(const char* windowClass) = 0;
+  virtual HWND FindWindowByTitle(const char* title) = 0;
+  virtual HWND ForegroundWindow() = 0;
+  virtual void BringToFront(HWND window) = 0;  // shown normally and made foreground
+  virtual void HideWindow(HWND window) = 0;
+  virtual void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+  virtual void StartTimer(UINT id, UINT periodMs) = 0;
+  virtual void StopTimer(UINT id) = 0;
+  virtual void Invalidate() = 0;
+  virtual void CaptureTouch() = 0;
+  virtual void ReleaseTouch() = 0;
+  virtual void EndShell(int result) = 0;
+  virtual void Pause(DWORD ms) = 0;
+  virtual void DebugLine(const std::string& line) = 0;
+
+  virtual bool ProgramExists(const std::string& cePath) = 0;
+  virtual bool StartProgram(const std::string& cePath, const std::string& commandLine) = 0;
+
+  // Whole-file read, and a replacement that leaves either the old or the new content.
+  virtual std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& cePath) = 0;
+  virtual bool ReplaceStateFile(const std::string& cePath, const std::vector<uint8_t>& content) = 0;
+
+  // "CIS1:" control 0x40174, under the video lock.
+  virtual void StopVideoPicture() = 0;
+  // The system calibration, then "PIC0:" control 0x208.
+  virtual void CalibrateTouch() = 0;
+};
