@@ -1,0 +1,143 @@
+// The runtime's connection against a scripted board on a socket pair of its own:
+// replies find their thread, and events run on the thread they are addressed to,
+// even while it waits for a reply.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "ce/errors.h"
+#include "core/connection.h"
+#include "proto/core_ops.h"
+
+namespace {
+
+namespace proto = zel::proto;
+
+// Ops of this test only.
+constexpr proto::Op kEcho = 0x7001;        // u32 v -> u32 v
+constexpr proto::Op kBlockUntilEcho = 0x7002;  // answered after the next echo of the same thread
+constexpr proto::Op kPing = 0x7801;        // event: u32 v
+constexpr proto::Op kProcessPing = 0x7802;  // event to the process
+
+class ScriptedBoard {
+ public:
+  ScriptedBoard() {
+    path_ = "/tmp/zel-conn-" + std::to_string(::getpid()) + ".sock";
+    listen_ = proto::listenUnix(path_);
+    thread_ = std::thread([this] { serve(); });
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  void reply(int fd, const proto::Frame& request, const proto::Writer& w) {
+    proto::writeFrame(fd, {proto::Kind::Reply, 0, request.seq, request.thread, w.data()});
+  }
+  void serve() {
+    pollfd p{listen_, POLLIN, 0};
+    ::poll(&p, 1, -1);
+    int fd = ::accept(listen_, nullptr, nullptr);
+    // The listening socket is non-blocking; the connection need not be.
+    ::fcntl(fd, F_SETFL, 0);
+    std::vector<proto::Frame> blocked;
+    proto::Frame f;
+    while (proto::readFrame(fd, f)) {
+      if (f.op == proto::core::Hello) {
+        proto::Writer w = proto::replyPayload(0);
+        w.str("test.exe").str("\\test.exe").i64(0).u64(0);
+        reply(fd, f, w);
+      } else if (f.op == kEcho) {
+        proto::Writer w = proto::replyPayload(0);
+        w.raw(f.payload.data(), f.payload.size());
+        reply(fd, f, w);
+        for (auto it = blocked.begin(); it != blocked.end();) {
+          if (it->thread == f.thread) {
+            reply(fd, *it, proto::replyPayload(0));
+            it = blocked.erase(it);
+          } else {
+            ++it;
+          }
+        }
+      } else if (f.op == kBlockUntilEcho) {
+        blocked.push_back(f);
+        proto::Writer ping;
+        ping.u32(42);
+        proto::writeFrame(fd, {proto::Kind::Event, kPing, 0, f.thread, ping.data()});
+        proto::writeFrame(fd, {proto::Kind::Event, kProcessPing, 0, 0, ping.data()});
+      } else {
+        reply(fd, f, proto::replyPayload(ERROR_NOT_SUPPORTED));
+      }
+    }
+    ::close(fd);
+  }
+  std::string path_;
+  int listen_;
+  std::thread thread_;
+};
+
+ce::Connection* connection() {
+  static ScriptedBoard* board = [] {
+    auto* b = new ScriptedBoard;
+    ::setenv("ZEL_BOARD", b->path().c_str(), 1);
+    return b;
+  }();
+  (void)board;
+  return ce::Connection::get();
+}
+
+uint32_t echo(uint32_t v) {
+  proto::Writer w;
+  w.u32(v);
+  auto r = connection()->call(kEcho, w);
+  EXPECT_EQ(r.error, 0u);
+  return r.fields().u32();
+}
+
+TEST(Connection, EveryThreadGetsItsOwnReplies) {
+  ASSERT_NE(connection(), nullptr);
+  EXPECT_EQ(connection()->exeName(), "test.exe");
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (uint32_t i = 0; i < 500; ++i)
+        if (echo(t * 100000 + i) != t * 100000 + i) ++wrong;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Connection, AnEventRunsOnItsThreadWhileItWaitsAndMayCallInTurn) {
+  ASSERT_NE(connection(), nullptr);
+  std::atomic<DWORD> ranOn{0};
+  std::atomic<uint32_t> nestedReply{0};
+  std::atomic<int> processPings{0};
+  connection()->setProcessEventHandler(kProcessPing, [&](const proto::Frame&) { ++processPings; });
+  connection()->setThreadEventHandler(kPing, [&](const proto::Frame& f) {
+    ranOn = ce::currentThreadId();
+    // The board answers the outer request only after this nested one.
+    nestedReply = echo(f.reader().u32() + 1);
+  });
+  DWORD waiter = 0;
+  std::thread t([&] {
+    waiter = ce::currentThreadId();
+    auto r = connection()->call(kBlockUntilEcho, {});
+    EXPECT_EQ(r.error, 0u);
+  });
+  t.join();
+  EXPECT_EQ(ranOn.load(), waiter);
+  EXPECT_EQ(nestedReply.load(), 43u);
+  EXPECT_EQ(processPings.load(), 1);
+}
+
+TEST(Connection, AnUnknownOpIsRefusedNotHung) {
+  ASSERT_NE(connection(), nullptr);
+  EXPECT_EQ(connection()->call(0x7FFF, {}).error, static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
+}  // namespace
