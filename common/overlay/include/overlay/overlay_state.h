@@ -1,0 +1,68 @@
+// The one overlay picture of a process: a DirectDraw object, its primary surface and
+// an overlay surface of the picture's size, shown at the item's place on the screen.
+// To change the picture everything is released and built again. Window thread only.
+#pragma once
+#include <functional>
+
+#include "ce/ddraw.h"
+#include "overlay/com_ptr.h"
+
+namespace overlay {
+
+// What the module needs from its surroundings; tests put a display controller of
+// their own here.
+struct OverlayServices {
+  std::function<HRESULT(LPDIRECTDRAW*)> createDirectDraw;
+  std::function<void(DWORD)> pause;
+  std::function<void(const char*)> messageBox;
+};
+OverlayServices BoardOverlayServices();
+
+inline constexpr int kVolumeBoxPicture = 126;
+inline constexpr int kVolumeBarPicture = 117;
+inline constexpr int kMaxVolume = 50;
+inline constexpr int kShowPauseMs = 100;
+
+// The bar of the volume box: volume x 128 / 50 pixels wide, kept inside the bar picture.
+int VolumeBarWidth(int volume);
+// The number is red while the volume is low, white otherwise.
+COLORREF VolumeTextColour(int volume);
+
+class OverlayState {
+ public:
+  explicit OverlayState(HINSTANCE instance, OverlayServices services = BoardOverlayServices());
+  ~OverlayState();
+  OverlayState(const OverlayState&) = delete;
+  OverlayState& operator=(const OverlayState&) = delete;
+
+  BOOL InitDirectDraw();
+  BOOL AreOverlaysSupported();
+  BOOL CreateOverlay(int width, int height, int pictureId);
+  BOOL LoadImageOntoSurface(LPDIRECTDRAWSURFACE surface, int pictureId);
+  BOOL LoadImageOntoSurfaceVolume(LPDIRECTDRAWSURFACE surface);
+  BOOL DisplayOverlay(int width, int height, int item);
+  void ClearScreen();
+
+  // The whole sequence for one item; refused while a picture is on screen.
+  BOOL Show(int item, int pictureId, int width, int height);
+  void SetVolume(int volume) { m_iVolume = volume; }
+  // Draws the stored volume onto the overlay that is on screen.
+  BOOL RedrawVolume();
+
+  bool Displayed() const { return m_bDisplayed; }
+  int Volume() const { return m_iVolume; }
+
+ private:
+  void releaseAll();
+  void loadBackSurfaces(int pictureId, DWORD backBuffers);
+
+  HINSTANCE m_hInstance;
+  OverlayServices m_services;
+  ComPtr<IDirectDraw> m_pDirectDraw;
+  ComPtr<IDirectDrawSurface> m_pPrimary;
+  ComPtr<IDirectDrawSurface> m_pOverlay;
+  bool m_bDisplayed = false;
+  int m_iVolume = 0;
+};
+
+}  // namespace overlay

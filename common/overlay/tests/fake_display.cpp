@@ -1,0 +1,251 @@
+#include "fake_display.h"
+
+#include <cstring>
+
+namespace overlay_test {
+
+namespace {
+
+bool isYuv(Format f) { return f == Format::Uyvy || f == Format::Yuy2; }
+
+std::optional<Format> formatOf(const DDPIXELFORMAT& pf) {
+  if (pf.dwFlags & DDPF_FOURCC) {
+    if (pf.dwFourCC == MAKEFOURCC('U', 'Y', 'V', 'Y')) return Format::Uyvy;
+    if (pf.dwFourCC == MAKEFOURCC('Y', 'U', 'Y', '2')) return Format::Yuy2;
+    return std::nullopt;
+  }
+  if ((pf.dwFlags & DDPF_RGB) && pf.dwRGBBitCount == 16 && pf.dwBBitMask == 0x001F) {
+    if (pf.dwRBitMask == 0x7C00 && pf.dwGBitMask == 0x03E0) return Format::Rgb555;
+    if (pf.dwRBitMask == 0xF800 && pf.dwGBitMask == 0x07E0) return Format::Rgb565;
+  }
+  return std::nullopt;
+}
+
+DDPIXELFORMAT describe(Format f) {
+  DDPIXELFORMAT pf{};
+  pf.dwSize = sizeof(pf);
+  pf.dwRGBBitCount = 16;
+  switch (f) {
+    case Format::Rgb555: pf.dwFlags = DDPF_RGB, pf.dwRBitMask = 0x7C00, pf.dwGBitMask = 0x03E0, pf.dwBBitMask = 0x1F; break;
+    case Format::Rgb565: pf.dwFlags = DDPF_RGB, pf.dwRBitMask = 0xF800, pf.dwGBitMask = 0x07E0, pf.dwBBitMask = 0x1F; break;
+    case Format::Uyvy: pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('U', 'Y', 'V', 'Y'); break;
+    case Format::Yuy2: pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('Y', 'U', 'Y', '2'); break;
+  }
+  return pf;
+}
+
+uint16_t pack(Format f, COLORREF c) {
+  const unsigned r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  if (f == Format::Rgb555) return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+  return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
+
+template <class Base>
+class Counted : public Base {
+ public:
+  explicit Counted(FakeDisplay& display) : m_display(display) { ++m_display.liveObjects; }
+  virtual ~Counted() { --m_display.liveObjects; }
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    ULONG left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  FakeDisplay& m_display;
+  ULONG m_refs = 1;
+};
+
+class FakeSurface : public Counted<IDirectDrawSurface> {
+ public:
+  FakeSurface(FakeDisplay& display, DWORD caps, std::shared_ptr<SurfaceMemory> memory)
+      : Counted(display), m_caps(caps), m_memory(std::move(memory)) {}
+  ~FakeSurface() override {
+    if (m_next) m_next->Release();
+  }
+  void attach(FakeSurface* next) { m_next = next; }  // holds one reference
+
+  HRESULT QueryInterface(REFIID, void**) override { return DDERR_NOINTERFACE; }
+  HRESULT GetSurfaceDesc(LPDDSURFACEDESC desc) override {
+    if (!desc) return DDERR_INVALIDPARAMS;
+    *desc = {};
+    desc->dwSize = sizeof(*desc);
+    desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+    desc->ddsCaps.dwCaps = m_caps;
+    if (m_memory) {
+      desc->dwWidth = static_cast<DWORD>(m_memory->width);
+      desc->dwHeight = static_cast<DWORD>(m_memory->height);
+      desc->lPitch = m_memory->pitch;
+      desc->ddpfPixelFormat = describe(m_memory->format);
+    }
+    return DD_OK;
+  }
+  HRESULT Lock(LPRECT, LPDDSURFACEDESC desc, DWORD, HANDLE) override {
+    if (!m_memory || m_locked) return DDERR_SURFACEBUSY;
+    if (m_display.settings.lockFailures > 0) {
+      --m_display.settings.lockFailures;
+      return DDERR_SURFACEBUSY;
+    }
+    GetSurfaceDesc(desc);
+    desc->lpSurface = m_memory->bytes.data();
+    m_locked = true;
+    return DD_OK;
+  }
+  HRESULT Unlock(LPVOID) override {
+    if (!m_locked) return DDERR_NOTLOCKED;
+    m_locked = false;
+    ++m_memory->pictureLoads;
+    return DD_OK;
+  }
+  HRESULT GetDC(HDC* out) override {
+    if (m_display.settings.failGetDC || !m_memory || isYuv(m_memory->format) || m_dc) return DDERR_CANTCREATEDC;
+    m_dc = CreateCompatibleDC(nullptr);
+    m_bitmap = CreateCompatibleBitmap(m_dc, m_memory->width, m_memory->height);
+    m_old = SelectObject(m_dc, m_bitmap);
+    for (int y = 0; y < m_memory->height; ++y)
+      for (int x = 0; x < m_memory->width; ++x) {
+        uint32_t p = m_memory->rgbAt(x, y);
+        SetPixel(m_dc, x, y, RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF));
+      }
+    *out = m_dc;
+    return DD_OK;
+  }
+  HRESULT ReleaseDC(HDC hdc) override {
+    if (!m_dc || hdc != m_dc) return DDERR_NODC;
+    for (int y = 0; y < m_memory->height; ++y)
+      for (int x = 0; x < m_memory->width; ++x) {
+        uint16_t v = pack(m_memory->format, GetPixel(m_dc, x, y));
+        std::memcpy(m_memory->bytes.data() + static_cast<size_t>(y) * m_memory->pitch + 2 * x, &v, 2);
+      }
+    SelectObject(m_dc, m_old);
+    DeleteObject(m_bitmap);
+    DeleteDC(m_dc);
+    m_dc = nullptr;
+    ++m_memory->pictureLoads;
+    return DD_OK;
+  }
+  HRESULT GetAttachedSurface(LPDDSCAPS, IDirectDrawSurface** out) override {
+    if (!m_next) return DDERR_NOTFOUND;
+    m_next->AddRef();
+    *out = m_next;
+    return DD_OK;
+  }
+  HRESULT UpdateOverlay(LPRECT src, IDirectDrawSurface* dest, LPRECT destRect, DWORD flags,
+                        LPDDOVERLAYFX fx) override {
+    OverlayUpdate u;
+    if (src) u.source = *src;
+    if (destRect) u.dest = *destRect;
+    u.flags = flags;
+    if (fx && (flags & DDOVER_KEYSRCOVERRIDE)) u.sourceKey = fx->dckSrcColorkey;
+    auto* target = dynamic_cast<FakeSurface*>(dest);
+    u.overPrimary = target && (target->m_caps & DDSCAPS_PRIMARYSURFACE);
+    m_display.updates.push_back(u);
+    if (!(m_caps & DDSCAPS_OVERLAY)) return DDERR_NOTAOVERLAYSURFACE;
+    return m_display.settings.failUpdate && (flags & DDOVER_SHOW) ? DDERR_GENERIC : DD_OK;
+  }
+
+ private:
+  DWORD m_caps;
+  std::shared_ptr<SurfaceMemory> m_memory;
+  FakeSurface* m_next = nullptr;
+  bool m_locked = false;
+  HDC m_dc = nullptr;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_old = nullptr;
+};
+
+class FakeDirectDraw : public Counted<IDirectDraw> {
+ public:
+  using Counted::Counted;
+
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (m_display.settings.failQuery || !IsEqualIID(iid, IID_IDirectDraw2)) return DDERR_NOINTERFACE;
+    AddRef();
+    *out = static_cast<IDirectDraw*>(this);
+    return DD_OK;
+  }
+  HRESULT SetCooperativeLevel(HWND hwnd, DWORD flags) override {
+    m_display.cooperativeWindow = hwnd;
+    m_display.cooperativeFlags = flags;
+    return DD_OK;
+  }
+  HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* out, IUnknown*) override {
+    if (desc->ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) {
+      m_display.primaryRequestFlags = desc->dwFlags;
+      m_display.primaryRequestCaps = desc->ddsCaps.dwCaps;
+      if (m_display.settings.failPrimary) return DDERR_GENERIC;
+      *out = new FakeSurface(m_display, desc->ddsCaps.dwCaps, nullptr);
+      return DD_OK;
+    }
+    SurfaceRequest r;
+    r.caps = desc->ddsCaps.dwCaps;
+    r.backBuffers = (desc->dwFlags & DDSD_BACKBUFFERCOUNT) ? desc->dwBackBufferCount : 0;
+    r.format = (desc->dwFlags & DDSD_PIXELFORMAT) ? formatOf(desc->ddpfPixelFormat) : std::nullopt;
+    r.width = desc->dwWidth;
+    r.height = desc->dwHeight;
+    m_display.overlayRequests.push_back(r);
+    const bool chain = (r.caps & (DDSCAPS_FLIP | DDSCAPS_COMPLEX)) || r.backBuffers > 0;
+    if (!(r.caps & DDSCAPS_OVERLAY) || !r.format || !m_display.settings.formats.count(*r.format))
+      return DDERR_INVALIDPIXELFORMAT;
+    if (chain && !m_display.settings.flippingChains) return DDERR_INVALIDCAPS;
+    if (r.width == 0 || r.height == 0) return DDERR_INVALIDPARAMS;
+    auto front = makeSurface(r, r.caps);
+    FakeSurface* last = front;
+    for (DWORD n = 0; n < r.backBuffers; ++n) {
+      FakeSurface* back = makeSurface(r, (r.caps & ~DDSCAPS_COMPLEX) | DDSCAPS_BACKBUFFER);
+      last->attach(back);
+      last = back;
+    }
+    m_display.frontOverlays.push_back(m_display.overlays[m_display.overlays.size() - 1 - r.backBuffers]);
+    *out = front;
+    return DD_OK;
+  }
+  HRESULT GetCaps(LPDDCAPS caps, LPDDCAPS) override {
+    DWORD size = caps->dwSize;
+    *caps = {};
+    caps->dwSize = size;
+    const DisplaySettings& s = m_display.settings;
+    if (s.overlays) caps->dwCaps |= DDCAPS_OVERLAY;
+    if (s.alignSizeSrc) caps->dwCaps |= DDCAPS_ALIGNSIZESRC;
+    if (s.alignSizeDest) caps->dwCaps |= DDCAPS_ALIGNSIZEDEST;
+    caps->dwAlignSizeSrc = s.alignSizeSrc;
+    caps->dwAlignSizeDest = s.alignSizeDest;
+    if (s.sourceColourKey) caps->dwCKeyCaps |= DDCKEYCAPS_SRCOVERLAY;
+    caps->dwMaxVisibleOverlays = 1;
+    return DD_OK;
+  }
+
+ private:
+  FakeSurface* makeSurface(const SurfaceRequest& r, DWORD caps) {
+    auto memory = std::make_shared<SurfaceMemory>();
+    memory->format = *r.format;
+    memory->width = static_cast<int>(r.width);
+    memory->height = static_cast<int>(r.height);
+    memory->pitch = 2 * memory->width + m_display.settings.extraPitchBytes;
+    // Filled with a value no conversion produces, so untouched bytes show.
+    memory->bytes.assign(static_cast<size_t>(memory->pitch) * memory->height, 0xEE);
+    m_display.overlays.push_back(memory);
+    return new FakeSurface(m_display, caps, std::move(memory));
+  }
+};
+
+}  // namespace
+
+uint32_t SurfaceMemory::rgbAt(int x, int y) const {
+  uint16_t v;
+  std::memcpy(&v, line(y) + 2 * x, 2);
+  unsigned r, g, b;
+  if (format == Format::Rgb555) r = (v >> 10 & 0x1F) << 3, g = (v >> 5 & 0x1F) << 3, b = (v & 0x1F) << 3;
+  else r = (v >> 11 & 0x1F) << 3, g = (v >> 5 & 0x3F) << 2, b = (v & 0x1F) << 3;
+  return r << 16 | g << 8 | b;
+}
+
+HRESULT FakeDisplay::Create(LPDIRECTDRAW* out) {
+  ++created;
+  if (settings.failCreate) return DDERR_GENERIC;
+  *out = new FakeDirectDraw(*this);
+  return DD_OK;
+}
+
+}  // namespace overlay_test
