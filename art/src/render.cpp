@@ -1,6 +1,7 @@
 #include "art/render.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <memory>
@@ -79,6 +80,11 @@ IndexedImage renderIndexed(const Picture& picture, const Program& program) {
   if (picture.overlay) exact.insert(exact.begin(), kBlack);
   if (picture.colourKey) exact.insert(exact.begin(), picture.colourKey->key);
   return quantise(render(picture, program), exact);
+}
+
+void releaseDrawingCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace art

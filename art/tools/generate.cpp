@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s\n", (out / "resources.cpp").c_str());
     return 1;
   }
-  if (!art::writeContactSheet(out / "sheet.png", program.name, sheet)) {
+  bool sheetWritten = art::writeContactSheet(out / "sheet.png", program.name, sheet);
+  art::releaseDrawingCaches();
+  if (!sheetWritten) {
     std::fprintf(stderr, "cannot write %s\n", (out / "sheet.png").c_str());
     return 1;
   }

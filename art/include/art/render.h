@@ -20,3 +20,11 @@ namespace art {
 Picture iconPicture(const IconResource& icon);
 
 }  // namespace art
+
+namespace art {
+
+// Hands back what cairo and fontconfig keep for the whole process (font caches and
+// configuration), so that leak checkers see a clean exit. Nothing may be drawn after it.
+void releaseDrawingCaches();
+
+}  // namespace art
