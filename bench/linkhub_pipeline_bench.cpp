@@ -11,6 +11,7 @@
 #include "dispatcher.h"
 #include "frame_ring.h"
 #include "frame_splitter.h"
+#include "received_frame.h"
 
 namespace {
 
@@ -48,18 +49,6 @@ class CountingEnvironment : public HubEnvironment {
   size_t forwarded = 0, posted = 0, osd = 0, commands = 0;
 };
 
-std::vector<uint8_t> Frame(int group, int subType, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> frame;
-  frame.reserve(data.size() + 7);
-  for (int b : {0xAA, 0x17, static_cast<int>(5 + data.size()), group, subType}) frame.push_back(static_cast<uint8_t>(b));
-  for (uint8_t b : data) frame.push_back(b);
-  unsigned sum = 0;
-  for (size_t i = 1; i < frame.size(); ++i) sum += frame[i];
-  frame.push_back(static_cast<uint8_t>(sum));
-  frame.push_back(0x55);
-  return frame;
-}
-
 void BM_CutRingDispatchForward(benchmark::State& state) {
   CountingEnvironment env;
   CommandSender commands{env};
@@ -73,8 +62,8 @@ void BM_CutRingDispatchForward(benchmark::State& state) {
 
   // A radio's typical traffic: tuner status, audio status, service name, a key.
   std::vector<uint8_t> stream;
-  for (const auto& f : {Frame(1, 0, std::vector<uint8_t>(14, 0)), Frame(0, 1, {0x80, 20, 0, 0, 5, 5, 25, 20, 0}),
-                        Frame(1, 2, {0, 0, 'R', 'A', 'D', 'I', 'O', ' ', ' ', ' '}), Frame(2, 0, {0x27})})
+  for (const auto& f : {ReceivedFrame(1, 0, std::vector<uint8_t>(14, 0)), ReceivedFrame(0, 1, {0x80, 20, 0, 0, 5, 5, 25, 20, 0}),
+                        ReceivedFrame(1, 2, {0, 0, 'R', 'A', 'D', 'I', 'O', ' ', ' ', ' '}), ReceivedFrame(2, 0, {0x27})})
     stream.insert(stream.end(), f.begin(), f.end());
 
   size_t frames = 0;

@@ -7,6 +7,7 @@
 #include "command_sender.h"
 #include "dispatcher.h"
 #include "fake_environment.h"
+#include "received_frame.h"
 
 constexpr DWORD SHELL_PROCESS = 200;
 constexpr DWORD RADIO_PROCESS = 400;
@@ -26,16 +27,8 @@ class HubTest : public testing::Test {
   }
   HWND registerShell() { return registerApp(APP_HOMESHELL, "ZEV_OZUZMENU", SHELL_PROCESS); }
 
-  // A received frame: start byte, type, length, group, sub-type, data, checksum, end.
-  static std::vector<uint8_t> Frame(int group, int subType, std::vector<uint8_t> data) {
-    std::vector<uint8_t> frame = {0xAA, 0x17, static_cast<uint8_t>(5 + data.size()), static_cast<uint8_t>(group),
-                                  static_cast<uint8_t>(subType)};
-    frame.insert(frame.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (size_t i = 1; i < frame.size(); ++i) sum += frame[i];
-    frame.push_back(static_cast<uint8_t>(sum));
-    frame.push_back(0x55);
-    return frame;
+  static std::vector<uint8_t> Frame(int group, int subType, const std::vector<uint8_t>& data) {
+    return ReceivedFrame(group, subType, data);
   }
 
   int dispatch(const std::vector<uint8_t>& frame, LinkMessage* out = nullptr) {

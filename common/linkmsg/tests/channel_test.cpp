@@ -1,0 +1,307 @@
+// CJMsgQue on a real board: this test process connects to one board as a device
+// process, owns a window on a thread of its own and reads its channel into it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "board_fixture.h"
+#include "ce/ce.h"
+#include "linkmsg/delivery.h"
+#include "linkmsg/msg_queue.h"
+
+namespace {
+
+class SharedBoard : public zel::testing::BoardFixture {
+ public:
+  void up() { SetUp(); }
+  void down() { TearDown(); }
+  void TestBody() override {}
+  using BoardFixture::deviceEnvironment;
+};
+
+SharedBoard* g_board = nullptr;
+
+class BoardEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    g_board = new SharedBoard;
+    g_board->up();
+    for (const std::string& entry : g_board->deviceEnvironment()) putenv(strdup(entry.c_str()));
+  }
+  void TearDown() override {
+    g_board->down();
+    delete g_board;
+  }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BoardEnvironment);
+
+// A window on its own thread that collects every delivered record.
+class Receiver {
+ public:
+  explicit Receiver(bool handleSlowly = false) : m_slow(handleSlowly) {
+    m_thread = std::thread([this] { run(); });
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_changed.wait(lock, [this] { return m_window != nullptr || m_failed; });
+  }
+  ~Receiver() {
+    PostMessage(m_window, WM_CLOSE, 0, 0);
+    m_thread.join();
+  }
+  HWND window() const { return m_window; }
+
+  bool waitFor(size_t count, int timeoutMs = 10000) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_records.size() >= count; });
+  }
+  std::vector<LinkMessage> records() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_records;
+  }
+  // Runs on the window's thread, as a program's own teardown would.
+  void onThread(std::function<void()> work) {
+    m_work = std::move(work);
+    SendMessage(m_window, WM_USER, 0, 0);
+  }
+
+ private:
+  static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Receiver*>(GetWindowLongPtr(window, GWL_USERDATA));
+    if (self != nullptr && message == UM_LINKMSG) {
+      LinkMessage record;
+      if (TakeLinkMessage(wParam, &record)) {
+        if (self->m_slow) Sleep(50);
+        std::lock_guard<std::mutex> guard(self->m_lock);
+        self->m_records.push_back(record);
+        self->m_changed.notify_all();
+      }
+      return 0;
+    }
+    if (self != nullptr && message == WM_USER) {
+      self->m_work();
+      return 0;
+    }
+    if (message == WM_CLOSE) {
+      DestroyWindow(window);
+      PostQuitMessage(0);
+      return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+  }
+
+  void run() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+      WNDCLASS wc{};
+      wc.lpfnWndProc = Procedure;
+      wc.lpszClassName = "LINKMSG_TEST_RECEIVER";
+      RegisterClass(&wc);
+    });
+    HWND window = CreateWindow("LINKMSG_TEST_RECEIVER", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    if (window != nullptr) SetWindowLongPtr(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_window = window;
+      m_failed = window == nullptr;
+      m_changed.notify_all();
+    }
+    MSG message;
+    while (window != nullptr && GetMessage(&message, nullptr, 0, 0)) DispatchMessage(&message);
+  }
+
+  bool m_slow;
+  std::thread m_thread;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  HWND m_window = nullptr;
+  bool m_failed = false;
+  std::vector<LinkMessage> m_records;
+  std::function<void()> m_work;
+};
+
+std::string UniqueName(const char* what) {
+  static std::atomic<int> counter{0};
+  return std::string("LINKMSG_TEST_") + what + "_" + std::to_string(++counter);
+}
+
+LinkMessage Record(int32_t command, int32_t value = 0) {
+  LinkMessage m;
+  BuildLinkMessage(&m, 7, command, value);
+  return m;
+}
+
+// A forwarded frame with the given group and sub-type.
+LinkMessage Frame(uint8_t group, uint8_t subType) {
+  const uint8_t bytes[6] = {0x17, 0x06, group, subType, 0x01, 0x00};
+  LinkMessage m;
+  BuildLinkMessage(&m, 1, 0, 0, bytes, sizeof bytes);
+  return m;
+}
+
+BOOL Send(CJMsgQue& channel, const LinkMessage& record, DWORD waitMs) { return channel.Write(&record, waitMs); }
+BOOL SendAlert(CJMsgQue& channel, const LinkMessage& record) { return channel.WriteAlert(&record); }
+
+TEST(Channel, DeliversInOrderToTheOwnerWindow) {
+  const std::string name = UniqueName("ORDER");
+  Receiver receiver;
+  CJMsgQue reader, writer;
+  ASSERT_TRUE(reader.Open(name.c_str(), receiver.window(), TRUE));
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE));
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(Send(writer, Record(0x100, i), 0));
+  ASSERT_TRUE(receiver.waitFor(5));
+  const auto got = receiver.records();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i].value, i + 1);
+}
+
+TEST(Channel, CloseRecordEndsTheReader) {
+  const std::string name = UniqueName("CLOSE");
+  Receiver receiver;
+  CJMsgQue reader, writer;
+  ASSERT_TRUE(reader.Open(name.c_str(), receiver.window(), TRUE));
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE));
+  Send(writer, Record(0x100, 1), 0);
+  Send(writer, Record(LINK_CTL_CLOSE), 0);
+  Send(writer, Record(0x100, 2), 0);
+  ASSERT_TRUE(receiver.waitFor(1));
+  for (int i = 0; i < 200 && reader.IsReaderAlive(); ++i) Sleep(50);
+  EXPECT_FALSE(reader.IsReaderAlive());
+  ASSERT_EQ(receiver.records().size(), 1u);
+  EXPECT_EQ(receiver.records()[0].value, 1);
+}
+
+TEST(Channel, PurgeKeepsOnlyTheNewestWaitingRecord) {
+  const std::string name = UniqueName("PURGE");
+  CJMsgQue writer;
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE));
+  for (int i = 1; i <= 3; ++i) Send(writer, Record(0x100, i), 0);
+  SendAlert(writer, Record(LINK_CTL_PURGE));
+  Receiver receiver;
+  CJMsgQue reader;
+  ASSERT_TRUE(reader.Open(name.c_str(), receiver.window(), TRUE));
+  ASSERT_TRUE(receiver.waitFor(1));
+  Send(writer, Record(0x100, 9), 0);
+  ASSERT_TRUE(receiver.waitFor(2));
+  const auto got = receiver.records();
+  EXPECT_EQ(got[0].value, 3);
+  EXPECT_EQ(got[1].value, 9);
+}
+
+TEST(Channel, PurgeWithNothingWaitingIsDeliveredItself) {
+  const std::string name = UniqueName("PURGE_ALONE");
+  Receiver receiver;
+  CJMsgQue reader, writer;
+  ASSERT_TRUE(reader.Open(name.c_str(), receiver.window(), TRUE));
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE));
+  SendAlert(writer, Record(LINK_CTL_PURGE));
+  ASSERT_TRUE(receiver.waitFor(1));
+  EXPECT_EQ(receiver.records()[0].command, LINK_CTL_PURGE);
+}
+
+TEST(Channel, ArmedReplyIsStoredNotDeliveredAndWakesTheWriter) {
+  const std::string commands = UniqueName("COMMANDS");
+  const std::string own = UniqueName("OWN");
+  Receiver receiver;
+  CJMsgQue commandWriter, ownReader, answerWriter;
+  HANDLE replyEvent = nullptr;
+  ASSERT_TRUE(commandWriter.Open(commands.c_str(), nullptr, FALSE, &replyEvent));
+  ASSERT_NE(replyEvent, nullptr);
+  ASSERT_TRUE(ownReader.Open(own.c_str(), receiver.window(), TRUE));
+  ownReader.SetNotifyEvent(replyEvent);
+  ASSERT_TRUE(answerWriter.Open(own.c_str(), nullptr, FALSE));
+
+  ownReader.ArmReply(LinkReplyId(LINK_CMD_INFO_QUERY));
+  std::thread answer([&] {
+    Sleep(100);
+    Send(answerWriter, Frame(0x00, 0x01), 0);  // not the awaited one
+    Send(answerWriter, Frame(0x01, 0x00), 0);
+    Send(answerWriter, Frame(0x01, 0x00), 0);
+  });
+  LinkMessage query = Record(LINK_CMD_INFO_QUERY);
+  EXPECT_TRUE(commandWriter.Write(&query, 10000));
+  answer.join();
+  ASSERT_TRUE(receiver.waitFor(1));
+  // Both replies are kept until taken; neither replaced the other.
+  LinkMessage reply;
+  for (int i = 0; i < 2; ++i) {
+    for (int wait = 0; wait < 200 && !ownReader.TakeReply(&reply); ++wait) Sleep(20);
+    EXPECT_EQ(reply.data[2], 0x01);
+    EXPECT_EQ(reply.data[3], 0x00);
+  }
+  EXPECT_FALSE(ownReader.TakeReply(&reply));
+  const auto delivered = receiver.records();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].data[3], 0x01);
+}
+
+TEST(Channel, ReplyWhileNothingIsArmedIsDelivered) {
+  const std::string name = UniqueName("UNARMED");
+  Receiver receiver;
+  CJMsgQue reader, writer;
+  ASSERT_TRUE(reader.Open(name.c_str(), receiver.window(), TRUE));
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE));
+  Send(writer, Frame(0x01, 0x00), 0);
+  ASSERT_TRUE(receiver.waitFor(1));
+  LinkMessage reply;
+  EXPECT_FALSE(reader.TakeReply(&reply));
+}
+
+TEST(Channel, UnansweredWaitFailsAfterItsTime) {
+  const std::string name = UniqueName("TIMEOUT");
+  CJMsgQue writer;
+  HANDLE replyEvent = nullptr;
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE, &replyEvent));
+  EXPECT_FALSE(Send(writer, Record(LINK_CMD_CLOCK), 300));
+  EXPECT_TRUE(Send(writer, Record(LINK_CMD_CLOCK), 0));
+}
+
+TEST(Channel, FullQueueFailsAtOnce) {
+  const std::string name = UniqueName("FULL");
+  CJMsgQue writer;
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE));
+  LinkMessage record = Record(0x100);
+  for (int i = 0; i < 1024; ++i) ASSERT_TRUE(writer.Write(&record, 0)) << i;
+  EXPECT_FALSE(writer.Write(&record, 0));
+}
+
+TEST(Channel, TwoWritersReachOneReader) {
+  const std::string name = UniqueName("TWO");
+  Receiver receiver;
+  CJMsgQue reader, first, second;
+  ASSERT_TRUE(reader.Open(name.c_str(), receiver.window(), TRUE));
+  ASSERT_TRUE(first.Open(name.c_str(), nullptr, FALSE));
+  ASSERT_TRUE(second.Open(name.c_str(), nullptr, FALSE));
+  Send(first, Record(0x100, 1), 0);
+  Send(second, Record(0x100, 2), 0);
+  EXPECT_TRUE(receiver.waitFor(2));
+}
+
+TEST(Channel, DestroyOnTheWindowThreadWhileTheReaderDelivers) {
+  const std::string name = UniqueName("DESTROY");
+  Receiver receiver(true);
+  auto reader = std::make_unique<CJMsgQue>();
+  CJMsgQue writer;
+  ASSERT_TRUE(reader->Open(name.c_str(), receiver.window(), TRUE));
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE));
+  for (int i = 0; i < 20; ++i) Send(writer, Record(0x100, i), 0);
+  ASSERT_TRUE(receiver.waitFor(1));
+  receiver.onThread([&] { reader->Destroy(); });
+  EXPECT_FALSE(reader->IsReaderAlive());
+  EXPECT_FALSE(Send(*reader, Record(0x100), 0));
+  reader.reset();
+}
+
+TEST(Channel, WriterCloses) {
+  const std::string name = UniqueName("CLOSEWRITER");
+  CJMsgQue writer;
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE));
+  EXPECT_TRUE(writer.CloseWriter());
+  EXPECT_FALSE(writer.CloseWriter());
+  EXPECT_FALSE(Send(writer, Record(0x100), 0));
+}
+
+}  // namespace
