@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -64,7 +65,12 @@ public:
         record();
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        failed = true;
+        return false;
+    }
+
+    bool failed = false;
 
 private:
     struct Level {
@@ -102,7 +108,7 @@ private:
         // A number token is only known to end after a look-ahead character, maybe a line break.
         size_t end = std::min(*consumed_, text_.size());
         while (end > 0 && std::isspace(static_cast<unsigned char>(text_[end - 1]))) --end;
-        lines.emplace(path, 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<long>(end), '\n')));
+        lines.emplace(path, lineAt(text_, end));
     }
 
     std::string_view text_;
@@ -112,13 +118,34 @@ private:
 
 }  // namespace
 
-std::map<std::string, int> locateJsonFields(std::string_view text) {
+namespace {
+struct Located {
+    std::map<std::string, int> lines;
+    std::optional<size_t> faultAt;
+};
+
+Located locate(std::string_view text) {
     size_t consumed = 0;
     FieldLocator locator(text, &consumed);
     CountingIterator first(text.data(), text.data(), &consumed);
     CountingIterator last(text.data() + text.size(), text.data(), &consumed);
     nlohmann::json::sax_parse(first, last, &locator, nlohmann::json::input_format_t::json, true);
-    return std::move(locator.lines);
+    Located out{std::move(locator.lines), std::nullopt};
+    if (locator.failed) out.faultAt = consumed > 0 ? consumed - 1 : 0;
+    return out;
+}
+}  // namespace
+
+int lineAt(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+}
+
+std::map<std::string, int> locateJsonFields(std::string_view text) { return locate(text).lines; }
+
+int lineOfJsonFault(std::string_view text) {
+    const auto fault = locate(text).faultAt;
+    return fault ? lineAt(text, *fault) : 0;
 }
 
 }  // namespace zel::mcu

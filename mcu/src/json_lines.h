@@ -10,4 +10,10 @@ namespace zel::mcu {
 // yields the fields before the fault.
 std::map<std::string, int> locateJsonFields(std::string_view text);
 
+// The 1-based line of `offset` in `text`.
+int lineAt(std::string_view text, size_t offset);
+
+// The line where a parser reading `text` gives up; 0 when the whole text is valid JSON.
+int lineOfJsonFault(std::string_view text);
+
 }  // namespace zel::mcu

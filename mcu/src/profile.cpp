@@ -246,14 +246,14 @@ std::optional<Profile> parseProfile(std::string_view text, std::string& error) {
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // The position is a byte offset; the line is what a person editing the file wants.
-        const size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    } catch (const json::exception& e) {
+        // Syntax faults and numbers beyond range alike: the line is what a person editing the file wants.
         std::string what = e.what();
         if (auto column = what.find("column"); column != std::string::npos)
             if (auto colon = what.find(": ", column); colon != std::string::npos) what = what.substr(colon + 2);
-        error = "line " + std::to_string(line) + ": not valid JSON: " + what;
+        if (auto bracket = what.find("] "); what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
+            what = what.substr(bracket + 2);
+        error = "line " + std::to_string(std::max(1, lineOfJsonFault(text))) + ": not valid JSON: " + what;
         return std::nullopt;
     }
     try {

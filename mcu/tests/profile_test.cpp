@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BadProfiles,
     ::testing::Values(
         BadProfile{"syntax", "{\n  \"area\": 1,\n  \"firmware\" \"01.08.02\"\n}", "line 3: not valid JSON"},
+        BadProfile{"number beyond range", "{\n  \"area\":\n   1e999999\n}", "line 3: not valid JSON"},
         BadProfile{"type", "{\n  \"area\": \"one\"\n}", "line 2: field area: must be a whole number"},
         BadProfile{"range", "{\n\n  \"area\": 9\n}", "line 3: field area: out of range"},
         BadProfile{"unknown", "{\n  \"area\": 0,\n  \"aera\": 1\n}", "line 3: field aera: unknown field"},
