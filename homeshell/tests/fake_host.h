@@ -1,0 +1,133 @@
+// Records what the shell does to the world, and plays the windows and files it sees.
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "home_shell.h"
+
+struct PostedMessage {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+class FakeHost : public ShellHost {
+ public:
+  bool WriteCommand(const LinkMessage& record) override {
+    commands.push_back(record);
+    return channelOpen;
+  }
+  HWND ShellWindow() override { return shell; }
+  HWND FindWindowByClass(const char* windowClass) override { return find(classes, windowClass); }
+  HWND FindWindowByTitle(const char* title) override { return find(titles, title); }
+  HWND ForegroundWindow() override { return foreground; }
+  void BringToFront(HWND window) override {
+    foreground = window;
+    raised.push_back(window);
+  }
+  void HideWindow(HWND window) override {
+    hidden.push_back(window);
+    if (foreground == window) foreground = nullptr;
+  }
+  void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+    posts.push_back({window, message, wParam, lParam});
+  }
+  void StartTimer(UINT id, UINT periodMs) override { timers[id] = periodMs; }
+  void StopTimer(UINT id) override { timers.erase(id); }
+  void Invalidate() override { ++invalidations; }
+  void CaptureTouch() override { captured = true; }
+  void ReleaseTouch() override { captured = false; }
+  void EndShell(int result) override { endResult = result; }
+  void Pause(DWORD ms) override { pauses.push_back(ms); }
+  void DebugLine(const std::string& line) override { debug.push_back(line); }
+  bool ProgramExists(const std::string& cePath) override { return programs.count(cePath) > 0; }
+  bool StartProgram(const std::string& cePath, const std::string&) override {
+    started.push_back(cePath);
+    return true;
+  }
+  std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& cePath) override {
+    auto it = files.find(cePath);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+  bool ReplaceStateFile(const std::string& cePath, const std::vector<uint8_t>& content) override {
+    if (!filesWritable) return false;
+    files[cePath] = content;
+    ++fileWrites[cePath];
+    return true;
+  }
+  void StopVideoPicture() override { ++videoStops; }
+  void CalibrateTouch() override { ++calibrations; }
+
+  // The command words written, in order.
+  std::vector<int32_t> commandWords() const {
+    std::vector<int32_t> words;
+    for (const LinkMessage& m : commands) words.push_back(m.command);
+    return words;
+  }
+  bool timerRuns(UINT id) const { return timers.count(id) > 0; }
+
+  HWND shell = reinterpret_cast<HWND>(0x100);
+  HWND foreground = shell;
+  bool channelOpen = true;
+  bool filesWritable = true;
+  std::map<std::string, HWND> classes;
+  std::map<std::string, HWND> titles;
+  std::set<std::string> programs;
+  std::map<std::string, std::vector<uint8_t>> files;
+  std::map<std::string, int> fileWrites;
+
+  std::vector<LinkMessage> commands;
+  std::vector<PostedMessage> posts;
+  std::vector<HWND> raised;
+  std::vector<HWND> hidden;
+  std::map<UINT, UINT> timers;
+  std::vector<DWORD> pauses;
+  std::vector<std::string> debug;
+  std::vector<std::string> started;
+  int invalidations = 0;
+  bool captured = false;
+  int endResult = -100;
+  int videoStops = 0;
+  int calibrations = 0;
+
+ private:
+  static HWND find(const std::map<std::string, HWND>& windows, const char* name) {
+    auto it = windows.find(name);
+    return it == windows.end() ? nullptr : it->second;
+  }
+};
+
+// A frame as the link manager forwards it: type, n, group, sub-type, data, checksum.
+inline LinkMessage LinkFrame(uint8_t group, uint8_t subType, std::vector<uint8_t> data, int checksumError = 0) {
+  LinkMessage record{};
+  std::vector<uint8_t> bytes{0x17, static_cast<uint8_t>(data.size() + 5), group, subType};
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  unsigned sum = 0;
+  for (uint8_t b : bytes) sum += b;
+  bytes.push_back(static_cast<uint8_t>(sum + checksumError));
+  std::copy(bytes.begin(), bytes.end(), record.data);
+  record.length = LINK_FRAME_LENGTH;
+  return record;
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void touch(int x, int y) {
+    shell.OnTouchDown(POINT{x, y});
+    shell.OnTouchUp(POINT{x, y});
+  }
+  // Timers fire only while they run, as the window's do.
+  void fire(UINT id) {
+    ASSERT_TRUE(host.timerRuns(id)) << "timer " << id << " is not running";
+    shell.OnTimer(id);
+  }
+
+  FakeHost host;
+  CHomeShell shell{host};
+};
