@@ -60,6 +60,7 @@ art::Program art::describeProgram() {
                  p.fill(p.bounds(), kDisplay);
                  p.text(p.bounds(), "M", Face::ArialBlack, 15, palette::kAmber);
                }});
+  program.screens.assign(std::begin(kScreens), std::end(kScreens));
   program.icons.push_back({128, "+-"});
   program.dialogs.push_back({102, "ZEL_CALCULATOR", "ZEL_CALC", "System", 8});
   return program;

@@ -106,6 +106,7 @@ art::Program art::describeProgram() {
     b.push_back(day(kSaturdayStyle, d, kSaturdayText, false));
     b.push_back(day(kTodayStyle, d, kDayText, true));
   }
+  program.screens.assign(std::begin(kScreens), std::end(kScreens));
   program.icons.push_back({128, "31"});
   program.dialogs.push_back({102, "ZEL_CALENDAR", "ZEL_CALENDAR", "System", 8});
   return program;

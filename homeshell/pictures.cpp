@@ -335,6 +335,29 @@ art::Program art::describeProgram() {
     p.notice("RESET COMPLETE", "The factory reset is complete.\nPlease wait...", false);
   }));
 
+  // Pictures the shell lays over a background outside its button tables.
+  program.screens.assign(std::begin(kScreens), std::end(kScreens));
+  auto place = [&program](int id, int background, Rect where) { program.find(id)->placedOn = Placement{background, where.left, where.top}; };
+  auto placeRows = [&place](std::span<const RowLabel> rows, int background) {
+    for (const RowLabel& row : rows) place(row.highlighted, background, row.rect);
+  };
+  placeRows(kSound1Rows, IDB_SOUND1_BG);
+  placeRows(kSound2Rows, IDB_SOUND2_BG);
+  placeRows(kSound3Rows, IDB_SOUND3_BG);
+  placeRows(kRds1Rows, IDB_RDS1_BG);
+  placeRows(kRds2Rows, IDB_RDS2_BG);
+  place(kRds3Row.highlighted, IDB_RDS3_BG, kRds3Row.rect);
+  place(318, IDB_DISPLAY1_BG, kBacklightLabel);
+  for (int i = 0; i < 3; ++i) place(kDualLabelPictures[i], IDB_DISPLAY2_BG, kDualLabels[i]);
+  place(IDB_DATE_LABEL_HIGHLIGHT, IDB_DATETIME_BG, kDateLabel);
+  place(IDB_TIME_LABEL_HIGHLIGHT, IDB_DATETIME_BG, kTimeLabel);
+  place(IDB_GREY_DVD, IDB_DISPLAY2_BG, kDisplayButtons[14].rect);
+  place(IDB_GREY_CURRENT, IDB_DISPLAY2_BG, kDisplayButtons[15].rect);
+  place(IDB_GREY_VOL_LEFT, IDB_DISPLAY2_BG, kDisplayButtons[16].rect);
+  place(IDB_GREY_VOL_RIGHT, IDB_DISPLAY2_BG, kDisplayButtons[17].rect);
+  place(IDB_TONE_MARKER, IDB_SOUND2_BG, {kToneMarkerOrigin, kBassMarkerY, 0, 0});
+  place(IDB_BALANCE_MARKER, IDB_SOUND2_BG, {kBalanceMarkerOrigin, kBalanceMarkerY, 0, 0});
+
   program.icons.push_back({128, "H"});
   program.dialogs.push_back({102, "ZEV_OZUZMENU", "ZEV_OZUZ", "System", 8});
   return program;

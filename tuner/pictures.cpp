@@ -94,6 +94,7 @@ art::Program art::describeProgram() {
     cairo_rectangle(cr, 3, h - 3.5, w - 6, 2.5), cairo_fill(cr);
   }));
 
+  program.screens.assign(std::begin(kScreens), std::end(kScreens));
   program.icons.push_back({128, "R"});
   // Face and size are free: every text is drawn with this face at its own pixel height.
   program.dialogs.push_back({102, "ZEL_RADIO", "ZEL_RADIO", "Arial", 10});

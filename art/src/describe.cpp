@@ -77,6 +77,11 @@ Picture screenPicture(int id, std::string note, std::function<void(Painter&)> dr
   return {id, 480, 272, std::move(note), std::move(draw)};
 }
 
+Picture placedAt(Picture picture, int background, Rect where) {
+  picture.placedOn = Placement{background, where.left, where.top};
+  return picture;
+}
+
 Picture patchPicture(int id, int width, int height, int x, int y, std::string note,
                      std::function<void(Painter&)> screen, std::function<void(Painter&)> draw) {
   return {id, width, height, std::move(note), [x, y, screen, draw](Painter& p) {

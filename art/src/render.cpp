@@ -51,6 +51,16 @@ RgbImage render(const Picture& picture, const Program& program) {
     cairo_set_source_rgb(cr.get(), under.r / 255.0, under.g / 255.0, under.b / 255.0);
     cairo_paint(cr.get());
   }
+  if (picture.placedOn) {
+    const Picture* background = program.find(picture.placedOn->background);
+    if (background && background->draw && !background->placedOn) {
+      cairo_save(cr.get());
+      cairo_translate(cr.get(), -picture.placedOn->x, -picture.placedOn->y);
+      Painter under(cr.get(), background->width, background->height, &program);
+      background->draw(under);
+      cairo_restore(cr.get());
+    }
+  }
   Painter painter(cr.get(), picture.width, picture.height, &program);
   if (picture.draw) picture.draw(painter);
   cairo_surface_flush(surface.get());

@@ -28,4 +28,8 @@ TEST(ZelAbacusResources, DisplayCharactersSitOnThePanel) {
   EXPECT_EQ(m.at(0, 0), bg.at(kMemoryX, kMemoryY));
 }
 
+TEST(ZelAbacusResources, PressedPicturesSitSeamlesslyOnTheirBackground) {
+  arttest::expectPressedPicturesBlend(calculator::kScreens);
+}
+
 }  // namespace

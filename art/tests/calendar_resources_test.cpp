@@ -51,4 +51,8 @@ TEST(ZelAlmanacResources, GridAndPicturesStayInTheirPlaces) {
   EXPECT_LE(kYearX + 4 * kYearPitch, kCalendarButtons[AREA_YEAR_NEXT].rect.left);
 }
 
+TEST(ZelAlmanacResources, PressedPicturesSitSeamlesslyOnTheirBackground) {
+  arttest::expectPressedPicturesBlend(calendar::kScreens);
+}
+
 }  // namespace

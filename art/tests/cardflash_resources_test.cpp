@@ -39,4 +39,8 @@ TEST(CardflashResources, ProgressBarFitsTheScreen) {
   EXPECT_GE(bar.width, 100);  // one column per percent at least
 }
 
+TEST(CardflashResources, PressedPicturesSitSeamlesslyOnTheirBackground) {
+  arttest::expectPressedPicturesBlend(cardflash::kScreens);
+}
+
 }  // namespace

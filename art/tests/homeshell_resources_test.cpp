@@ -42,4 +42,8 @@ TEST(ZelHomeResources, BarsCarryBlackNumbersLegibly) {
   }
 }
 
+TEST(ZelHomeResources, PressedPicturesSitSeamlesslyOnTheirBackground) {
+  arttest::expectPressedPicturesBlend(homeshell::kScreens);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -98,6 +100,25 @@ void expectButtonsDrawn(std::span<const art::ScreenLayout> screens) {
         for (int x = std::max(0, b.rect.left); x < std::min(480, b.rect.right); ++x) colours.insert(bg.at(x, y).key());
       // A drawn button has a face, an edge and a label or symbol.
       EXPECT_GE(colours.size(), 3u) << "background " << screen.background << " button " << i;
+    }
+  }
+}
+
+void expectPressedPicturesBlend(std::span<const art::ScreenLayout> screens) {
+  std::set<int> seen;
+  for (const art::ScreenLayout& screen : screens) {
+    DecodedBmp bg = bitmap(screen.background);
+    for (const art::Button& b : screen.buttons) {
+      if (b.pressed == art::kNoPicture || !seen.insert(b.pressed).second) continue;
+      DecodedBmp pressed = bitmap(b.pressed);
+      for (auto [x, y] : {std::pair{0, 0}, {pressed.width - 1, 0}, {0, pressed.height - 1},
+                          {pressed.width - 1, pressed.height - 1}}) {
+        int sx = b.rect.left + x, sy = b.rect.top + y;
+        if (sx >= bg.width || sy >= bg.height) continue;
+        art::Rgb a = pressed.at(x, y), u = bg.at(sx, sy);
+        int diff = std::max({std::abs(a.r - u.r), std::abs(a.g - u.g), std::abs(a.b - u.b)});
+        EXPECT_LE(diff, 12) << "picture " << b.pressed << " corner " << x << "," << y << " on " << screen.background;
+      }
     }
   }
 }

@@ -22,6 +22,10 @@ void expectListedResources(const std::filesystem::path& listFile);
 // Inside each visible button rectangle the background is not one plain colour.
 void expectButtonsDrawn(std::span<const art::ScreenLayout> screens);
 
+// Each pressed picture of the tables, where it is first used, carries the background's
+// own colours at its corners: laid over the screen it shows no frame of stray pixels.
+void expectPressedPicturesBlend(std::span<const art::ScreenLayout> screens);
+
 // Black border all round (items; full-screen pads reach the edges), something drawn, and no black pixel enclosed by artwork on
 // all four sides (a hole in a stroke would show the video through the letters).
 void expectOverlay(int id, bool blackBorder = true);

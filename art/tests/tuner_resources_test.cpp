@@ -40,4 +40,8 @@ TEST(ZelTunerResources, IndicatorsBlendIntoTheBackground) {
   }
 }
 
+TEST(ZelTunerResources, PressedPicturesSitSeamlesslyOnTheirBackground) {
+  arttest::expectPressedPicturesBlend(tuner::kScreens);
+}
+
 }  // namespace

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1];
-  const art::Program program = art::describeProgram();
+  art::Program program = art::describeProgram();
+  art::placePressedPictures(program);
   std::error_code ec;
   for (const char* sub : {"bmp", "icon", "wave"}) fs::create_directories(out / sub, ec);
 

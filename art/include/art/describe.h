@@ -20,6 +20,9 @@ Picture tabPicture(int id, int width, int height, std::string label, State state
 Picture labelPicture(int id, int width, int height, std::string label, State state = State::Highlight);
 Picture screenPicture(int id, std::string note, std::function<void(Painter&)> draw);
 
+// The picture drawn on `background`'s artwork at the top-left of `where`.
+Picture placedAt(Picture picture, int background, Rect where);
+
 // A picture that must sit seamlessly on a screen at (x, y): `screen` paints the full
 // 480 x 272 backdrop it lies on, shifted, then `draw` paints in the picture's own
 // coordinates.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "art/colour.h"
+#include "art/layout_types.h"
 
 namespace art {
 
@@ -20,6 +21,14 @@ struct ColourKey {
   Rgb drawnOn;
 };
 
+// Where a picture is laid over a background: it is drawn on that background's artwork,
+// so its rounded corners and soft edges sit seamlessly on the screen.
+struct Placement {
+  int background;
+  int x;
+  int y;
+};
+
 struct Picture {
   int id;
   int width;
@@ -29,6 +38,7 @@ struct Picture {
   std::vector<Rgb> exact = {};           // colours that must survive quantisation unchanged
   bool overlay = false;                  // black is the transparent key: kept exact, used nowhere else
   std::optional<ColourKey> colourKey = {};
+  std::optional<Placement> placedOn = {};
 };
 
 struct IconResource {
@@ -65,9 +75,16 @@ struct Program {
   std::vector<StringResource> strings = {};
   std::vector<AcceleratorTable> accelerators = {};
   bool clickWave = false;                // "WAVE" / "CLICK.WAV"
+  // Screens whose pressed pictures are placed on their background where first used.
+  std::vector<ScreenLayout> screens = {};
 
   const Picture* find(int id) const;
+  Picture* find(int id);
 };
+
+// Gives every pressed picture of the program's screens that has no place yet the place of
+// its first button.
+void placePressedPictures(Program& program);
 
 // Defined by each program's pictures description.
 Program describeProgram();
