@@ -1,0 +1,21 @@
+// The picture of an on-screen item, with the size the overlay is made at.
+#pragma once
+#include <optional>
+
+#include "ce/types.h"
+
+namespace hud {
+
+struct OsdPictureSize {
+  int picture;
+  int width;
+  int height;
+};
+
+// None for items without a picture (27) and numbers that are no item.
+std::optional<int> OsdPictureId(int item);
+// The size is the bitmap's own; none when the item has no picture or the bitmap is
+// missing from `instance`'s resources.
+std::optional<OsdPictureSize> OsdPictureOf(HINSTANCE instance, int item);
+
+}  // namespace hud
