@@ -391,7 +391,7 @@ void Painter::notice(std::string_view heading, std::string_view body, bool withS
 
 double Painter::fitSize(std::string_view s, Face face, double px, int maxWidth, int maxHeight) {
   auto lines = splitLines(s);
-  double size = px > 0 ? px : std::min(24.0, maxHeight * 0.62 / lines.size());
+  double size = px > 0 ? px : std::min(20.0, maxHeight * 0.62 / lines.size());
   while (size > 6) {
     selectFace(cr_, face, size);
     double widest = 0;
@@ -410,7 +410,7 @@ double Painter::fitSize(std::string_view s, Face face, double px, int maxWidth, 
 
 void Painter::text(Rect r, std::string_view s, Face face, double px, Rgb colour, Align align) {
   if (s.empty()) return;
-  std::string wrapped = wrapIfNarrow(cr_, s, face, px > 0 ? px : std::min(24.0, r.height() * 0.55), r.width());
+  std::string wrapped = wrapIfNarrow(cr_, s, face, px > 0 ? px : std::min(20.0, r.height() * 0.55), r.width());
   if (px <= 0 && wrapped.find('\n') != std::string::npos && splitLines(s).size() == 1) {
     // Keep one line unless two lines read larger.
     double one = fitSize(s, face, 0, r.width(), r.height());

@@ -111,7 +111,8 @@ IndexedImage quantise(const RgbImage& image, std::span<const Rgb> exact) {
   std::vector<Rgb> reserved;
   for (Rgb c : exact)
     if (std::find(reserved.begin(), reserved.end(), c) == reserved.end()) reserved.push_back(c);
-  reserved.resize(std::min<std::size_t>(reserved.size(), kPaletteSize));
+  // One entry at least stays free, so that no other colour ever falls onto a reserved one.
+  reserved.resize(std::min<std::size_t>(reserved.size(), kPaletteSize - 1));
 
   std::unordered_map<std::uint32_t, std::uint64_t> histogram;
   for (Rgb c : image.pixels) ++histogram[c.key()];

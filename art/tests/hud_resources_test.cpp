@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "disc/layout.h"
 #include "hud/layout.h"
 #include "resource_checks.h"
 
@@ -19,6 +20,12 @@ TEST(RidEvuResources, StatusItemsAreLettersOnTransparentBlack) {
   }
   arttest::expectOverlay(hud::IDB_PAD_NAVI_VOICE_LIT, false);
   arttest::expectOverlay(hud::IDB_NAVI_VOICE_BADGE, false);  // laid over the pad button, edge to edge
+}
+
+// The pad pictures are the disc program's control panel: every control is drawn.
+TEST(RidEvuResources, PadsDrawEveryControlOfThePanel) {
+  const art::ScreenLayout pads[] = {{119, disc::kPanelButtons}, {hud::IDB_PAD_NAVI_VOICE_LIT, disc::kPanelButtons}};
+  arttest::expectButtonsDrawn(pads);
 }
 
 // Every item fits on the screen at its position.

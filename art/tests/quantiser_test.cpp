@@ -71,13 +71,17 @@ TEST(Quantiser, UsesAtMost256EntriesAndIsDeterministic) {
   EXPECT_LE(used.size(), 256u);
 }
 
-TEST(Quantiser, MoreReservedColoursThanEntriesStillGivesAPalette) {
+// More reserved colours than entries: the first 255 stay exact and one entry is left for
+// everything else, which therefore never turns into a reserved colour.
+TEST(Quantiser, TooManyReservedColoursLeaveOneEntryFree) {
   std::vector<art::Rgb> many;
   for (int i = 0; i < 300; ++i) many.push_back({std::uint8_t(i), std::uint8_t(i / 2), 7});
-  art::RgbImage image{2, 1, {{1, 2, 3}, {9, 9, 9}}};
+  art::RgbImage image{3, 1, {{1, 2, 3}, {9, 9, 9}, many[10]}};
   art::IndexedImage out = art::quantise(image, many);
-  EXPECT_EQ(out.palette.size(), 256u);
-  EXPECT_EQ(out.indices.size(), 2u);
+  ASSERT_EQ(out.palette.size(), 256u);
+  EXPECT_EQ(out.at(2, 0), many[10]);
+  for (int x = 0; x < 2; ++x)
+    EXPECT_EQ(std::find(many.begin(), many.begin() + 255, out.at(x, 0)), many.begin() + 255) << x;
 }
 
 }  // namespace
