@@ -61,8 +61,8 @@ std::string resourceSource(const std::string& program, const std::vector<Embedde
     const auto& r = resources[i];
     if (r.file.empty()) continue;
     out << "        \".balign 4\\n\" \".globl " << prefix << i << "\\n\" \".hidden " << prefix << i << "\\n\" \"" << prefix
-        << i << ":\\n\" \".incbin \\\"" << asmPath(r.file) << "\\\"\\n\"  // fnv1a " << std::hex << r.hash << std::dec
-        << "\n";
+        << i << ":\\n\" \".incbin \\\"" << asmPath(r.file) << "\\\" /* fnv1a " << std::hex << r.hash << std::dec
+        << " */\\n\"\n";
   }
   out << "        \".popsection\\n\");\n\n";
   for (std::size_t i = 0; i < resources.size(); ++i)

@@ -96,3 +96,23 @@ TEST(Render, ColourKeyReplacesOnlyTheUntouchedBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compiler cache keys on the preprocessed source: the file's hash must be in the code,
+// not in a comment, or a changed picture would reuse a stale object.
+TEST(Embed, BinaryHashSurvivesPreprocessing) {
+  art::EmbeddedResource file{2, 129};
+  file.file = "/build/art/Prog/bmp/129.bmp";
+  file.size = 10;
+  file.hash = 0xabcdef;
+  std::string source = art::resourceSource("Prog", {file});
+  std::size_t at = source.find("abcdef");
+  ASSERT_NE(at, std::string::npos) << source;
+  std::size_t lineStart = source.rfind('\n', at) + 1;
+  std::string line = source.substr(lineStart, at - lineStart);
+  EXPECT_EQ(line.find("//"), std::string::npos) << line;
+  EXPECT_NE(source.find(".incbin \\\"/build/art/Prog/bmp/129.bmp\\\""), std::string::npos) << source;
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // Writes the C++ source that carries a program's resources: the strong definition of
 // `ce_program_resources`. Binary files are pulled in by the assembler (.incbin), which
-// keeps megabytes of pictures out of the compiler; each file's hash is written beside it
-// so that a changed picture always changes the source (and so any compiler cache key).
+// keeps megabytes of pictures out of the compiler; each file's hash is written into the
+// assembler text (which survives preprocessing, unlike a comment) so that a changed
+// picture always changes the source and so any compiler cache key.
 #pragma once
 #include <cstdint>
 #include <filesystem>
