@@ -29,7 +29,6 @@ inline constexpr uint8_t kAudioUnnamed0A = 0x0A;
 inline constexpr uint8_t kAudioAppOpen = 0x0B;
 inline constexpr uint8_t kAudioQuery = 0x0C;
 inline constexpr uint8_t kAudioConfigQuery = 0x0F;
-inline constexpr uint8_t kAudioValue5 = 0x10;
 inline constexpr uint8_t kAudioBalance = 0x11;
 inline constexpr uint8_t kAudioFader = 0x12;
 inline constexpr uint8_t kAudioTreble = 0x13;
@@ -50,7 +49,6 @@ inline constexpr uint8_t kKeySeekUp = 0x03;
 inline constexpr uint8_t kKeySeekDown = 0x04;
 inline constexpr uint8_t kKeyStepUp = 0x05;
 inline constexpr uint8_t kKeyStepDown = 0x06;
-inline constexpr uint8_t kKeyValue26 = 0x0A;
 inline constexpr uint8_t kKeyMono = 0x0B;
 inline constexpr uint8_t kKeyStereo = 0x0C;
 inline constexpr uint8_t kKeyDxLocal = 0x0D;
@@ -86,7 +84,6 @@ inline constexpr uint8_t kKeyNaviVoiceOn = 0x42;
 inline constexpr uint8_t kKeyNaviVoiceOff = 0x43;
 
 // Preset family (group 1, sub-type 1).
-inline constexpr uint8_t kPresetValue3 = 0x60;
 inline constexpr uint8_t kPresetRecall = 0x61;
 inline constexpr uint8_t kPresetList = 0x62;
 inline constexpr uint8_t kPresetStore = 0x63;
@@ -114,5 +111,5 @@ struct Id {
 };
 inline constexpr Id kSourceReport{0, 0}, kAudioStatus{0, 1}, kTunerConfig{0, 4}, kClock{0, 5}, kTilt{0, 7},
     kSecondZone{0, 8}, kFirmware{0, 9}, kTunerStatus{1, 0}, kPresetList{1, 1}, kServiceName{1, 2},
-    kIdentification{1, 3}, kLongWave{1, 4}, kKey{2, 0};
+    kIdentification{1, 3}, kKey{2, 0};
 }  // namespace zel::mcu::rx
