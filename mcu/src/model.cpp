@@ -96,6 +96,7 @@ void Model::Impl::bootVolatile() {
     if (!plan().available(stored.band)) stored.band = Band::FM1;
     player = DiscStatus{};
     player.medium = stored.medium;
+    player.playing = stored.source == kSourceDisc;
     retune(stored.band, memory().tuning);
 }
 
