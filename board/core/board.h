@@ -37,6 +37,7 @@ struct BoardConfig {
   std::string http;             // ADDR:PORT for the page, empty for the module's default
   bool headless = false;
   std::string programPath;      // this program, for modules that need to find the build
+  std::string msgbox;           // "auto": message boxes are logged and answered at once
   std::string link = "sim";     // the far end of SPI0: (see devices/link_backend.h)
   std::string profile;          // the built-in microcontroller's profile file, empty: the default
 };

@@ -78,6 +78,9 @@ class QueueEnd : public Object {
   bool read;
   bool closed = false;
   uint32_t credits = 0;
+  bool readAhead = false;  // records were handed out ahead of their reads
+  uint32_t ownerPid = 0;   // the process and handle that name this end, for events
+  uint32_t handleValue = 0;
   // Called when the end closes, so its blocked operations fail (set by QueueService).
   std::function<void(QueueEnd&)> onClose;
 };

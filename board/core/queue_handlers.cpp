@@ -10,10 +10,19 @@ constexpr uint32_t kErrorInvalidHandle = 6;
 constexpr uint32_t kErrorInvalidParameter = 87;
 constexpr uint32_t kErrorInvalidName = 123;
 constexpr size_t kMaxNameLength = 260;
+constexpr uint32_t kMaxReadAhead = 64;
 }  // namespace
 
 void installQueueHandlers(Board& board) {
   namespace op = proto::core;
+
+  board.queues().onAlertBehindReadAhead([&board](QueueEnd& end) {
+    auto owner = board.processes().find(end.ownerPid);
+    if (!owner) return;
+    proto::Writer w;
+    w.u32(end.handleValue);
+    board.sendEvent(*owner, 0, op::QueueAlert, w);
+  });
 
   board.registerHandler(op::CreateQueue, [&board](Call& call) {
     std::string name = call.in.str();
@@ -27,8 +36,10 @@ void installQueueHandlers(Board& board) {
     if (o.maxMessage == 0) return call.fail(kErrorInvalidParameter);
     bool existed;
     auto end = board.queues().create(name, o, existed);
+    end->ownerPid = call.process.pid;
+    end->handleValue = call.process.addHandle(end);
     proto::Writer w = proto::replyPayload(0);
-    w.u32(call.process.addHandle(end)).u8(existed ? 1 : 0);
+    w.u32(end->handleValue).u8(existed ? 1 : 0);
     call.reply(w);
   });
 
@@ -42,8 +53,10 @@ void installQueueHandlers(Board& board) {
     auto existing = std::dynamic_pointer_cast<QueueEnd>(source->handle(queueHandle));
     if (!existing || existing->closed) return call.fail(kErrorInvalidHandle);
     auto end = board.queues().openEnd(existing->queue, read);
+    end->ownerPid = call.process.pid;
+    end->handleValue = call.process.addHandle(end);
     proto::Writer w = proto::replyPayload(0);
-    w.u32(call.process.addHandle(end));
+    w.u32(end->handleValue);
     call.reply(w);
   });
 
@@ -82,15 +95,24 @@ void installQueueHandlers(Board& board) {
     uint32_t h = call.in.u32();
     uint32_t bufferSize = call.in.u32();
     uint32_t timeout = call.in.u32();
+    uint32_t maxAhead = std::min(call.in.u32(), kMaxReadAhead);
+    bool alertsOnly = call.in.u8() != 0;
     if (!call.valid()) return;
     auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(h));
     if (!end) return call.fail(kErrorInvalidHandle);
     auto pending = call.defer();
-    board.queues().read(end, bufferSize, timeout, [pending](uint32_t error, const QueueRecord* record) {
+    auto answer = [&board, pending, end, maxAhead, bufferSize](uint32_t error, const QueueRecord* record) {
       proto::Writer w = proto::replyPayload(error);
-      if (!error) w.bytes(record->bytes).u32(record->flags);
+      if (!error) {
+        w.bytes(record->bytes).u32(record->flags);
+        auto ahead = board.queues().readAhead(*end, maxAhead, bufferSize);
+        w.u32(static_cast<uint32_t>(ahead.size()));
+        for (auto& r : ahead) w.bytes(r.bytes).u32(r.flags);
+      }
       pending.reply(w);
-    });
+    };
+    if (alertsOnly) board.queues().readAlert(end, bufferSize, answer);
+    else board.queues().read(end, bufferSize, timeout, answer);
   });
 
   board.registerHandler(op::QueueInfo, [&board](Call& call) {

@@ -90,7 +90,7 @@ void QueueService::write(const std::shared_ptr<QueueEnd>& end, QueueRecord recor
   Queue& q = *end->queue;
   if (record.bytes.size() > q.maxMessage) return done(kErrorInsufficientBuffer, 0);
   if (!q.full()) {
-    q.push(std::move(record));
+    push(q, std::move(record));
     uint32_t credits = grantCredits(*end);
     settle(q);
     return done(0, credits);
@@ -123,7 +123,7 @@ void QueueService::writeReserved(const std::shared_ptr<QueueEnd>& end, QueueReco
   } else if (q.full()) {
     return;
   }
-  q.push(std::move(record));
+  push(q, std::move(record));
   settle(q);
 }
 
@@ -160,6 +160,43 @@ void QueueService::read(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSiz
   q.blockedReads.push_back(std::move(blocked));
 }
 
+void QueueService::push(Queue& q, QueueRecord record) {
+  bool alert = (record.flags & Queue::kAlert) != 0;
+  q.push(std::move(record));
+  if (!alert || !alertBehindReadAhead_) return;
+  for (auto& weak : q.ends)
+    if (auto e = weak.lock(); e && e->read && e->readAhead && !e->closed) alertBehindReadAhead_(*e);
+}
+
+void QueueService::readAlert(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize,
+                             std::function<void(uint32_t error, const QueueRecord* record)> done) {
+  Queue& q = *end->queue;
+  if (end->closed) return done(kErrorInvalidHandle, nullptr);
+  if (!end->read) return done(kErrorAccessDenied, nullptr);
+  if (q.alerts.empty()) return done(kErrorTimeout, nullptr);
+  if (q.alerts.front().bytes.size() > bufferSize) return done(kErrorInsufficientBuffer, nullptr);
+  QueueRecord r = q.pop();
+  done(0, &r);
+  settle(q);
+}
+
+std::vector<QueueRecord> QueueService::readAhead(QueueEnd& end, uint32_t max, uint32_t bufferSize) {
+  std::vector<QueueRecord> taken;
+  Queue& q = *end.queue;
+  // Only the sole reader: records handed to one end are out of every other's reach.
+  if (end.closed || !end.read || q.readers != 1) return taken;
+  while (taken.size() < max && !q.empty()) {
+    const QueueRecord& next = q.alerts.empty() ? q.ordinary.front() : q.alerts.front();
+    if (next.bytes.size() > bufferSize) break;
+    taken.push_back(q.pop());
+  }
+  if (!taken.empty()) {
+    end.readAhead = true;
+    settle(q);
+  }
+  return taken;
+}
+
 void QueueService::settle(Queue& q) {
   bool progress = true;
   while (progress) {
@@ -186,7 +223,7 @@ void QueueService::settle(Queue& q) {
         b->done(kErrorInvalidHandle);
         continue;
       }
-      q.push(std::move(b->record));
+      push(q, std::move(b->record));
       b->done(0);
       progress = true;
     }

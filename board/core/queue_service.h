@@ -38,6 +38,13 @@ class QueueService {
   void writeReserved(const std::shared_ptr<QueueEnd>& end, QueueRecord record);
   void read(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize, uint32_t timeoutMs,
             std::function<void(uint32_t error, const QueueRecord* record)> done);
+  // An alert if one waits (ERROR_TIMEOUT otherwise, at once).
+  void readAlert(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize,
+                 std::function<void(uint32_t error, const QueueRecord* record)> done);
+  // Up to `max` further waiting records for the queue's sole reader, in read order.
+  std::vector<QueueRecord> readAhead(QueueEnd& end, uint32_t max, uint32_t bufferSize);
+  // Told when an alert arrives at a queue one of whose ends read ahead.
+  void onAlertBehindReadAhead(std::function<void(QueueEnd&)> fn) { alertBehindReadAhead_ = std::move(fn); }
 
  private:
   uint32_t writeError(const QueueEnd& end) const;
@@ -45,10 +52,12 @@ class QueueService {
   // Serves blocked reads and writes while they can progress, then tells waiters.
   void settle(Queue& queue);
   void endClosed(QueueEnd& end);
+  void push(Queue& queue, QueueRecord record);
 
   EventLoop& loop_;
   Waits& waits_;
   std::map<std::string, std::weak_ptr<Queue>> names_;
+  std::function<void(QueueEnd&)> alertBehindReadAhead_;
 };
 
 }  // namespace zel::board

@@ -32,6 +32,11 @@ TEST_F(CoreScenario, QueueRecordsArriveInOrderWithAlertsFirst) {
   EXPECT_EQ(commands, (std::vector<std::string>{"1000", "1001", "0", "1", "2", "3", "4"}));
 }
 
+TEST_F(CoreScenario, AnAlertWrittenAfterRecordsReadAheadIsStillReadFirst) {
+  ASSERT_NE(start(kProbe, "queue-ahead ZEL_AHEADQ"), 0u);
+  EXPECT_TRUE(waitForLog("ahead order=0 1000 1 2 3 4 count=5"));
+}
+
 TEST_F(CoreScenario, WriteToAFullQueueFailsAtOnce) {
   ASSERT_NE(start(kProbe, "queue-fill ZEL_FULLQ"), 0u);
   ASSERT_TRUE(waitForLog("filled 1024 then error 1460 again=0"));

@@ -113,6 +113,31 @@ int queueCloseWakesReader(const std::string& name) {
   return 0;
 }
 
+// A reader that took records ahead still gets an alert written after them first,
+// and the queue's count still includes what it took ahead.
+int queueAlertAfterReadAhead(const std::string& name) {
+  HANDLE reader = openQueue(name, true);
+  HANDLE writer = openQueue(name, false);
+  Record r{};
+  for (int i = 0; i < 5; ++i) {
+    r.command = i;
+    WriteMsgQueue(writer, &r, sizeof r, 0, 0);
+  }
+  DWORD got = 0, flags = 0;
+  std::string order;
+  ReadMsgQueue(reader, &r, sizeof r, &got, 0, &flags);
+  order += std::to_string(r.command);
+  r.command = 1000;
+  WriteMsgQueue(writer, &r, sizeof r, 0, MSGQUEUE_MSGALERT);
+  MSGQUEUEINFO info{};
+  info.dwSize = sizeof info;
+  // A reply on the same connection: the board's alert notice is in by then.
+  GetMsgQueueInfo(reader, &info);
+  while (ReadMsgQueue(reader, &r, sizeof r, &got, 0, &flags)) order += " " + std::to_string(r.command);
+  CeDebugPrintf("ahead order=%s count=%lu", order.c_str(), static_cast<unsigned long>(info.dwCurrentMessages));
+  return 0;
+}
+
 int mutexHold(const std::string& name) {
   HANDLE m = CreateMutex(nullptr, TRUE, name.c_str());
   CeDebugPrintf("holding %s error=%lu", name.c_str(), static_cast<unsigned long>(GetLastError()));
@@ -203,6 +228,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "queue-read") return queueRead(arg(1), num(2));
   if (c == "queue-fill") return queueFill(arg(1));
   if (c == "queue-close") return queueCloseWakesReader(arg(1));
+  if (c == "queue-ahead") return queueAlertAfterReadAhead(arg(1));
   if (c == "mutex-hold") return mutexHold(arg(1));
   if (c == "mutex-wait") return mutexWait(arg(1));
   if (c == "snapshot") return snapshot();

@@ -4,6 +4,7 @@
 #include "base/local_handle.h"
 #include "core/board_call.h"
 #include "core/queue_credits.h"
+#include "core/queue_read_ahead.h"
 #include "proto/core_ops.h"
 
 namespace ce {
@@ -34,6 +35,7 @@ BOOL CloseHandle(HANDLE h) {
     return FALSE;
   }
   ce::forgetQueueCredits(h);
+  ce::forgetReadAhead(h);
   zel::proto::Writer w;
   w.u32(ce::handleToWire(h));
   return ce::boardCallOk(zel::proto::core::CloseHandle, w);

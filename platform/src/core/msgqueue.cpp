@@ -5,6 +5,7 @@
 #include "ce/sync.h"
 #include "core/board_call.h"
 #include "core/queue_credits.h"
+#include "core/queue_read_ahead.h"
 #include "proto/core_ops.h"
 
 namespace op = zel::proto::core;
@@ -61,26 +62,60 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD dataSize, DWORD timeoutMs,
   return TRUE;
 }
 
+namespace {
+// Records taken along with one read: enough to keep a busy reader off the round trip.
+constexpr uint32_t kReadAhead = 32;
+
+BOOL deliver(const ce::AheadRecord& record, LPVOID buffer, LPDWORD bytesRead, DWORD* flags) {
+  std::memcpy(buffer, record.bytes.data(), record.bytes.size());
+  *bytesRead = static_cast<DWORD>(record.bytes.size());
+  if (flags) *flags = record.flags;
+  return TRUE;
+}
+}  // namespace
+
 BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRead, DWORD timeoutMs, DWORD* flags) {
   if (!buffer || !bytesRead) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (!ce::Connection::get()) return FALSE;
+  ce::listenForQueueAlerts();
+  bool alertWaiting = false;
+  auto ahead = ce::takeReadAhead(queue, alertWaiting);
+  if (ahead) {
+    if (ahead->bytes.size() > bufferSize) {
+      ce::returnReadAhead(queue, std::move(*ahead));
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return FALSE;
+    }
+    return deliver(*ahead, buffer, bytesRead, flags);
+  }
   zel::proto::Writer w;
-  w.u32(ce::handleToWire(queue)).u32(bufferSize).u32(timeoutMs);
+  w.u32(ce::handleToWire(queue)).u32(bufferSize).u32(alertWaiting ? 0 : timeoutMs);
+  w.u32(alertWaiting ? 0 : kReadAhead).u8(alertWaiting ? 1 : 0);
   auto r = ce::boardCall(op::ReadQueue, w);
-  if (!r) return FALSE;
+  if (!r) {
+    // The alert was read meanwhile: what was read ahead comes next.
+    if (alertWaiting && GetLastError() == ERROR_TIMEOUT)
+      return ReadMsgQueue(queue, buffer, bufferSize, bytesRead, timeoutMs, flags);
+    return FALSE;
+  }
   auto in = r->fields();
-  auto record = in.bytes();
-  DWORD recordFlags = in.u32();
-  if (record.size() > bufferSize) {
+  auto bytes = in.bytes();
+  ce::AheadRecord first{std::vector<uint8_t>(bytes.begin(), bytes.end()), in.u32()};
+  std::vector<ce::AheadRecord> more(in.u32());
+  for (auto& m : more) {
+    auto b = in.bytes();
+    m.bytes.assign(b.begin(), b.end());
+    m.flags = in.u32();
+  }
+  if (!more.empty()) ce::keepReadAhead(queue, std::move(more));
+  if (first.bytes.size() > bufferSize) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  std::memcpy(buffer, record.data(), record.size());
-  *bytesRead = static_cast<DWORD>(record.size());
-  if (flags) *flags = recordFlags;
-  return TRUE;
+  return deliver(first, buffer, bytesRead, flags);
 }
 
 BOOL GetMsgQueueInfo(HANDLE queue, LPMSGQUEUEINFO info) {
@@ -96,7 +131,8 @@ BOOL GetMsgQueueInfo(HANDLE queue, LPMSGQUEUEINFO info) {
   info->dwFlags = in.u32();
   info->dwMaxMessages = in.u32();
   info->cbMaxMessage = in.u32();
-  info->dwCurrentMessages = in.u32();
+  // Records read ahead still wait, as far as the program can tell.
+  info->dwCurrentMessages = in.u32() + ce::readAheadCount(queue);
   info->dwMaxQueueMessages = in.u32();
   info->wNumReaders = in.u16();
   info->wNumWriters = in.u16();

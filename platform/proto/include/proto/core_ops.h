@@ -64,7 +64,12 @@ constexpr Op OpenQueue = kCoreBase + 22;
 constexpr Op WriteQueue = kCoreBase + 23;
 // notice: u32 handle, u32 flags, bytes record (spends one credit)
 constexpr Op WriteQueueReserved = kCoreBase + 24;
-// u32 handle, u32 bufferSize, u32 timeoutMs -> bytes record, u32 flags
+// u32 handle, u32 bufferSize, u32 timeoutMs, u32 maxAhead, u8 alertsOnly
+//   -> bytes record, u32 flags, u32 aheadCount, then per record: bytes record, u32 flags
+// The sole reader of a queue may take up to maxAhead further waiting records along
+// (read ahead, kept by the client in order); when an alert arrives behind them the
+// board sends QueueAlert. alertsOnly takes an alert if one waits, else fails at once
+// with ERROR_TIMEOUT.
 constexpr Op ReadQueue = kCoreBase + 25;
 // u32 handle -> u32 flags, u32 maxMessages, u32 maxMessage, u32 current, u32 maxSeen,
 //               u16 readers, u16 writers
@@ -78,5 +83,7 @@ constexpr Op DebugOutput = kCoreBase + 28;
 // Events (board -> client).
 // To the process: i64 clockOffsetMs
 constexpr Op ClockChanged = kCoreBase + 0x800;
+// To the process: u32 handle (a read end that read ahead: an alert now waits)
+constexpr Op QueueAlert = kCoreBase + 0x801;
 
 }  // namespace zel::proto::core

@@ -1,0 +1,318 @@
+// A windowed device program for the window scenario tests. It reports what happens
+// through the debug log, where the tests read it.
+//   win_probe window CLASS TITLE       a full-screen window that logs its input and
+//                                      answers WM_APP+1 with wParam + 1
+//   win_probe pingpong MINE PEER N     finds PEER's window and sends it N messages
+//                                      while PEER sends to it; each handler sends
+//                                      back once before answering
+//   win_probe atom NAME                logs the number of a registered message
+//   win_probe paint                    paints a known picture (see win_scenario_test)
+//   win_probe timers                   a restarted timer and a plain one
+//   win_probe msgbox TEXT              a message box from a thread without windows
+//   win_probe slowcreate CLASS MS      a window whose WM_CREATE takes MS milliseconds
+//   win_probe sendto CLASS             sends WM_APP+1 (wParam 41) to CLASS's window
+//   win_probe calibrate                the touch calibration routine
+//   win_probe foreground CLASS         whether the foreground window is CLASS's window
+// A `window` logs "painted CLASS N" on its N-th paint and invalidates itself on WM_APP+4.
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ce/ce.h"
+
+namespace {
+
+constexpr UINT kAsk = WM_APP + 1;
+constexpr UINT kBounce = WM_APP + 2;
+constexpr UINT kStart = WM_APP + 3;
+constexpr UINT kInvalidate = WM_APP + 4;
+constexpr UINT_PTR kFindTimer = 1;
+
+std::vector<std::string> args;
+std::string peerClass;
+int rounds = 0;
+int slowCreateMs = 0;
+int paints = 0;
+
+void say(const std::string& text) { OutputDebugString((text + "\n").c_str()); }
+
+std::vector<std::string> words(const char* commandLine) {
+  std::istringstream in(commandLine ? commandLine : "");
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+int runLoop() {
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      if (slowCreateMs) {
+        say("creating");
+        Sleep(static_cast<DWORD>(slowCreateMs));
+        say("created");
+      }
+      return 0;
+    case kAsk:
+      say("asked " + std::to_string(wp) + " by " + std::to_string(CeGetMessageSenderProcessId()));
+      return static_cast<LRESULT>(wp + 1);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+      say(std::string(msg == WM_LBUTTONDOWN ? "down" : msg == WM_LBUTTONUP ? "up" : "move") + " " +
+          std::to_string(static_cast<SHORT>(LOWORD(lp))) + " " + std::to_string(static_cast<SHORT>(HIWORD(lp))));
+      return 0;
+    case WM_KEYDOWN:
+      say("key " + std::to_string(wp));
+      return 0;
+    case kInvalidate:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      char cls[64] = {};
+      GetClassName(hwnd, cls, sizeof cls);
+      say(std::string("painted ") + cls + " " + std::to_string(++paints));
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  if (msg >= 0xC000) {
+    say("registered " + std::to_string(msg) + " " + std::to_string(wp));
+    return 7;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+HWND makeWindow(const char* cls, const char* title, WNDPROC proc) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = cls;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  RegisterClass(&wc);
+  return CreateWindowEx(0, cls, title, WS_POPUP | WS_VISIBLE, 0, 0, 480, 272, nullptr, nullptr, nullptr, nullptr);
+}
+
+int window() {
+  if (args.size() < 3 || !makeWindow(args[1].c_str(), args[2].c_str(), probeProc)) return 1;
+  say("window up");
+  return runLoop();
+}
+
+// Both programs send at once: each answer needs a send back into the asker while it waits.
+LRESULT CALLBACK pingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_TIMER: {
+      HWND peer = FindWindow(peerClass.c_str(), nullptr);
+      if (!peer) return 0;
+      KillTimer(hwnd, kFindTimer);
+      // The peer's title is its class name.
+      say("found peer " + peerClass + (FindWindow(nullptr, peerClass.c_str()) == peer ? " by class and title" : ""));
+      PostMessage(hwnd, kStart, reinterpret_cast<WPARAM>(peer), 0);
+      return 0;
+    }
+    case kStart: {
+      HWND peer = reinterpret_cast<HWND>(wp);
+      int good = 0;
+      for (int i = 0; i < rounds; ++i)
+        if (SendMessage(peer, kAsk, static_cast<WPARAM>(i), 0) == i + 2) ++good;
+      say("pingpong done " + peerClass + " " + std::to_string(good));
+      return 0;
+    }
+    case kAsk: {
+      HWND peer = FindWindow(peerClass.c_str(), nullptr);
+      return SendMessage(peer, kBounce, wp, 0) + 1;
+    }
+    case kBounce:
+      return static_cast<LRESULT>(wp + 1);
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+int pingpong() {
+  if (args.size() < 4) return 1;
+  peerClass = args[2];
+  rounds = std::atoi(args[3].c_str());
+  HWND hwnd = makeWindow(args[1].c_str(), args[1].c_str(), pingProc);
+  if (!hwnd) return 1;
+  SetTimer(hwnd, kFindTimer, 10, nullptr);
+  return runLoop();
+}
+
+int atom() {
+  if (args.size() < 2) return 1;
+  UINT a = RegisterWindowMessage(args[1].c_str());
+  char text[64];
+  std::snprintf(text, sizeof text, "atom %s 0x%04X", args[1].c_str(), a);
+  say(text);
+  return a ? 0 : 1;
+}
+
+// The picture: dark blue background; a 40x40 red square blitted at (10,10) from a
+// memory bitmap; a 40x40 bitmap of green with a magenta key blitted transparently at
+// (60,10) with only its middle 20x20 green; white text "Hi" in a box at (100,100)-(200,140).
+LRESULT CALLBACK paintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT all{0, 0, 480, 272};
+    HBRUSH bg = CreateSolidBrush(RGB(0, 0, 128));
+    FillRect(dc, &all, bg);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 40, 40);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    RECT sq{0, 0, 40, 40};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(mem, &sq, red);
+    BitBlt(dc, 10, 10, 40, 40, mem, 0, 0, SRCCOPY);
+    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(mem, &sq, key);
+    RECT mid{10, 10, 30, 30};
+    FillRect(mem, &mid, green);
+    TransparentBlt(dc, 60, 10, 40, 40, mem, 0, 0, 40, 40, RGB(255, 0, 255));
+    SelectObject(mem, old);
+    RECT box{100, 100, 200, 140};
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(dc, &box, black);
+    HFONT font = CreateFont(30, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    DrawText(dc, "Hi", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, oldFont);
+    for (HGDIOBJ o : {static_cast<HGDIOBJ>(bg), static_cast<HGDIOBJ>(red), static_cast<HGDIOBJ>(key),
+                      static_cast<HGDIOBJ>(green), static_cast<HGDIOBJ>(black), static_cast<HGDIOBJ>(font),
+                      static_cast<HGDIOBJ>(bmp)})
+      DeleteObject(o);
+    DeleteDC(mem);
+    EndPaint(hwnd, &ps);
+    say("painted");
+    return 0;
+  }
+  if (msg == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+int paint() {
+  if (!makeWindow("WinProbePaint", "paint", paintProc)) return 1;
+  return runLoop();
+}
+
+// Timer 1 is set at 5 s and restarted at 40 ms at once: it must tick at the new
+// period. Timer 2 ticks at 30 ms. After 5 ticks of timer 1 the program reports both.
+int ticks1 = 0, ticks2 = 0;
+LRESULT CALLBACK timerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER) {
+    if (wp == 1 && ++ticks1 == 5) {
+      KillTimer(hwnd, 1);
+      KillTimer(hwnd, 2);
+      say("timers " + std::to_string(ticks1) + " " + std::to_string(ticks2 >= 3 ? 1 : 0));
+    }
+    if (wp == 2) ++ticks2;
+    return 0;
+  }
+  if (msg == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+int timers() {
+  HWND hwnd = makeWindow("WinProbeTimers", "timers", timerProc);
+  if (!hwnd) return 1;
+  SetTimer(hwnd, 1, 5000, nullptr);
+  SetTimer(hwnd, 1, 40, nullptr);
+  SetTimer(hwnd, 2, 30, nullptr);
+  return runLoop();
+}
+
+DWORD WINAPI boxThread(LPVOID) {
+  int r = MessageBox(nullptr, args.size() > 1 ? args[1].c_str() : "", "Probe", MB_OK);
+  say("msgbox result " + std::to_string(r));
+  return 0;
+}
+
+// The box runs on a thread that owns no window; the window's own thread goes on
+// answering messages meanwhile.
+int msgbox() {
+  if (!makeWindow("WinProbeBox", "box", probeProc)) return 1;
+  HANDLE t = CreateThread(nullptr, 0, boxThread, nullptr, 0, nullptr);
+  if (!t) return 1;
+  CloseHandle(t);
+  return runLoop();
+}
+
+int slowcreate() {
+  if (args.size() < 3) return 1;
+  slowCreateMs = std::atoi(args[2].c_str());
+  if (!makeWindow(args[1].c_str(), args[1].c_str(), probeProc)) return 1;
+  return runLoop();
+}
+
+int sendto() {
+  if (args.size() < 2) return 1;
+  HWND target = nullptr;
+  for (int i = 0; i < 2000 && !target; ++i) {
+    target = FindWindow(args[1].c_str(), nullptr);
+    if (!target) Sleep(5);
+  }
+  if (!target) return 1;
+  say("found " + args[1]);
+  LRESULT r = SendMessage(target, kAsk, 41, 0);
+  say("reply " + std::to_string(r));
+  return 0;
+}
+
+int foreground() {
+  if (args.size() < 2) return 1;
+  HWND found = FindWindow(args[1].c_str(), nullptr);
+  say("foreground matches " + std::to_string(found && GetForegroundWindow() == found ? 1 : 0));
+  return 0;
+}
+
+int calibrate() {
+  BOOL ok = TouchCalibrate();
+  say(std::string("calibrated ") + (ok ? "1" : "0"));
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
+  args = words(commandLine);
+  if (args.empty()) return 2;
+  const std::string& c = args[0];
+  if (c == "window") return window();
+  if (c == "pingpong") return pingpong();
+  if (c == "atom") return atom();
+  if (c == "paint") return paint();
+  if (c == "timers") return timers();
+  if (c == "msgbox") return msgbox();
+  if (c == "slowcreate") return slowcreate();
+  if (c == "sendto") return sendto();
+  if (c == "calibrate") return calibrate();
+  if (c == "foreground") return foreground();
+  return 2;
+}
