@@ -157,7 +157,7 @@ art::Program art::describeProgram() {
     p.backdrop("SETTINGS", 52, 150);  // right of UPDATE
     const std::pair<const char*, Glyph> tiles[] = {{"SOUND", Glyph::Speaker},       {"DISPLAY", Glyph::Display},
                                                    {"DATE & TIME", Glyph::Clock},   {"RDS & RADIO", Glyph::Radio},
-                                                   {"SYSTEM INFORMATION", Glyph::Info}, {"CALIBRATION", Glyph::Target}};
+                                                   {"SYSTEM\nINFORMATION", Glyph::Info}, {"CALIBRATION", Glyph::Target}};
     for (int i = 0; i < 6; ++i) p.tile(p.face(kSetupButtons[i]), tiles[i].first, tiles[i].second, State::Normal);
     p.button(p.face(kSetupButtons[6]), "BACK", State::Normal);
     p.button(p.face(kSetupButtons[7]), "UPDATE", State::Normal);
@@ -166,7 +166,7 @@ art::Program art::describeProgram() {
   b.push_back(tilePicture(150, 123, 91, "DISPLAY", Glyph::Display));
   b.push_back(tilePicture(149, 123, 91, "DATE & TIME", Glyph::Clock));
   b.push_back(tilePicture(168, 133, 90, "RDS & RADIO", Glyph::Radio));
-  b.push_back(tilePicture(152, 123, 90, "SYSTEM INFORMATION", Glyph::Info));
+  b.push_back(tilePicture(152, 123, 90, "SYSTEM\nINFORMATION", Glyph::Info));
   b.push_back(tilePicture(169, 123, 90, "CALIBRATION", Glyph::Target));
   b.push_back(buttonPicture(287, 58, 27, "UPDATE"));
 
