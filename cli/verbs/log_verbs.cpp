@@ -5,6 +5,7 @@
 #include "arguments.h"
 #include "control_client.h"
 #include "verbs/link_verbs.h"
+#include "verbs/window_verbs.h"
 #include "verb.h"
 
 namespace zel::cli {
@@ -29,6 +30,8 @@ int runLog(VerbContext& ctx) {
 int runWait(VerbContext& ctx) {
   for (auto& arg : ctx.args)
     if (arg == "--rx" || arg == "--tx") return runFrameWait(ctx);
+  for (auto& arg : ctx.args)
+    if (arg == "--window" || arg == "--gone") return runWindowWait(ctx);
   Arguments a;
   if (!a.parse(ctx.args, {}, {"--log", "--timeout"}) || !a.positional().empty() || !a.value("--log")) return kExitUsage;
   std::optional<unsigned long long> timeout;
@@ -63,6 +66,7 @@ int runWait(VerbContext& ctx) {
 }  // namespace
 
 ZEL_VERB(log, "zel log [--root DIR] [-f]", runLog);
-ZEL_VERB(wait, "zel wait [--root DIR] --log REGEX | --rx HEXPREFIX | --tx HEXPREFIX [--timeout MS]", runWait);
+ZEL_VERB(wait, "zel wait [--root DIR] --log REGEX | --rx HEXPREFIX | --tx HEXPREFIX\n"
+         "       | --window CLASS[/TITLE] | --gone CLASS [--timeout MS]", runWait);
 
 }  // namespace zel::cli

@@ -14,8 +14,9 @@ constexpr uint64_t kDefaultFlashMb = 128;
 
 int runUp(VerbContext& ctx) {
   Arguments a;
-  if (!a.parse(ctx.args, {"--headless", "--no-boot"}, {"--http", "--flash-size", "--link", "--profile"}) || !a.positional().empty())
+  if (!a.parse(ctx.args, {"--headless", "--no-boot"}, {"--http", "--flash-size", "--link", "--profile", "--msgbox"}) || !a.positional().empty())
     return kExitUsage;
+  if (a.value("--msgbox").value_or("auto") != "auto") return kExitUsage;
   std::optional<unsigned long long> flashMb;
   if (!a.number("--flash-size", 1u << 20, flashMb) || (flashMb && *flashMb == 0)) return kExitUsage;
   board::BoardConfig config;
@@ -25,6 +26,7 @@ int runUp(VerbContext& ctx) {
   config.headless = a.has("--headless");
   config.http = a.value("--http").value_or("");
   config.programPath = ctx.programPath;
+  config.msgbox = a.value("--msgbox").value_or("");
   config.link = a.value("--link").value_or("sim");
   config.profile = a.value("--profile").value_or("");
 
@@ -55,6 +57,6 @@ int runUp(VerbContext& ctx) {
 }  // namespace
 
 ZEL_VERB(up, "zel up [--root DIR] [--headless] [--no-boot] [--http ADDR:PORT] [--flash-size MB]\n"
-         "       [--link sim|tcp:HOST:PORT|unix:PATH|serial:DEVICE[:BAUD]] [--profile FILE]", runUp);
+         "       [--link sim|tcp:HOST:PORT|unix:PATH|serial:DEVICE[:BAUD]] [--profile FILE] [--msgbox auto]", runUp);
 
 }  // namespace zel::cli

@@ -221,10 +221,17 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
 BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
 
 // Accelerators (the suite's tables are empty, but the calls are made).
+#define FVIRTKEY 0x01
 HACCEL LoadAccelerators(HINSTANCE instance, LPCTSTR tableName);
 int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg);
 
 HICON LoadIcon(HINSTANCE instance, LPCTSTR name);
+// System cursors, loaded with a null instance.
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_HAND MAKEINTRESOURCE(32649)
 HCURSOR LoadCursor(HINSTANCE instance, LPCTSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);

@@ -4,6 +4,7 @@
 #include "ce/errors.h"
 #include "ce/process.h"
 #include "ce/sync.h"
+#include "window/cursor_state.h"
 #include "window/dispatch.h"
 #include "window/inbound.h"
 #include "window/local_window.h"
@@ -33,6 +34,16 @@ bool deliverPosted(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD send
   auto w = localWindow(hwnd);
   auto queue = w ? ThreadQueue::of(w->tid) : nullptr;
   if (!queue) return false;
+  if (msg >= WM_MOUSEMOVE && msg <= WM_LBUTTONDBLCLK) {
+    // Runs on the connection's reader thread too: only local state, no board call.
+    POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    for (auto at = w; at; at = (at->style & WS_CHILD) ? localWindow(at->parent) : nullptr) {
+      std::lock_guard lock(WindowRegistry::instance().mutex());
+      p.x += at->rect.left;
+      p.y += at->rect.top;
+    }
+    noteTouch(p);
+  }
   queue->post({MSG{hwnd, msg, wParam, lParam, GetTickCount(), {}}, senderPid});
   return true;
 }

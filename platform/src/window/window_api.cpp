@@ -1,25 +1,39 @@
 // Creating, destroying and querying windows.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "ce/errors.h"
 #include "ce/resource.h"
 #include "ce/process.h"
 #include "ce/sync.h"
+#include "window/board_server.h"
 #include "window/dispatch.h"
 #include "window/local_window.h"
 #include "window/window_server.h"
 
 namespace ce::win {
 
-WindowServer* installedServer = nullptr;
+namespace {
+std::mutex serverMutex;
+std::atomic<WindowServer*> installedServer{nullptr};
+}  // namespace
 
-WindowServer* server() { return installedServer; }
+WindowServer* server() {
+  if (WindowServer* s = installedServer.load(std::memory_order_acquire)) return s;
+  std::lock_guard lock(serverMutex);
+  if (!installedServer) {
+    // Never destroyed: threads of the process may use it until the very end.
+    if (Connection* c = Connection::tryGet()) installedServer = new BoardWindowServer(*c);
+  }
+  return installedServer;
+}
 
 void installServer(std::unique_ptr<WindowServer> s) {
-  delete installedServer;
-  installedServer = s.release();
+  std::lock_guard lock(serverMutex);
+  delete installedServer.exchange(s.release());
 }
 
 }  // namespace ce::win
@@ -105,6 +119,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   w->extra.assign((std::max(cls->windowExtra, 0) + sizeof(LONG_PTR) - 1) / sizeof(LONG_PTR), 0);
   w->rect = spec.rect;
   WindowRegistry::instance().add(w);
+  server()->windowReady(hwnd);
   attachSurface(*w, std::max(width, 1), std::max(height, 1));
 
   CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,

@@ -2,6 +2,7 @@
 // window table, z-order, foreground, focus, capture, atoms and delivery to windows
 // of other processes. The board connection implements it; the process installs one.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +25,13 @@ struct WindowInfo {
   HWND parent = nullptr;
 };
 
+// Something the board answers later (a message box, the calibration screen); the
+// waiting thread keeps handling its messages meanwhile and is woken when it is done.
+struct Completion {
+  std::atomic<bool> done{false};
+  int64_t value = 0;
+};
+
 class WindowServer {
  public:
   virtual ~WindowServer() = default;
@@ -31,6 +39,9 @@ class WindowServer {
   // Issues the handle; the window is findable from this moment.
   virtual HWND create(const WindowInfo& spec) = 0;
   virtual void destroy(HWND hwnd) = 0;
+  // The window is in this process's registry: what the board delivered to it early
+  // can be handed over now.
+  virtual void windowReady(HWND hwnd) {}
   virtual std::optional<WindowInfo> info(HWND hwnd) = 0;
   // Null arguments match every window.
   virtual HWND find(const char* className, const char* title) = 0;
@@ -58,10 +69,19 @@ class WindowServer {
   // The window's pixels live in memory shared with the compositor (a memfd).
   virtual bool attachSurface(HWND hwnd, int fd, int width, int height) = 0;
   virtual void damage(HWND hwnd, const RECT& area) = 0;
+
+  // A system box over the screen; null (last error set) when none can be shown. The
+  // value is the button's command id.
+  virtual std::shared_ptr<Completion> showMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                                                     UINT type) {
+    return nullptr;
+  }
+  // The calibration targets; the value is TRUE once they were touched.
+  virtual std::shared_ptr<Completion> calibrate() { return nullptr; }
 };
 
-// The server of this process; null until one is installed (programs get the board's
-// at start-up).
+// The server of this process: the one installed, else the board's once this process
+// is connected to a board; null without either.
 WindowServer* server();
 void installServer(std::unique_ptr<WindowServer> server);
 

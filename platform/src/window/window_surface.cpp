@@ -1,5 +1,6 @@
 #include "window/window_surface.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,9 +24,11 @@ bool WindowSurface::resize(int width, int height) {
   height = std::max(height, 1);
   if (width == width_ && height == height_) return true;
   size_t bytes = static_cast<size_t>(width) * height * 4;
-  int fd = memfd_create("zel-window", MFD_CLOEXEC);
+  int fd = memfd_create("zel-window", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return false;
-  if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+  // Sealed at its size: the compositor maps it and must never meet a shrunk file.
+  if (ftruncate(fd, static_cast<off_t>(bytes)) != 0 ||
+      fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
     close(fd);
     return false;
   }

@@ -1,0 +1,349 @@
+#include "window/board_server.h"
+
+#include "ce/errors.h"
+#include "ce/process.h"
+#include "proto/window_ops.h"
+#include "window/inbound.h"
+#include "window/local_window.h"
+
+namespace ce::win {
+
+namespace proto = zel::proto;
+namespace op = zel::proto::window;
+
+namespace {
+
+// More early deliveries than this for windows that never turn up means the board is
+// confused; the rest are dropped rather than kept forever.
+constexpr size_t kMaxParked = 4096;
+
+uint32_t wire(HWND h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
+HWND hwndOf(uint32_t v) { return reinterpret_cast<HWND>(uintptr_t{v}); }
+
+proto::Writer& putRect(proto::Writer& w, const RECT& r) { return w.i32(r.left).i32(r.top).i32(r.right).i32(r.bottom); }
+
+RECT getRect(proto::Reader& in) {
+  RECT r;
+  r.left = in.i32();
+  r.top = in.i32();
+  r.right = in.i32();
+  r.bottom = in.i32();
+  return r;
+}
+
+}  // namespace
+
+BoardWindowServer::BoardWindowServer(Connection& connection) : connection_(connection), surfaces_(connection) {
+  installEventHandlers();
+}
+
+void BoardWindowServer::installEventHandlers() {
+  connection_.setProcessEventHandler(op::DeliverPosted, [this](const proto::Frame& f) {
+    auto in = f.reader();
+    HWND hwnd = hwndOf(in.u32());
+    UINT msg = in.u32();
+    auto wp = static_cast<WPARAM>(in.u64());
+    auto lp = static_cast<LPARAM>(in.i64());
+    DWORD sender = in.u32();
+    if (!in.complete()) return;
+    deliverOrPark(hwnd, [=] { return deliverPosted(hwnd, msg, wp, lp, sender); }, [] {});
+  });
+  connection_.setProcessEventHandler(op::DeliverSent, [this](const proto::Frame& f) {
+    auto in = f.reader();
+    uint64_t token = in.u64();
+    HWND hwnd = hwndOf(in.u32());
+    UINT msg = in.u32();
+    auto wp = static_cast<WPARAM>(in.u64());
+    auto lp = static_cast<LPARAM>(in.i64());
+    DWORD sender = in.u32();
+    if (!in.complete()) return;
+    auto reply = [this, token](LRESULT r) {
+      proto::Writer w;
+      w.u64(token).i64(r);
+      connection_.notify(op::SendReply, w);
+    };
+    deliverOrPark(
+        hwnd,
+        [=] {
+          if (!localWindow(hwnd)) return false;
+          deliverSent(hwnd, msg, wp, lp, sender, reply);
+          return true;
+        },
+        [reply] { reply(0); });
+  });
+  connection_.setProcessEventHandler(op::Exposure, [this](const proto::Frame& f) {
+    auto in = f.reader();
+    HWND hwnd = hwndOf(in.u32());
+    bool visible = in.u8() != 0;
+    if (!in.complete()) return;
+    deliverOrPark(
+        hwnd,
+        [=] {
+          if (!localWindow(hwnd)) return false;
+          setHasVisiblePart(hwnd, visible);
+          return true;
+        },
+        [] {});
+  });
+  connection_.setProcessEventHandler(op::SendDone, [this](const proto::Frame& f) {
+    auto in = f.reader();
+    uint64_t id = in.u64();
+    bool delivered = in.u8() != 0;
+    int64_t result = in.i64();
+    if (in.complete()) complete(id, result, delivered);
+  });
+  connection_.setProcessEventHandler(op::BoxDone, [this](const proto::Frame& f) {
+    auto in = f.reader();
+    uint64_t id = in.u64();
+    uint32_t result = in.u32();
+    if (in.complete()) complete(id, result, true);
+  });
+}
+
+void BoardWindowServer::deliverOrPark(HWND hwnd, std::function<bool()> attempt, std::function<void()> discard) {
+  std::lock_guard lock(earlyMutex_);
+  if (attempt()) return;
+  if (parkedCount_ >= kMaxParked) {
+    discard();
+    return;
+  }
+  early_[hwnd].push_back({std::move(attempt), std::move(discard)});
+  ++parkedCount_;
+}
+
+void BoardWindowServer::windowReady(HWND hwnd) {
+  std::lock_guard lock(earlyMutex_);
+  auto it = early_.find(hwnd);
+  if (it == early_.end()) return;
+  for (auto& p : it->second)
+    if (!p.attempt()) p.discard();
+  parkedCount_ -= it->second.size();
+  early_.erase(it);
+}
+
+std::pair<uint64_t, std::shared_ptr<Completion>> BoardWindowServer::expect() {
+  auto c = std::make_shared<Completion>();
+  std::lock_guard lock(pendingMutex_);
+  uint64_t id = nextPending_++;
+  pending_[id] = Pending{c, ThreadQueue::current(), false};
+  return {id, c};
+}
+
+void BoardWindowServer::complete(uint64_t id, int64_t value, bool delivered) {
+  Pending p;
+  {
+    std::lock_guard lock(pendingMutex_);
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    p = std::move(it->second);
+    pending_.erase(it);
+  }
+  p.completion->value = delivered ? value : 0;
+  p.completion->done = true;
+  if (auto q = p.waiter.lock()) q->wake();
+}
+
+HWND BoardWindowServer::hwndCall(proto::Op o, const proto::Writer& request) {
+  BoardReply r = connection_.call(o, request);
+  if (r.error) {
+    SetLastError(r.error);
+    return nullptr;
+  }
+  auto in = r.fields();
+  uint32_t h = in.u32();
+  return in.complete() ? hwndOf(h) : nullptr;
+}
+
+HWND BoardWindowServer::create(const WindowInfo& spec) {
+  proto::Writer w;
+  w.u32(wire(spec.parent)).u32(spec.style).u32(spec.exStyle);
+  putRect(w, spec.rect).str(spec.className).str(spec.title);
+  return hwndCall(op::Create, w);
+}
+
+void BoardWindowServer::destroy(HWND hwnd) {
+  proto::Writer w;
+  w.u32(wire(hwnd));
+  connection_.call(op::Destroy, w);
+  std::lock_guard lock(earlyMutex_);
+  auto it = early_.find(hwnd);
+  if (it == early_.end()) return;
+  for (auto& p : it->second) p.discard();
+  parkedCount_ -= it->second.size();
+  early_.erase(it);
+}
+
+std::optional<WindowInfo> BoardWindowServer::info(HWND hwnd) {
+  proto::Writer w;
+  w.u32(wire(hwnd));
+  BoardReply r = connection_.call(op::Info, w);
+  if (r.error) return std::nullopt;
+  auto in = r.fields();
+  WindowInfo info;
+  info.hwnd = hwnd;
+  info.className = in.str();
+  info.title = in.str();
+  info.pid = in.u32();
+  info.tid = in.u32();
+  info.style = in.u32();
+  info.exStyle = in.u32();
+  info.rect = getRect(in);
+  info.visible = in.u8() != 0;
+  info.parent = hwndOf(in.u32());
+  if (!in.complete()) return std::nullopt;
+  return info;
+}
+
+HWND BoardWindowServer::find(const char* className, const char* title) {
+  proto::Writer w;
+  w.u8(className != nullptr).str(className ? className : "").u8(title != nullptr).str(title ? title : "");
+  return hwndCall(op::Find, w);
+}
+
+bool BoardWindowServer::setTitle(HWND hwnd, const std::string& title) {
+  proto::Writer w;
+  w.u32(wire(hwnd)).str(title);
+  BoardReply r = connection_.call(op::SetTitle, w);
+  if (r.error) SetLastError(r.error);
+  return r.error == 0;
+}
+
+bool BoardWindowServer::setStyles(HWND hwnd, DWORD style, DWORD exStyle) {
+  proto::Writer w;
+  w.u32(wire(hwnd)).u32(style).u32(exStyle);
+  return connection_.call(op::SetStyles, w).error == 0;
+}
+
+bool BoardWindowServer::show(HWND hwnd, bool visible, bool activate) {
+  proto::Writer w;
+  w.u32(wire(hwnd)).u8(visible).u8(activate);
+  return connection_.call(op::Show, w).error == 0;
+}
+
+bool BoardWindowServer::setRect(HWND hwnd, const RECT& rect) {
+  proto::Writer w;
+  w.u32(wire(hwnd));
+  putRect(w, rect);
+  return connection_.call(op::SetRect, w).error == 0;
+}
+
+bool BoardWindowServer::place(HWND hwnd, HWND insertAfter) {
+  uint8_t where = insertAfter == HWND_BOTTOM      ? 1
+                  : insertAfter == HWND_TOPMOST   ? 2
+                  : insertAfter == HWND_NOTOPMOST ? 3
+                                                  : 0;
+  proto::Writer w;
+  w.u32(wire(hwnd)).u8(where);
+  return connection_.call(op::Place, w).error == 0;
+}
+
+HWND BoardWindowServer::setForeground(HWND hwnd) {
+  proto::Writer w;
+  w.u32(wire(hwnd));
+  return hwndCall(op::SetForeground, w);
+}
+
+HWND BoardWindowServer::foreground() { return hwndCall(op::Foreground, proto::Writer()); }
+
+HWND BoardWindowServer::lastActivePopup(HWND hwnd) {
+  proto::Writer w;
+  w.u32(wire(hwnd));
+  return hwndCall(op::LastActivePopup, w);
+}
+
+// The board keeps focus per requesting thread, which is the thread asking here.
+HWND BoardWindowServer::setFocus(DWORD, HWND hwnd) {
+  proto::Writer w;
+  w.u32(wire(hwnd));
+  return hwndCall(op::SetFocus, w);
+}
+
+HWND BoardWindowServer::focus(DWORD) { return hwndCall(op::Focus, proto::Writer()); }
+
+HWND BoardWindowServer::setCapture(HWND hwnd) {
+  proto::Writer w;
+  w.u32(wire(hwnd));
+  return hwndCall(op::SetCapture, w);
+}
+
+HWND BoardWindowServer::releaseCapture() { return hwndCall(op::ReleaseCapture, proto::Writer()); }
+
+HWND BoardWindowServer::capture() { return hwndCall(op::Capture, proto::Writer()); }
+
+UINT BoardWindowServer::registerMessage(const std::string& name) {
+  proto::Writer w;
+  w.str(name);
+  BoardReply r = connection_.call(op::RegisterMessage, w);
+  if (r.error) {
+    SetLastError(r.error);
+    return 0;
+  }
+  auto in = r.fields();
+  uint32_t atom = in.u32();
+  return in.complete() ? atom : 0;
+}
+
+bool BoardWindowServer::post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  proto::Writer w;
+  w.u32(wire(hwnd)).u32(msg).u64(wParam).i64(lParam);
+  BoardReply r = connection_.call(op::Post, w);
+  if (r.error) SetLastError(r.error);
+  return r.error == 0;
+}
+
+std::optional<LRESULT> BoardWindowServer::send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto [id, done] = expect();
+  proto::Writer w;
+  w.u64(id).u32(wire(hwnd)).u32(msg).u64(wParam).i64(lParam);
+  if (!connection_.notify(op::Send, w)) {
+    complete(id, 0, false);
+    SetLastError(ERROR_BROKEN_PIPE);
+    return std::nullopt;
+  }
+  // Messages sent to this thread's own windows meanwhile are handled while waiting,
+  // so two programs sending to each other never deadlock.
+  ThreadQueue::current()->waitHandlingSent([&] { return done->done.load() || !connection_.alive(); });
+  if (!done->done) {
+    complete(id, 0, false);
+    return std::nullopt;
+  }
+  return done->value;
+}
+
+bool BoardWindowServer::attachSurface(HWND hwnd, int fd, int width, int height) {
+  return surfaces_.pass(wire(hwnd), fd, width, height);
+}
+
+void BoardWindowServer::damage(HWND hwnd, const RECT& area) {
+  proto::Writer w;
+  w.u32(wire(hwnd));
+  putRect(w, area);
+  connection_.notify(op::Damage, w);
+}
+
+std::shared_ptr<Completion> BoardWindowServer::showMessageBox(HWND owner, const std::string& text,
+                                                              const std::string& caption, UINT type) {
+  auto [id, done] = expect();
+  proto::Writer w;
+  w.u64(id).u32(wire(owner)).u32(type).str(caption).str(text);
+  if (!connection_.notify(op::ShowMessageBox, w)) {
+    complete(id, 0, false);
+    SetLastError(ERROR_BROKEN_PIPE);
+    return nullptr;
+  }
+  return done;
+}
+
+std::shared_ptr<Completion> BoardWindowServer::calibrate() {
+  auto [id, done] = expect();
+  proto::Writer w;
+  w.u64(id);
+  if (!connection_.notify(op::Calibrate, w)) {
+    complete(id, 0, false);
+    SetLastError(ERROR_BROKEN_PIPE);
+    return nullptr;
+  }
+  return done;
+}
+
+}  // namespace ce::win

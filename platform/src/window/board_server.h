@@ -1,0 +1,81 @@
+// The window server of a process connected to a board: every request goes over the
+// process's board connection; what the board delivers (posted and sent messages,
+// exposure, the outcome of sends and boxes) arrives as process events on the
+// connection's reader thread and is handed to the windows' thread queues.
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/connection.h"
+#include "window/surface_channel.h"
+#include "window/thread_queue.h"
+#include "window/window_server.h"
+
+namespace ce::win {
+
+class BoardWindowServer : public WindowServer {
+ public:
+  explicit BoardWindowServer(Connection& connection);
+
+  HWND create(const WindowInfo& spec) override;
+  void destroy(HWND hwnd) override;
+  void windowReady(HWND hwnd) override;
+  std::optional<WindowInfo> info(HWND hwnd) override;
+  HWND find(const char* className, const char* title) override;
+  bool setTitle(HWND hwnd, const std::string& title) override;
+  bool setStyles(HWND hwnd, DWORD style, DWORD exStyle) override;
+  bool show(HWND hwnd, bool visible, bool activate) override;
+  bool setRect(HWND hwnd, const RECT& rect) override;
+  bool place(HWND hwnd, HWND insertAfter) override;
+  HWND setForeground(HWND hwnd) override;
+  HWND foreground() override;
+  HWND lastActivePopup(HWND hwnd) override;
+  HWND setFocus(DWORD tid, HWND hwnd) override;
+  HWND focus(DWORD tid) override;
+  HWND setCapture(HWND hwnd) override;
+  HWND releaseCapture() override;
+  HWND capture() override;
+  UINT registerMessage(const std::string& name) override;
+  bool post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  std::optional<LRESULT> send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  bool attachSurface(HWND hwnd, int fd, int width, int height) override;
+  void damage(HWND hwnd, const RECT& area) override;
+  std::shared_ptr<Completion> showMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                                             UINT type) override;
+  std::shared_ptr<Completion> calibrate() override;
+
+ private:
+  struct Pending {
+    std::shared_ptr<Completion> completion;
+    std::weak_ptr<ThreadQueue> waiter;
+    bool delivered = false;
+  };
+
+  void installEventHandlers();
+  // Runs `attempt` now, or, when the window is not in this process's registry yet (its
+  // creator has not seen the board's answer), once it is.
+  void deliverOrPark(HWND hwnd, std::function<bool()> attempt, std::function<void()> discard);
+  // A completion the board answers by id; the calling thread is the one woken.
+  std::pair<uint64_t, std::shared_ptr<Completion>> expect();
+  void complete(uint64_t id, int64_t value, bool delivered);
+  HWND hwndCall(zel::proto::Op op, const zel::proto::Writer& request);
+
+  Connection& connection_;
+  SurfaceChannel surfaces_;
+
+  struct Parked {
+    std::function<bool()> attempt;
+    std::function<void()> discard;
+  };
+  std::mutex earlyMutex_;
+  std::map<HWND, std::vector<Parked>> early_;
+  size_t parkedCount_ = 0;
+
+  std::mutex pendingMutex_;
+  std::map<uint64_t, Pending> pending_;
+  uint64_t nextPending_ = 1;
+};
+
+}  // namespace ce::win

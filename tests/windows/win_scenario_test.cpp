@@ -1,0 +1,224 @@
+// Windows and messages across real processes on a board: finding, sending both
+// ways, registered messages, paint through to the screenshot, timers, input,
+// message boxes and windows going with their process.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+#include "wm/png_file.h"
+
+namespace {
+
+const char* const kProbe = "\\ResidentFlash\\Test\\win_probe.exe";
+constexpr int kPatienceMs = 20000;
+
+class WindowScenario : public zel::testing::BoardFixture {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    ASSERT_TRUE(install("win_probe", kProbe));
+  }
+
+  void startWindow(const std::string& cls, const std::string& title) {
+    ASSERT_NE(start(kProbe, "window " + cls + " " + title), 0u);
+    ASSERT_EQ(zel({"wait", "--window", cls + "/" + title, "--timeout", std::to_string(kPatienceMs)}).exitCode, 0);
+  }
+
+  // The screen as `zel screenshot` writes it.
+  std::vector<uint32_t> screenshot() {
+    std::string path = root() + "/../shot.png";
+    auto r = zel({"screenshot", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(zel::wm::readPng(path, &pixels, &w, &h));
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 272);
+    return pixels;
+  }
+
+  // Position of the first board output matching `regex`, npos when none.
+  size_t positionOf(const std::string& regex) {
+    std::smatch m;
+    std::string out = boardOutput();
+    if (!std::regex_search(out, m, std::regex(regex))) return std::string::npos;
+    return static_cast<size_t>(m.position(0));
+  }
+};
+
+TEST_F(WindowScenario, TwoProcessesFindEachOtherAndSendBothWaysAtOnceWithoutDeadlock) {
+  ASSERT_NE(start(kProbe, "pingpong WinPingA WinPingB 40"), 0u);
+  ASSERT_NE(start(kProbe, "pingpong WinPingB WinPingA 40"), 0u);
+  EXPECT_TRUE(waitForLog("found peer WinPingB by class and title", kPatienceMs));
+  EXPECT_TRUE(waitForLog("found peer WinPingA by class and title", kPatienceMs));
+  // Each answer takes a send back into the asker, which is itself waiting on a send.
+  EXPECT_TRUE(waitForLog("pingpong done WinPingB 40", kPatienceMs)) << boardOutput();
+  EXPECT_TRUE(waitForLog("pingpong done WinPingA 40", kPatienceMs)) << boardOutput();
+}
+
+TEST_F(WindowScenario, ARegisteredMessageHasOneNumberInEveryProcess) {
+  ASSERT_NE(start(kProbe, "atom ZelSharedNotice"), 0u);
+  ASSERT_TRUE(waitForLog("atom ZelSharedNotice 0x", kPatienceMs));
+  ASSERT_NE(start(kProbe, "atom zelsharednotice"), 0u);
+  ASSERT_TRUE(waitForLog("atom zelsharednotice 0x", kPatienceMs));
+  std::smatch a, b;
+  std::string out = boardOutput();
+  ASSERT_TRUE(std::regex_search(out, a, std::regex("atom ZelSharedNotice (0x[0-9A-F]{4})")));
+  ASSERT_TRUE(std::regex_search(out, b, std::regex("atom zelsharednotice (0x[0-9A-F]{4})")));
+  EXPECT_EQ(a[1], b[1]);
+  EXPECT_GE(std::stoul(a[1], nullptr, 16), 0xC000u);
+
+  // The name posted from outside arrives under the same number.
+  startWindow("WinAtoms", "atoms");
+  ASSERT_EQ(zel({"post", "--class", "WinAtoms", "ZelSharedNotice", "9", "0"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("registered " + std::to_string(std::stoul(a[1], nullptr, 16)) + " 9", kPatienceMs));
+}
+
+TEST_F(WindowScenario, APaintIsComposedAndReadBackAtExactPixels) {
+  ASSERT_NE(start(kProbe, "paint"), 0u);
+  ASSERT_TRUE(waitForLog("painted", kPatienceMs));
+  ASSERT_EQ(zel({"wait", "--window", "WinProbePaint", "--timeout", "20000"}).exitCode, 0);
+  auto px = screenshot();
+  ASSERT_EQ(px.size(), 480u * 272u);
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * 480 + x] & 0xFFFFFF; };
+  struct Expect {
+    int x, y;
+    uint32_t rgb;
+    const char* what;
+  };
+  const Expect cases[] = {
+      {5, 5, 0x000080, "background"},
+      {10, 10, 0xFF0000, "blit, first pixel"},
+      {49, 49, 0xFF0000, "blit, last pixel"},
+      {50, 50, 0x000080, "beside the blit"},
+      {61, 11, 0x000080, "transparent blit, keyed corner"},
+      {70, 20, 0x00FF00, "transparent blit, first opaque pixel"},
+      {89, 39, 0x00FF00, "transparent blit, last opaque pixel"},
+      {90, 40, 0x000080, "transparent blit, keyed again"},
+      {100, 100, 0x000000, "text box corner"},
+      {199, 139, 0x000000, "text box far corner"},
+      {200, 140, 0x000080, "outside the text box"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(at(c.x, c.y), c.rgb) << c.what << " at " << c.x << "," << c.y;
+  int white = 0, outside = 0;
+  for (int y = 100; y < 140; ++y)
+    for (int x = 100; x < 200; ++x) white += at(x, y) == 0xFFFFFF;
+  for (int y = 140; y < 272; ++y)
+    for (int x = 0; x < 480; ++x) outside += at(x, y) != 0x000080;
+  EXPECT_GT(white, 30) << "the text is drawn in its box";
+  EXPECT_EQ(outside, 0) << "nothing is drawn below the box";
+}
+
+TEST_F(WindowScenario, TimersTickInARealProcessAndARestartedTimerTakesItsNewPeriod) {
+  ASSERT_NE(start(kProbe, "timers"), 0u);
+  // Five ticks of the restarted timer (40 ms, not 5 s) while the other ticked too.
+  EXPECT_TRUE(waitForLog("timers 5 1", kPatienceMs)) << boardOutput();
+}
+
+TEST_F(WindowScenario, TouchesAndKeysReachTheWindowAndItsWindowsGoWithTheProcess) {
+  startWindow("WinInput", "input");
+  ASSERT_EQ(zel({"tap", "123", "45"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("down 123 45", kPatienceMs));
+  EXPECT_TRUE(waitForLog("up 123 45", kPatienceMs));
+  ASSERT_EQ(zel({"touch", "down", "10", "20"}).exitCode, 0);
+  ASSERT_EQ(zel({"touch", "move", "11", "21"}).exitCode, 0);
+  ASSERT_EQ(zel({"touch", "up", "12", "22"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("move 11 21", kPatienceMs));
+  EXPECT_TRUE(waitForLog("up 12 22", kPatienceMs));
+  ASSERT_EQ(zel({"vkey", "0x0D"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("key 13", kPatienceMs));
+
+  auto sent = zel({"send", "--title", "input", "0x8001", "41", "0"});
+  EXPECT_EQ(sent.exitCode, 0);
+  EXPECT_EQ(sent.out, "42\n");
+  auto listed = zel({"windows"});
+  EXPECT_NE(listed.out.find("\"WinInput\""), std::string::npos) << listed.out;
+
+  ASSERT_EQ(zel({"kill", "win_probe.exe"}).exitCode, 0);
+  EXPECT_EQ(zel({"wait", "--gone", "WinInput", "--timeout", "20000"}).exitCode, 0);
+  EXPECT_EQ(zel({"send", "--class", "WinInput", "0x8001", "1", "0"}).exitCode, 1);
+}
+
+TEST_F(WindowScenario, TheForegroundWindowIsTheSameHandleInEveryProcess) {
+  startWindow("WinFront", "front");
+  ASSERT_NE(start(kProbe, "foreground WinFront"), 0u);
+  EXPECT_TRUE(waitForLog("foreground matches 1", kPatienceMs));
+}
+
+TEST_F(WindowScenario, ASendToAThreadBusyInALongCreateWaitsForItWithoutATimeOut) {
+  ASSERT_NE(start(kProbe, "slowcreate WinSlow 1500"), 0u);
+  ASSERT_TRUE(waitForLog("creating", kPatienceMs));
+  ASSERT_NE(start(kProbe, "sendto WinSlow"), 0u);
+  ASSERT_TRUE(waitForLog("reply 42", kPatienceMs)) << boardOutput();
+  // Found while its WM_CREATE still ran; answered once the thread took messages again.
+  size_t found = positionOf("found WinSlow"), created = positionOf("created\n"), replied = positionOf("reply 42");
+  ASSERT_NE(found, std::string::npos);
+  EXPECT_LT(found, created);
+  EXPECT_LT(created, replied);
+}
+
+TEST_F(WindowScenario, OnlyAWindowWithAVisiblePartIsPainted) {
+  startWindow("WinBelow", "below");
+  ASSERT_TRUE(waitForLog("painted WinBelow 1", kPatienceMs));
+  startWindow("WinAbove", "above");
+  ASSERT_TRUE(waitForLog("painted WinAbove 1", kPatienceMs));
+  // Covered: the invalidation waits, while the window goes on answering.
+  ASSERT_EQ(zel({"post", "--class", "WinBelow", "0x8004", "0", "0"}).exitCode, 0);
+  EXPECT_EQ(zel({"send", "--class", "WinBelow", "0x8001", "1", "0"}).out, "2\n");
+  EXPECT_FALSE(waitForLog("painted WinBelow 2", 1000));
+  // Uncovered: painted now.
+  ASSERT_EQ(zel({"post", "--class", "WinAbove", "0x0010", "0", "0"}).exitCode, 0);
+  EXPECT_EQ(zel({"wait", "--gone", "WinAbove", "--timeout", "20000"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("painted WinBelow 2", kPatienceMs));
+}
+
+class MessageBoxScenario : public WindowScenario {};
+
+TEST_F(MessageBoxScenario, ABoxFromAThreadWithoutWindowsBlocksOnlyThatThreadUntilAnswered) {
+  ASSERT_NE(start(kProbe, "msgbox Insert_a_card"), 0u);
+  ASSERT_TRUE(waitForLog("message box \"Probe\": Insert_a_card", kPatienceMs));
+  auto list = zel({"msgbox", "list"});
+  EXPECT_NE(list.out.find("\"Probe\": Insert_a_card"), std::string::npos) << list.out;
+  // The window's own thread still answers.
+  EXPECT_EQ(zel({"send", "--class", "WinProbeBox", "0x8001", "1", "0"}).out, "2\n");
+  // The box lies over the screen: its caption bar.
+  auto px = screenshot();
+  ASSERT_EQ(px.size(), 480u * 272u);
+  EXPECT_EQ(px[66 * 480 + 400] & 0xFFFFFF, 0x183878u);
+  ASSERT_EQ(zel({"msgbox", "ok"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("msgbox result 1", kPatienceMs));
+  EXPECT_EQ(zel({"msgbox", "list"}).out, "");
+  EXPECT_EQ(zel({"msgbox", "ok"}).exitCode, 1);
+}
+
+TEST_F(MessageBoxScenario, TouchingOkAnswersTheBox) {
+  ASSERT_NE(start(kProbe, "msgbox Touch_me"), 0u);
+  ASSERT_TRUE(waitForLog("message box \"Probe\": Touch_me", kPatienceMs));
+  ASSERT_EQ(zel({"tap", "240", "184"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("msgbox result 1", kPatienceMs));
+}
+
+TEST_F(MessageBoxScenario, CalibrationReturnsOnceEveryTargetWasTouched) {
+  ASSERT_NE(start(kProbe, "calibrate"), 0u);
+  ASSERT_TRUE(waitForLog("touch calibration", kPatienceMs));
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(zel({"tap", "240", "136"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("calibrated 1", kPatienceMs));
+}
+
+class AutoMessageBoxScenario : public WindowScenario {
+ protected:
+  std::vector<std::string> upArguments() const override { return {"--msgbox", "auto"}; }
+};
+
+TEST_F(AutoMessageBoxScenario, BoxesAndCalibrationAreLoggedAndAnsweredAtOnce) {
+  ASSERT_NE(start(kProbe, "msgbox Automatic"), 0u);
+  EXPECT_TRUE(waitForLog("message box \"Probe\": Automatic", kPatienceMs));
+  EXPECT_TRUE(waitForLog("msgbox result 1", kPatienceMs));
+  ASSERT_NE(start(kProbe, "calibrate"), 0u);
+  EXPECT_TRUE(waitForLog("calibrated 1", kPatienceMs));
+}
+
+}  // namespace
