@@ -1,0 +1,42 @@
+// RidEvu: the on-screen display. One instance, one hidden window; the pictures go
+// to the hardware overlay above every program.
+#include "ce/ce.h"
+#include "overlay/overlay_state.h"
+#include "ridevu_window.h"
+
+namespace {
+constexpr int ANOTHER_INSTANCE = -1;
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
+  if (FindWindow(hud::RIDEVU_WINDOW_CLASS, nullptr) != nullptr) return ANOTHER_INSTANCE;
+
+  WNDCLASS windowClass{};
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = hud::CRidEvuWnd::WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = hud::RIDEVU_WINDOW_CLASS;
+  if (!RegisterClass(&windowClass)) {
+    OutputDebugString("[RIDEVU] RegisterClass() Error!!!\n");
+    return 0;
+  }
+
+  overlay::OverlayState overlay(instance);
+  hud::CRidEvuWnd window(overlay);
+  HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, hud::RIDEVU_WINDOW_CLASS, hud::RIDEVU_WINDOW_TITLE, WS_POPUP, 0, 0,
+                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
+                             &window);
+  if (hwnd == nullptr) {
+    OutputDebugString("[RIDEVU] CreateWindow() Error!!!\n");
+    return 0;
+  }
+  SetFocus(hwnd);
+
+  MSG message;
+  while (GetMessage(&message, nullptr, 0, 0)) {
+    TranslateMessage(&message);
+    DispatchMessage(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
