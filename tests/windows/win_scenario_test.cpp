@@ -160,6 +160,16 @@ TEST_F(WindowScenario, ASendToAThreadBusyInALongCreateWaitsForItWithoutATimeOut)
   EXPECT_LT(created, replied);
 }
 
+TEST_F(WindowScenario, ASendReturnsZeroWhenTheReceivingProcessDies) {
+  unsigned slow = start(kProbe, "slowcreate WinDying 60000");
+  ASSERT_NE(slow, 0u);
+  ASSERT_TRUE(waitForLog("creating", kPatienceMs));
+  ASSERT_NE(start(kProbe, "sendto WinDying"), 0u);
+  ASSERT_TRUE(waitForLog("found WinDying", kPatienceMs));
+  ASSERT_EQ(zel({"kill", std::to_string(slow)}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("reply 0", kPatienceMs)) << boardOutput();
+}
+
 TEST_F(WindowScenario, OnlyAWindowWithAVisiblePartIsPainted) {
   startWindow("WinBelow", "below");
   ASSERT_TRUE(waitForLog("painted WinBelow 1", kPatienceMs));
