@@ -64,8 +64,10 @@ Board::~Board() {
     if (p->spawned) ::waitpid(static_cast<pid_t>(p->pid), nullptr, 0);
   clients_.clear();
   control_.closeAll();
-  if (listenFd_ >= 0) ::close(listenFd_);
   if (signalFd_ >= 0) ::close(signalFd_);
+  // A board refused at start (another one runs at this root) leaves that one's files alone.
+  if (listenFd_ < 0) return;
+  ::close(listenFd_);
   ::unlink(clientSocket_.c_str());
   ::unlink(controlSocket_.c_str());
   ::unlink((stateDir() + "/board.json").c_str());
@@ -265,9 +267,6 @@ void Board::dropClient(std::shared_ptr<Connection> conn, const std::string& why)
   if (!process->spawned) {
     processes_.markEnded(process, process->announcedExitCode.value_or(0));
     waits_.changed(*process);
-  } else if (why.find("malformed") != std::string::npos) {
-    // A spawned process that breaks the protocol cannot use the board any more.
-    ::kill(static_cast<pid_t>(process->pid), SIGKILL);
   }
 }
 

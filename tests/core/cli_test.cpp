@@ -1,7 +1,14 @@
 // The zel command's contract: usage errors, a missing board, and the verbs' output.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -80,6 +87,117 @@ TEST_F(ZelVerbs, MalformedControlRequestsLeaveTheBoardUp) {
   EXPECT_EQ(zel({"kill", "no-such.exe"}).exitCode, 1);
   EXPECT_EQ(zel({"queue", "write", "NOQ", "--hex", "00"}).exitCode, 1);
   EXPECT_EQ(zel({"ps"}).exitCode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class BoardRobustness : public BoardFixture {
+ protected:
+  int connectRaw() {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = boardSocket();
+    std::memcpy(addr.sun_path, path.data(), path.size());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    return fd;
+  }
+  // True once the board has closed the connection.
+  static bool closedByBoard(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20000) != 1) return false;
+    char c;
+    return ::read(fd, &c, 1) == 0;
+  }
+};
+
+TEST_F(BoardRobustness, MalformedClientMessagesDisconnectOnlyThatClient) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  // header: u32 length, u16 kind, u16 op, u32 seq, u32 thread
+  const Case cases[] = {
+      {"unknown kind", {0, 0, 0, 0, 9, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
+      {"a reply sent to the board", {0, 0, 0, 0, 2, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
+      {"oversized payload", {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
+      {"short CreateEvent", {1, 0, 0, 0, 1, 0, 4, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"string past the end", {9, 0, 0, 0, 1, 0, 5, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 'a', 'b', 'c', 'd', 'e'}},
+  };
+  int bystander = connectRaw();
+  for (const auto& c : cases) {
+    int fd = connectRaw();
+    ASSERT_EQ(::write(fd, c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+    EXPECT_TRUE(closedByBoard(fd)) << c.what;
+    ::close(fd);
+  }
+  EXPECT_TRUE(waitForLog("malformed message"));
+  EXPECT_EQ(zel({"ps"}).exitCode, 0);
+  pollfd p{bystander, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0) << "a well-behaved client stays connected";
+  ::close(bystander);
+}
+
+TEST_F(BoardRobustness, ACardAppearsAndDisappearsAsStorageCard) {
+  // A card is a folder of the root; the device sees it only once inserted.
+  std::filesystem::create_directories(root() + "/cards/sd1");
+  std::filesystem::copy_file(buildDir() + "/bin/ceprobe", root() + "/cards/sd1/probe.exe");
+  EXPECT_EQ(start("\\Storage Card\\probe.exe", "hello"), 0u);
+  ASSERT_EQ(zel({"card", "insert", "sd1"}).exitCode, 0);
+  EXPECT_NE(zel({"card", "list"}).out.find("sd1 (inserted)"), std::string::npos);
+  EXPECT_NE(start("\\Storage Card\\probe.exe", "hello card"), 0u);
+  EXPECT_TRUE(waitForLog("probe.exe: hello card"));
+  ASSERT_EQ(zel({"card", "remove"}).exitCode, 0);
+  EXPECT_EQ(start("\\Storage Card\\probe.exe", "hello"), 0u);
+  EXPECT_EQ(zel({"card", "insert", "../escape"}).exitCode, 1);
+}
+
+TEST_F(BoardRobustness, RebootEndsEveryProcessAndBootsTheShell) {
+  ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\Test\\ceprobe.exe"));
+  unsigned sleeper = start("\\ResidentFlash\\Test\\ceprobe.exe", "sleep");
+  ASSERT_NE(sleeper, 0u);
+  ASSERT_EQ(zel({"reboot"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("boot: \\\\ResidentFlash\\\\App\\\\ZelHome.exe is absent"));
+  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(sleeper)) == std::string::npos; }));
+  ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\App\\ZelHome.exe"));
+  ASSERT_EQ(zel({"reboot"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("started \\\\ResidentFlash\\\\App\\\\ZelHome.exe"));
+}
+
+TEST(BoardsSideBySide, DeepRootsAndTwoBoardsAtOnce) {
+  char tmpl[] = "/tmp/zelt-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string base = tmpl;
+  std::string deep = base + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+  std::string other = base + "/other";
+  auto up = [&](const std::string& root) {
+    return std::async(std::launch::async, [&, root] { return runProgram({zelPath(), "up", "--root", root, "--headless", "--no-boot"}, 60000); });
+  };
+  auto first = up(deep);
+  auto second = up(other);
+  auto ready = [&](const std::string& root) {
+    for (int i = 0; i < 1000; ++i) {
+      if (runProgram({zelPath(), "ps", "--root", root}).exitCode == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  };
+  EXPECT_TRUE(ready(deep));
+  EXPECT_TRUE(ready(other));
+  EXPECT_EQ(runProgram({zelPath(), "time", "set", "2030-01-01T00:00:00", "--root", deep}).exitCode, 0);
+  EXPECT_NE(runProgram({zelPath(), "time", "--root", other}).out.substr(0, 4), "2030");
+  auto third = runProgram({zelPath(), "up", "--root", other, "--headless", "--no-boot"}, 20000);
+  EXPECT_EQ(third.exitCode, 1) << "a second board on the same root is refused";
+  runProgram({zelPath(), "down", "--root", deep});
+  runProgram({zelPath(), "down", "--root", other});
+  auto a = first.get();
+  auto b = second.get();
+  EXPECT_EQ(a.exitCode, 0) << a.err;
+  EXPECT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_NE(a.out.find("control=/tmp/zel-"), std::string::npos) << "a deep root's sockets go to a short folder";
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace
