@@ -1,0 +1,153 @@
+// LinkHub alone on a board, driven with `zel`: commands become frames on "SPI0:",
+// frames reach the registered application, registration closes the others.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "board_fixture.h"
+
+namespace {
+
+using zel::testing::CommandResult;
+
+class LinkHubOnBoard : public zel::testing::BoardFixture {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    ASSERT_TRUE(install("LinkHub", "\\ResidentFlash\\App\\LinkHub.exe"));
+    ASSERT_TRUE(install("link_client", "\\ResidentFlash\\Test\\link_client.exe"));
+    ASSERT_NE(start("\\ResidentFlash\\App\\LinkHub.exe"), 0u);
+    ASSERT_TRUE(waitForQueueReaders("ZEL_COMMANDQUEUE", 1));
+  }
+
+  // The port is opened (or given up) before the command queue, so this is known now.
+  bool linkDeviceMissing() { return boardOutput().find("LinkHub.exe: Create file fail") != std::string::npos; }
+
+  // Polls `zel queue list` until a line of the queue matches.
+  bool waitForQueueLine(const std::string& queue, const std::string& pattern, int timeoutMs = 15000) {
+    const std::regex line(queue + " " + pattern);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (std::regex_search(zel({"queue", "list"}).out, line)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool waitForQueueReaders(const std::string& queue, int readers) {
+    return waitForQueueLine(queue, "count=\\d+ readers=" + std::to_string(readers) + " ");
+  }
+  bool waitForQueueEmpty(const std::string& queue) { return waitForQueueLine(queue, "count=0 "); }
+
+  CommandResult writeCommand(const std::string& command, const std::string& value, const std::string& data = "") {
+    std::vector<std::string> args = {"queue", "write", "ZEL_COMMANDQUEUE", "--sender", "2", "--command", command,
+                                     "--value", value};
+    if (!data.empty()) args.insert(args.end(), {"--data", data});
+    return zel(args);
+  }
+
+  bool registerClient(const std::string& windowClass, int appId) {
+    if (start("\\ResidentFlash\\Test\\link_client.exe", windowClass + " " + std::to_string(appId)) == 0) return false;
+    return waitForLog("link_client: registered " + windowClass + " as " + std::to_string(appId) + " \\(ok\\)");
+  }
+};
+
+struct CommandFrame {
+  const char* command;
+  const char* value;
+  const char* data;
+  const char* frame;
+};
+
+TEST_F(LinkHubOnBoard, CommandsComeOutAsFrames) {
+  if (linkDeviceMissing()) GTEST_SKIP() << "the board offers no SPI0: device";
+  const CommandFrame cases[] = {
+      {"0x00010C00", "0", "", "71 06 00 01 0C 84"},
+      {"0x01000100", "30", "", "71 06 01 00 3C B4"},
+      {"0x64000000", "14", "", "76 04 84 FE"},
+      {"0x00002000", "2", "", "71 07 00 00 20 02 9A"},
+      {"0x00030000", "0", "0A0500", "71 0D 00 03 00 0A 05 00 00 00 00 00 90"},
+  };
+  for (const CommandFrame& c : cases) {
+    ASSERT_EQ(writeCommand(c.command, c.value, c.data).exitCode, 0) << c.command;
+    EXPECT_EQ(zel({"wait", "--tx", c.frame, "--timeout", "10000"}).exitCode, 0) << c.frame;
+  }
+}
+
+TEST_F(LinkHubOnBoard, UnknownCommandWritesNothing) {
+  if (linkDeviceMissing()) GTEST_SKIP() << "the board offers no SPI0: device";
+  ASSERT_EQ(writeCommand("0x00010200", "0").exitCode, 0);
+  ASSERT_EQ(writeCommand("0x01002C00", "0").exitCode, 0);
+  const CommandResult wait = zel({"wait", "--tx", "71 06 01 00 2C A4", "--timeout", "10000"});
+  ASSERT_EQ(wait.exitCode, 0);
+  EXPECT_EQ(zel({"spi", "--raw"}).out.find("71 07 00 01 02"), std::string::npos);
+}
+
+TEST_F(LinkHubOnBoard, FramesReachTheRegisteredApplication) {
+  if (linkDeviceMissing()) GTEST_SKIP() << "the board offers no SPI0: device";
+  ASSERT_TRUE(registerClient("ZEL_RADIO", 4));
+  CommandResult watched;
+  std::thread watcher([&] { watched = zel({"queue", "watch", "ZEL_RADIO_MQUEUENAME", "--timeout", "6000"}); });
+  ASSERT_TRUE(waitForQueueReaders("ZEL_RADIO_MQUEUENAME", 1));
+  // A group nobody decodes: forwarded unchanged.
+  EXPECT_EQ(zel({"frame", "--group", "3", "--sub", "7", "--data", "5A5B"}).exitCode, 0);
+  watcher.join();
+  EXPECT_NE(watched.out.find("sender=1 command=0x00000000 value=0 length=50 data=1707030 75A5B"), std::string::npos)
+      << watched.out;
+}
+
+TEST_F(LinkHubOnBoard, SourceApplicationClosesTheOthers) {
+  ASSERT_TRUE(registerClient("ZEL_CALENDAR", 9));
+  ASSERT_TRUE(registerClient("ZEL_RADIO", 4));
+  EXPECT_TRUE(waitForLog("link_client.exe: link_client: WM_DESTROY"));
+}
+
+TEST_F(LinkHubOnBoard, SecondInstanceExits) {
+  ASSERT_NE(start("\\ResidentFlash\\App\\LinkHub.exe"), 0u);
+  EXPECT_TRUE(waitForPs(
+      [](const std::string& ps) {
+        return std::regex_search(ps, std::regex("LinkHub.exe ended exit=4294967295"));
+      },
+      15000, true));
+}
+
+// Without the device the start-up waits 1 s, then tries four times 1 s apart; the
+// program stays up and still takes commands.
+TEST_F(LinkHubOnBoard, StaysUpWithoutTheLinkDevice) {
+  if (!linkDeviceMissing()) GTEST_SKIP() << "the board offers SPI0:";
+  const std::regex stamp("(\\d\\d):(\\d\\d):(\\d\\d)\\.(\\d{3}) (board: started .*LinkHub|LinkHub.exe: Create file fail)");
+  const std::string out = boardOutput();
+  std::vector<long> times;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), stamp); it != std::sregex_iterator(); ++it) {
+    const auto& m = *it;
+    times.push_back(((std::stol(m[1]) * 60 + std::stol(m[2])) * 60 + std::stol(m[3])) * 1000 + std::stol(m[4]));
+  }
+  ASSERT_EQ(times.size(), 2u) << out;
+  EXPECT_GE(times[1] - times[0], 3500);
+  EXPECT_LT(times[1] - times[0], 10000);
+  ASSERT_EQ(writeCommand("0x00010C00", "0").exitCode, 0);
+  EXPECT_TRUE(waitForQueueEmpty("ZEL_COMMANDQUEUE"));
+  EXPECT_TRUE(waitForQueueReaders("ZEL_COMMANDQUEUE", 1));
+}
+
+// A reader whose priority cannot be raised goes on reading at the priority it has.
+class LinkHubWithoutPriorities : public LinkHubOnBoard {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    ASSERT_EQ(zel({"setting", "priority-changes-fail", "on"}).exitCode, 0);
+    ASSERT_TRUE(install("LinkHub", "\\ResidentFlash\\App\\LinkHub.exe"));
+    ASSERT_NE(start("\\ResidentFlash\\App\\LinkHub.exe"), 0u);
+    ASSERT_TRUE(waitForQueueReaders("ZEL_COMMANDQUEUE", 1));
+  }
+};
+
+TEST_F(LinkHubWithoutPriorities, ReadersKeepWorking) {
+  EXPECT_TRUE(waitForLog("LinkHub.exe: \\[LINKHUB\\] WinMain : priority 99 not granted"));
+  EXPECT_TRUE(waitForLog("LinkHub.exe: \\[JMQUEUE\\] MsgQueThread : priority not raised"));
+  ASSERT_EQ(writeCommand("0x00010C00", "0").exitCode, 0);
+  EXPECT_TRUE(waitForQueueEmpty("ZEL_COMMANDQUEUE"));
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// A stand-in application for the link manager's scenario tests:
+//   link_client CLASS ID
+// opens a window of CLASS, registers with the link manager as application ID and
+// reports on the debug output what the manager does to it.
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "ce/ce.h"
+#include "linkmsg/registration.h"
+
+namespace {
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    OutputDebugString("link_client: WM_DESTROY\r\n");
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR commandLine, int) {
+  std::istringstream words(commandLine ? commandLine : "");
+  std::string windowClass;
+  int appId = 0;
+  if (!(words >> windowClass >> appId)) {
+    OutputDebugString("link_client: usage CLASS ID\r\n");
+    return 2;
+  }
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Procedure;
+  wc.hInstance = instance;
+  wc.lpszClassName = windowClass.c_str();
+  RegisterClass(&wc);
+  HWND window = CreateWindow(windowClass.c_str(), "", 0, 0, 0, 480, 272, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return 1;
+  const UINT message = RegisterWithLinkHub(appId, window);
+  CeDebugPrintf("link_client: registered %s as %d (%s)\r\n", windowClass.c_str(), appId, message ? "ok" : "no hub");
+  MSG pending;
+  while (GetMessage(&pending, nullptr, 0, 0)) DispatchMessage(&pending);
+  return 0;
+}
