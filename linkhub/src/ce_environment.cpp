@@ -7,7 +7,7 @@
 #include "ce/window.h"
 #include "linkmsg/msg_queue.h"
 #include "linkmsg/notice.h"
-#include "osd_items.h"
+#include "linkmsg/osd_items.h"
 
 namespace {
 class QueueWriter : public LinkWriter {

@@ -5,7 +5,7 @@
 
 #include "ce/window.h"
 #include "linkmsg/firmware_version.h"
-#include "osd_items.h"
+#include "linkmsg/osd_items.h"
 
 namespace {
 constexpr uint8_t START_BYTE = 0xAA;

@@ -5,7 +5,7 @@
 #include "ce/system.h"
 #include "ce/window.h"
 #include "linkmsg/delivery.h"
-#include "osd_items.h"
+#include "linkmsg/osd_items.h"
 
 LinkHubWnd::LinkHubWnd() = default;
 

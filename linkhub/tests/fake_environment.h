@@ -7,7 +7,7 @@
 
 #include "ce/window.h"
 #include "hub_environment.h"
-#include "osd_items.h"
+#include "linkmsg/osd_items.h"
 
 struct WrittenRecord {
   std::string queue;

@@ -1,17 +1,21 @@
-// Items of the on-screen display program, as the link manager asks for them.
+// Items of the on-screen display program and the messages that show and close them
+// (sent to its window of class "CRIDEVU": wParam the item, lParam its value).
 #pragma once
 
 enum OsdItem : int {
   OSD_AF = 0,
   OSD_DZON = 1,
   OSD_DZOFF = 2,
+  OSD_DVDPAD = 3,
   OSD_EON = 4,
+  OSD_MONO = 5,
   OSD_MUTE = 6,
   OSD_PTY = 7,
   OSD_STEREO = 8,
   OSD_TA = 9,
   OSD_TILT0 = 10,
   OSD_TP = 18,
+  OSD_VOLBAR = 19,
   OSD_VOLUME = 20,
   OSD_FLAT = 21,
   OSD_CLASSIC = 22,
