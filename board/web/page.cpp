@@ -1,0 +1,99 @@
+#include "web/page.h"
+
+namespace zel::web {
+
+namespace {
+// The screen is drawn at twice its size with crisp pixels; the mouse is the finger.
+// The faceplate keys and the microcontroller's panel have their own places, filled
+// by the devices page script when it is there.
+const char* const kPage = R"PAGE(<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Virtual head unit</title>
+<style>
+  body { margin: 0; background: #1b1d22; color: #d8dbe2; font: 14px sans-serif; }
+  main { display: grid; grid-template-columns: auto 1fr; gap: 16px; padding: 16px; }
+  #unit { display: grid; grid-template-columns: auto 960px auto; gap: 8px; align-items: center;
+          background: #0d0e11; border-radius: 12px; padding: 16px; }
+  #screen { width: 960px; height: 544px; image-rendering: pixelated; image-rendering: crisp-edges;
+            background: #000; cursor: crosshair; touch-action: none; }
+  .keys { display: flex; flex-direction: column; gap: 8px; min-width: 64px; }
+  #log { height: 544px; overflow-y: auto; white-space: pre; font: 12px monospace; background: #0d0e11;
+         padding: 8px; border-radius: 8px; }
+  #status { padding: 0 16px; font-size: 12px; color: #8a8f99; }
+</style>
+</head>
+<body>
+<main>
+  <section id="unit">
+    <div class="keys" id="faceplate-left" data-place="faceplate keys, left"></div>
+    <canvas id="screen" width="480" height="272"></canvas>
+    <div class="keys" id="faceplate-right" data-place="faceplate keys, right"></div>
+  </section>
+  <section>
+    <div id="model-panel" data-place="microcontroller model panel"></div>
+    <div id="log"></div>
+  </section>
+</main>
+<div id="status">connecting</div>
+<script>
+(() => {
+  const screen = document.getElementById('screen');
+  const g = screen.getContext('2d');
+  const log = document.getElementById('log');
+  const status = document.getElementById('status');
+  let socket = null;
+  let frames = 0;
+  window.zelFrames = () => frames;
+
+  function connect() {
+    socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws');
+    socket.binaryType = 'blob';
+    socket.onopen = () => { status.textContent = 'connected'; };
+    socket.onclose = () => { status.textContent = 'disconnected, retrying'; setTimeout(connect, 1000); };
+    socket.onmessage = async (e) => {
+      if (typeof e.data === 'string') {
+        const m = JSON.parse(e.data);
+        if (m.log !== undefined) {
+          const stick = log.scrollTop + log.clientHeight >= log.scrollHeight - 4;
+          log.append(m.log + '\n');
+          while (log.childNodes.length > 2000) log.removeChild(log.firstChild);
+          if (stick) log.scrollTop = log.scrollHeight;
+        }
+        return;
+      }
+      const picture = await createImageBitmap(e.data);
+      g.drawImage(picture, 0, 0);
+      frames++;
+      screen.dataset.frames = String(frames);
+    };
+  }
+  window.zelSend = (request) => {
+    if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(request));
+  };
+
+  let pressed = false;
+  function touch(action, e) {
+    const r = screen.getBoundingClientRect();
+    const x = Math.floor((e.clientX - r.left) * 480 / r.width);
+    const y = Math.floor((e.clientY - r.top) * 272 / r.height);
+    window.zelSend({ cmd: 'touch', action, x, y });
+  }
+  screen.addEventListener('pointerdown', (e) => { pressed = true; screen.setPointerCapture(e.pointerId); touch('down', e); });
+  screen.addEventListener('pointermove', (e) => { if (pressed) touch('move', e); });
+  screen.addEventListener('pointerup', (e) => { if (pressed) { pressed = false; touch('up', e); } });
+  connect();
+})();
+</script>
+</body>
+</html>
+)PAGE";
+}  // namespace
+
+const std::string& pageHtml() {
+  static const std::string page = kPage;
+  return page;
+}
+
+}  // namespace zel::web

@@ -1,0 +1,88 @@
+// The simulator page in headless Chromium: it shows the live screen, and a mouse
+// click on it is a touch. A message box is up; clicking its OK button on the page
+// answers it, and the page shows the screen without it.
+//   node page_test.mjs   (ZEL_BUILD names the build folder)
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const kSkip = 77;
+const kPatienceMs = 20000;
+
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch {
+  console.error('playwright-core is not installed here (scripts/setup installs it)');
+  process.exit(kSkip);
+}
+const browserPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(existsSync);
+if (!browserPath) {
+  console.error('no system Chromium');
+  process.exit(kSkip);
+}
+
+const build = process.env.ZEL_BUILD;
+if (!build) throw new Error('ZEL_BUILD is not set');
+const zelPath = join(build, 'bin', 'zel');
+const base = mkdtempSync(join(tmpdir(), 'zel-page-'));
+const root = join(base, 'root');
+mkdirSync(join(root, 'ResidentFlash', 'Test'), { recursive: true });
+copyFileSync(join(build, 'bin', 'win_probe'), join(root, 'ResidentFlash', 'Test', 'win_probe.exe'));
+
+const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
+
+async function until(what, condition) {
+  const deadline = Date.now() + kPatienceMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+const board = spawn(zelPath, ['up', '--root', root, '--headless', '--no-boot', '--http', '127.0.0.1:0'],
+                    { stdio: ['ignore', 'pipe', 'inherit'] });
+let output = '';
+board.stdout.on('data', (d) => { output += d; });
+let browser;
+let failed = false;
+try {
+  const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
+  if (url === 'none') throw new Error('the board serves no page');
+  zel('start', '\\ResidentFlash\\Test\\win_probe.exe', 'msgbox', 'Page_test');
+  await until('the message box', () => zel('msgbox', 'list').includes('Page_test'));
+
+  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
+  const page = await browser.newPage({ viewport: { width: 1400, height: 800 } });
+  await page.goto(url);
+  const pixel = (x, y) => page.evaluate(([x, y]) => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+    return (d[0] << 16) | (d[1] << 8) | d[2];
+  }, [x, y]);
+  const caption = 0x183878;
+  await until('the box on the page', async () => (await pixel(400, 66)) === caption);
+
+  // The screen is shown at twice its size: the OK button at (240, 184) is at (480, 368).
+  const box = await page.locator('#screen').boundingBox();
+  if (Math.round(box.width) !== 960 || Math.round(box.height) !== 544) throw new Error('screen not at 2x: ' + JSON.stringify(box));
+  await page.mouse.move(box.x + 480, box.y + 368);
+  await page.mouse.down();
+  await page.mouse.up();
+  await until('the box answered', () => output.includes('msgbox result 1'));
+  await until('the page without the box', async () => (await pixel(400, 66)) !== caption);
+  await until('the log tail on the page', async () => (await page.locator('#log').textContent()).includes('message box'));
+  console.log('page test passed');
+} catch (e) {
+  failed = true;
+  console.error(e);
+  console.error(output);
+} finally {
+  if (browser) await browser.close();
+  try { zel('down'); } catch { board.kill('SIGKILL'); }
+  await new Promise((r) => (board.exitCode !== null ? r() : board.on('exit', r)));
+  rmSync(base, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
