@@ -72,6 +72,23 @@ TEST_F(CoreScenario, SnapshotListsSystemEntriesAndTerminatesByName) {
                         15000, true));
 }
 
+TEST_F(CoreScenario, APulsedNamedEventWakesAWaiterInAnotherProcessOnce) {
+  ASSERT_NE(start(kProbe, "event-wait ZEL_PULSE 30000"), 0u);
+  ASSERT_TRUE(waitForLog("event waiting"));
+  // The waiter may still be on its way into the wait: pulse until it has woken.
+  bool woke = false;
+  for (int i = 0; i < 200 && !woke; ++i) {
+    ASSERT_NE(start(kProbe, "event-pulse ZEL_PULSE"), 0u);
+    woke = waitForLog("event first=", 1000);
+  }
+  EXPECT_TRUE(waitForLog("event first=0x0 second=0x102"));
+}
+
+TEST_F(CoreScenario, ThreadsAreWaitableWithExitCodesAndCriticalSectionsNest) {
+  ASSERT_NE(start(kProbe, "threads"), 0u);
+  EXPECT_TRUE(waitForLog("threads suspended=0x102 all=0x0 value=2000 codes=5,9 id=1"));
+}
+
 TEST_F(CoreScenario, SetLocalTimeRefusesThirtyFirstOfApril) {
   ASSERT_NE(start(kProbe, "settime 2027 4 31"), 0u);
   EXPECT_TRUE(waitForLog("settime 2027-04-31 ok=0"));

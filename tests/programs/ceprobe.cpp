@@ -138,6 +138,64 @@ int queueAlertAfterReadAhead(const std::string& name) {
   return 0;
 }
 
+int eventWait(const std::string& name, DWORD timeout) {
+  HANDLE e = CreateEvent(nullptr, FALSE, FALSE, name.c_str());
+  OutputDebugString("event waiting");
+  DWORD first = WaitForSingleObject(e, timeout);
+  // A pulse leaves nothing behind for a later wait.
+  DWORD second = WaitForSingleObject(e, 0);
+  CeDebugPrintf("event first=0x%lx second=0x%lx", static_cast<unsigned long>(first), static_cast<unsigned long>(second));
+  return 0;
+}
+
+int eventPulse(const std::string& name) {
+  HANDLE e = OpenEvent(EVENT_ALL_ACCESS, FALSE, name.c_str());
+  BOOL ok = e && PulseEvent(e);
+  CeDebugPrintf("pulsed ok=%d", ok);
+  return 0;
+}
+
+struct Counter {
+  CRITICAL_SECTION lock;
+  int value = 0;
+};
+
+DWORD countTwice(LPVOID param) {
+  auto* c = static_cast<Counter*>(param);
+  for (int i = 0; i < 1000; ++i) {
+    EnterCriticalSection(&c->lock);
+    EnterCriticalSection(&c->lock);  // recursive, as on the device
+    ++c->value;
+    LeaveCriticalSection(&c->lock);
+    LeaveCriticalSection(&c->lock);
+  }
+  return 5;
+}
+
+DWORD exitEarly(LPVOID) { ExitThread(9); }
+
+int threads() {
+  Counter c;
+  InitializeCriticalSection(&c.lock);
+  DWORD id = 0;
+  HANDLE a = CreateThread(nullptr, 0, countTwice, &c, 0, &id);
+  HANDLE b = CreateThread(nullptr, 0, countTwice, &c, CREATE_SUSPENDED, nullptr);
+  DWORD beforeResume = WaitForSingleObject(b, 100);
+  ResumeThread(b);
+  HANDLE both[] = {a, b};
+  DWORD all = WaitForMultipleObjects(2, both, TRUE, 20000);
+  HANDLE early = CreateThread(nullptr, 0, exitEarly, nullptr, 0, nullptr);
+  WaitForSingleObject(early, 20000);
+  DWORD codeA = 0, codeEarly = 0;
+  GetExitCodeThread(a, &codeA);
+  GetExitCodeThread(early, &codeEarly);
+  CeDebugPrintf("threads suspended=0x%lx all=0x%lx value=%d codes=%lu,%lu id=%d", static_cast<unsigned long>(beforeResume),
+                static_cast<unsigned long>(all), c.value, static_cast<unsigned long>(codeA),
+                static_cast<unsigned long>(codeEarly), id != 0);
+  DeleteCriticalSection(&c.lock);
+  return 0;
+}
+
 int mutexHold(const std::string& name) {
   HANDLE m = CreateMutex(nullptr, TRUE, name.c_str());
   CeDebugPrintf("holding %s error=%lu", name.c_str(), static_cast<unsigned long>(GetLastError()));
@@ -229,6 +287,9 @@ int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "queue-fill") return queueFill(arg(1));
   if (c == "queue-close") return queueCloseWakesReader(arg(1));
   if (c == "queue-ahead") return queueAlertAfterReadAhead(arg(1));
+  if (c == "event-wait") return eventWait(arg(1), static_cast<DWORD>(num(2)));
+  if (c == "event-pulse") return eventPulse(arg(1));
+  if (c == "threads") return threads();
   if (c == "mutex-hold") return mutexHold(arg(1));
   if (c == "mutex-wait") return mutexWait(arg(1));
   if (c == "snapshot") return snapshot();
