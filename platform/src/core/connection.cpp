@@ -31,6 +31,8 @@ namespace {
 std::mutex g_openLock;
 Connection* g_connection = nullptr;
 bool g_openTried = false;
+// The calling thread's inbox, once it has one.
+thread_local std::shared_ptr<ThreadInbox> t_inbox;
 }  // namespace
 
 DWORD currentThreadId() {
@@ -113,8 +115,8 @@ bool Connection::send(proto::Op op, uint32_t seq, const proto::Writer& request) 
 bool Connection::notify(proto::Op op, const proto::Writer& request) { return send(op, 0, request); }
 
 BoardReply Connection::call(proto::Op op, const proto::Writer& request) {
-  thread_local std::shared_ptr<ThreadInbox> mine;
-  if (!mine) mine = inbox(currentThreadId());
+  if (!t_inbox) t_inbox = inbox(currentThreadId());
+  auto mine = t_inbox;
   uint32_t seq = nextSeq_++;
   if (seq == 0) seq = nextSeq_++;
   {
@@ -243,6 +245,13 @@ size_t Connection::pumpEvents(DWORD timeoutMs) {
   }
   mine->woken = false;
   return handled;
+}
+
+void Connection::forgetThread() {
+  DWORD tid = currentThreadId();
+  t_inbox.reset();  // a later call (from a thread-local destructor) makes a new one
+  std::lock_guard g(inboxLock_);
+  std::erase_if(inboxes_, [tid](auto& entry) { return entry.first == tid; });
 }
 
 void Connection::wake(DWORD tid) {

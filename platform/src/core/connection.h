@@ -66,6 +66,8 @@ class Connection {
   size_t pumpEvents(DWORD timeoutMs);
   // Ends the pumpEvents of thread `tid` early.
   void wake(DWORD tid);
+  // The calling thread ends: its inbox (and any event still in it) goes.
+  void forgetThread();
 
   bool alive() const { return alive_.load(); }
   const std::string& exeName() const { return exeName_; }

@@ -52,6 +52,7 @@ void threadMain(std::shared_ptr<ThreadStart> s) {
     code = e.code;
   }
   announceExit(code);
+  if (auto* c = ce::Connection::tryGet()) c->forgetThread();
 }
 
 std::mutex g_suspendedLock;
