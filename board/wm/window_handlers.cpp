@@ -238,6 +238,14 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
     if (win && win->pid == c.process.pid) svc->damage();
   });
 
+  on(op::Compose, [=](Call& c) {
+    if (!c.valid()) return;
+    svc->frame();
+    proto::Writer w = proto::replyPayload(0);
+    w.u64(svc->frameNumber());
+    c.reply(w);
+  });
+
   on(op::ShowMessageBox, [=](Call& c) {
     BoxRequest r;
     r.clientId = c.in.u64();

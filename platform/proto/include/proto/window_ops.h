@@ -62,6 +62,9 @@ constexpr Op Damage = kWindowBase + 23;
 constexpr Op ShowMessageBox = kWindowBase + 24;
 // notice: u64 boxId. Answered by BoxDone (result 1) once the targets were touched.
 constexpr Op Calibrate = kWindowBase + 25;
+// -> u64 frameNumber: composes the damage reported so far first, so the frame holds
+// every paint this process finished before asking.
+constexpr Op Compose = kWindowBase + 26;
 
 // Events, all to the process (thread 0).
 // u32 hwnd, u32 msg, u64 wParam, i64 lParam, u32 senderPid (the board's own for input)

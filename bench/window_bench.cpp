@@ -1,0 +1,231 @@
+// Windows on a board: a cross-process SendMessage round trip against a raw socket
+// ping-pong of the same size, a program's first window after CreateProcess (goal:
+// 50 ms), a full-screen paint through to the composed screen against a plain frame
+// copy, and the resident size of an idle windowed program and of the board.
+//   bench/window_bench  (starts a board of its own in a temporary root)
+// Round trips and start-ups report p50/p99 as counters.
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "bench_board.h"
+#include "ce/ce.h"
+#include "core/connection.h"
+#include "proto/window_ops.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr UINT kAsk = WM_APP + 1;
+// A Send notice with its frame header: what one direction of a SendMessage carries.
+constexpr size_t kSendBytes = 48;
+const char* const kProbe = "\\ResidentFlash\\Bench\\win_probe.exe";
+
+std::unique_ptr<zel::bench::BenchBoard> g_board;
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& v, const char* unit) {
+  if (v.empty()) return;
+  std::sort(v.begin(), v.end());
+  state.counters[std::string("p50_") + unit] = v[v.size() / 2];
+  state.counters[std::string("p99_") + unit] = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+}
+
+double since(Clock::time_point t0, double scale) {
+  return std::chrono::duration<double>(Clock::now() - t0).count() * scale;
+}
+
+// A windowed program of the board, found by its class; started on first use.
+HWND probeWindow(const std::string& cls, PROCESS_INFORMATION* info = nullptr) {
+  std::string commandLine = "window " + cls + " " + cls;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcess(kProbe, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi))
+    std::abort();
+  HWND hwnd = nullptr;
+  while (!(hwnd = FindWindow(cls.c_str(), nullptr))) std::this_thread::yield();
+  if (info) *info = pi;
+  return hwnd;
+}
+
+void BM_RawSocketPingPong(benchmark::State& state) {
+  int fds[2];
+  ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
+  pid_t child = ::fork();
+  if (child == 0) {
+    char buf[kSendBytes];
+    ::close(fds[0]);
+    for (;;) {
+      size_t got = 0;
+      while (got < kSendBytes) {
+        ssize_t n = ::read(fds[1], buf + got, kSendBytes - got);
+        if (n <= 0) ::_exit(0);
+        got += static_cast<size_t>(n);
+      }
+      if (::write(fds[1], buf, kSendBytes) != static_cast<ssize_t>(kSendBytes)) ::_exit(0);
+    }
+  }
+  ::close(fds[1]);
+  char buf[kSendBytes] = {};
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    (void)!::write(fds[0], buf, kSendBytes);
+    size_t got = 0;
+    while (got < kSendBytes) got += static_cast<size_t>(std::max<ssize_t>(0, ::read(fds[0], buf + got, kSendBytes - got)));
+    us.push_back(since(t0, 1e6));
+  }
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  reportPercentiles(state, us, "us");
+}
+BENCHMARK(BM_RawSocketPingPong)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// Through the board both ways: the sender's notice, the delivery to the receiver,
+// its reply, and the outcome back to the sender.
+void BM_SendMessageRoundTrip(benchmark::State& state) {
+  static HWND target = probeWindow("WinBenchEcho");
+  std::vector<double> us;
+  WPARAM i = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    LRESULT r = SendMessage(target, kAsk, i, 0);
+    us.push_back(since(t0, 1e6));
+    if (r != static_cast<LRESULT>(i + 1)) state.SkipWithError("wrong answer");
+    ++i;
+  }
+  reportPercentiles(state, us, "us");
+}
+BENCHMARK(BM_SendMessageRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstWindowAfterCreateProcess(benchmark::State& state) {
+  std::vector<double> ms;
+  int n = 0;
+  for (auto _ : state) {
+    std::string cls = "WinBenchStart" + std::to_string(n++);
+    auto t0 = Clock::now();
+    PROCESS_INFORMATION pi{};
+    HWND hwnd = probeWindow(cls, &pi);
+    ms.push_back(since(t0, 1e3));
+    state.PauseTiming();
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    state.ResumeTiming();
+  }
+  reportPercentiles(state, ms, "ms");
+  state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_FirstWindowAfterCreateProcess)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The paint of a full-screen program: a background picture, a few texts and a
+// pressed button picture, from off-screen bitmaps.
+struct PaintScene {
+  HDC background = nullptr;
+  HDC pressed = nullptr;
+  HFONT font = nullptr;
+};
+PaintScene g_scene;
+
+LRESULT CALLBACK paintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wp, lp);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  BitBlt(dc, 0, 0, 480, 272, g_scene.background, 0, 0, SRCCOPY);
+  BitBlt(dc, 20, 180, 100, 60, g_scene.pressed, 0, 0, SRCCOPY);
+  HGDIOBJ old = SelectObject(dc, g_scene.font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 255));
+  const char* texts[] = {"FM1  87.50 MHz", "RADIO 1", "TA  AF  TP", "12:34"};
+  for (int i = 0; i < 4; ++i) {
+    RECT r{20, 20 + i * 36, 460, 52 + i * 36};
+    DrawText(dc, texts[i], -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  }
+  SelectObject(dc, old);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+HDC filledBitmap(int w, int h, COLORREF colour) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, CreateCompatibleBitmap(dc, w, h));
+  RECT r{0, 0, w, h};
+  HBRUSH b = CreateSolidBrush(colour);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+  return dc;
+}
+
+void BM_FullScreenPaintToComposedScreen(benchmark::State& state) {
+  static HWND hwnd = [] {
+    g_scene = {filledBitmap(480, 272, RGB(20, 30, 60)), filledBitmap(100, 60, RGB(200, 120, 0)),
+               CreateFont(24, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial")};
+    WNDCLASS wc{};
+    wc.lpfnWndProc = paintProc;
+    wc.lpszClassName = "WinBenchPaint";
+    RegisterClass(&wc);
+    HWND h = CreateWindowEx(WS_EX_TOPMOST, "WinBenchPaint", "paint", WS_POPUP | WS_VISIBLE, 0, 0, 480, 272, nullptr,
+                            nullptr, nullptr, nullptr);
+    // Until the board says it can be seen, nothing paints.
+    MSG m;
+    while (IsWindowVisible(h) && GetMessage(&m, nullptr, 0, 0) > 0) {
+      DispatchMessage(&m);
+      if (m.message == WM_PAINT) break;
+    }
+    return h;
+  }();
+  ce::Connection* board = ce::Connection::get();
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
+    board->call(zel::proto::window::Compose, zel::proto::Writer());
+    us.push_back(since(t0, 1e6));
+  }
+  reportPercentiles(state, us, "us");
+}
+BENCHMARK(BM_FullScreenPaintToComposedScreen)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameCopy(benchmark::State& state) {
+  std::vector<uint32_t> from(480 * 272, 0x123456), to(480 * 272);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_ResidentSize(benchmark::State& state) {
+  PROCESS_INFORMATION pi{};
+  HWND hwnd = probeWindow("WinBenchIdle", &pi);
+  for (auto _ : state) {
+    // Idle: it has painted and waits for messages.
+    SendMessage(hwnd, kAsk, 0, 0);
+  }
+  state.counters["idle_window_process_kb"] = static_cast<double>(zel::bench::residentKb(static_cast<pid_t>(pi.dwProcessId)));
+  state.counters["board_kb"] = static_cast<double>(zel::bench::residentKb(g_board->boardPid()));
+  state.counters["goal_window_process_kb"] = 8 * 1024;
+  PostMessage(hwnd, WM_CLOSE, 0, 0);
+  WaitForSingleObject(pi.hProcess, INFINITE);
+}
+BENCHMARK(BM_ResidentSize)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_board = std::make_unique<zel::bench::BenchBoard>(std::vector<std::string>{"win_probe"});
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_board.reset();
+  return 0;
+}
