@@ -9,14 +9,14 @@ constexpr int ANOTHER_INSTANCE = -1;
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
-  if (FindWindow(hud::RIDEVU_WINDOW_CLASS, nullptr) != nullptr) return ANOTHER_INSTANCE;
+  if (FindWindow(OSD_WINDOW_CLASS, nullptr) != nullptr) return ANOTHER_INSTANCE;
 
   WNDCLASS windowClass{};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = hud::CRidEvuWnd::WindowProc;
   windowClass.hInstance = instance;
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  windowClass.lpszClassName = hud::RIDEVU_WINDOW_CLASS;
+  windowClass.lpszClassName = OSD_WINDOW_CLASS;
   if (!RegisterClass(&windowClass)) {
     OutputDebugString("[RIDEVU] RegisterClass() Error!!!\n");
     return 0;
@@ -24,7 +24,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
 
   overlay::OverlayState overlay(instance);
   hud::CRidEvuWnd window(overlay);
-  HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, hud::RIDEVU_WINDOW_CLASS, hud::RIDEVU_WINDOW_TITLE, WS_POPUP, 0, 0,
+  HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, OSD_WINDOW_CLASS, hud::RIDEVU_WINDOW_TITLE, WS_POPUP, 0, 0,
                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
                              &window);
   if (hwnd == nullptr) {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "ce/ce.h"
-#include "osd_items.h"
+#include "linkmsg/osd_items.h"
 #include "osd_pictures.h"
 
 namespace hud {

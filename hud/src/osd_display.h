@@ -4,12 +4,11 @@
 #pragma once
 #include <functional>
 
+#include "linkmsg/osd_items.h"
 #include "overlay/overlay_state.h"
 
 namespace hud {
 
-inline constexpr UINT UM_SHOWOSD = 1225;
-inline constexpr UINT UM_CLOSEOSD = 1226;
 inline constexpr UINT_PTR OSD_TIMER_ID = 100;
 inline constexpr UINT OSD_TIMEOUT_MS = 5000;
 

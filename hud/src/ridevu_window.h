@@ -7,7 +7,6 @@
 
 namespace hud {
 
-inline constexpr const char* RIDEVU_WINDOW_CLASS = "CRIDEVU";
 inline constexpr const char* RIDEVU_WINDOW_TITLE = "RIDEVU";
 
 class CRidEvuWnd {

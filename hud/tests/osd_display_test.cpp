@@ -1,7 +1,7 @@
 // Items on screen, their time-outs and the lasting mute items.
 #include <gtest/gtest.h>
 
-#include "osd_items.h"
+#include "linkmsg/osd_items.h"
 #include "osd_fixture.h"
 
 namespace hud_test {

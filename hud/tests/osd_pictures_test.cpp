@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "hud/layout.h"
-#include "osd_items.h"
+#include "linkmsg/osd_items.h"
 #include "overlay/overlay_position.h"
 
 namespace {
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{32, 135, 70, 22}, PictureCase{33, 136, 82, 22}));
 
 TEST(ItemPicture, ClearAndUnknownItemsHaveNone) {
-  EXPECT_FALSE(hud::OsdPictureOf(nullptr, hud::OSD_CLEAR));
+  EXPECT_FALSE(hud::OsdPictureOf(nullptr, OSD_CLEAR));
   EXPECT_FALSE(hud::OsdPictureOf(nullptr, 34));
   EXPECT_FALSE(hud::OsdPictureOf(nullptr, -1));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ce/system.h"
 #include "overlay/yuv.h"
 
 namespace overlay {
@@ -45,6 +46,26 @@ bool FillYuvSurface(LPDIRECTDRAWSURFACE surface, const DDSURFACEDESC& desc, HDC 
   height = std::min(height, static_cast<int>(desc.dwHeight));
   ConvertPicture(picture, width, height, order, static_cast<uint8_t*>(locked.lpSurface), locked.lPitch);
   return SUCCEEDED(surface->Unlock(nullptr));
+}
+
+bool PrepareSurfacePicture(HINSTANCE instance, LPDIRECTDRAWSURFACE surface, int pictureId, const char* missingLine,
+                           const char* conversionLine, SurfacePicture& out) {
+  out.desc.dwSize = sizeof(out.desc);
+  if (!surface || FAILED(surface->GetSurfaceDesc(&out.desc))) return false;
+  out.picture = skin::SkinBitmap::Load(instance, pictureId);
+  if (!out.picture) {
+    OutputDebugString(missingLine);
+    return false;
+  }
+  out.source.emplace(out.picture.Handle());
+  if (!*out.source) return false;
+  if (!IsYuvSurface(out.desc)) return true;
+  if (!FillYuvSurface(surface, out.desc, *out.source, out.picture.Width(), out.picture.Height())) {
+    OutputDebugString(conversionLine);
+    return false;
+  }
+  out.converted = true;
+  return true;
 }
 
 }  // namespace overlay

@@ -52,30 +52,20 @@ int VolumeBarWidth(int volume) { return std::clamp(volume * kBarFullWidth / kMax
 COLORREF VolumeTextColour(int volume) { return volume < kQuietBelow ? RGB(255, 0, 0) : RGB(255, 255, 255); }
 
 BOOL OverlayState::LoadImageOntoSurfaceVolume(LPDIRECTDRAWSURFACE surface) {
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof(desc);
-  if (!surface || FAILED(surface->GetSurfaceDesc(&desc))) return FALSE;
-  skin::SkinBitmap box = skin::SkinBitmap::Load(m_hInstance, kVolumeBoxPicture);
-  if (!box) {
-    OutputDebugString("AreOverlaysSupported Error LoadImageOntoSurfaceVolume 1!\r\n");
+  SurfacePicture box;
+  if (!PrepareSurfacePicture(m_hInstance, surface, kVolumeBoxPicture,
+                             "AreOverlaysSupported Error LoadImageOntoSurfaceVolume 1!\r\n",
+                             "LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 00 !\r\n", box))
     return FALSE;
-  }
-  PictureDC boxSource(box.Handle());
-  if (!boxSource) return FALSE;
-  if (IsYuvSurface(desc)) {
-    if (!FillYuvSurface(surface, desc, boxSource, box.Width(), box.Height())) {
-      OutputDebugString("LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 00 !\r\n");
-      return FALSE;
-    }
-    return TRUE;
-  }
+  // A YUV surface gets the box only.
+  if (box.converted) return TRUE;
   SurfaceDC target(surface);
   if (!target) {
     OutputDebugString("LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 01 !\r\n");
     return FALSE;
   }
-  if (!BitBlt(target, 0, 0, static_cast<int>(desc.dwWidth), static_cast<int>(desc.dwHeight), boxSource, 0, 0,
-              SRCCOPY)) {
+  if (!BitBlt(target, 0, 0, static_cast<int>(box.desc.dwWidth), static_cast<int>(box.desc.dwHeight), *box.source, 0,
+              0, SRCCOPY)) {
     OutputDebugString("LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 02 !\r\n");
     return FALSE;
   }
