@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <future>
 #include <thread>
 
@@ -198,6 +200,66 @@ TEST(BoardsSideBySide, DeepRootsAndTwoBoardsAtOnce) {
   EXPECT_EQ(b.exitCode, 0) << b.err;
   EXPECT_NE(a.out.find("control=/tmp/zel-"), std::string::npos) << "a deep root's sockets go to a short folder";
   std::filesystem::remove_all(base);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardRobustness, MalformedControlLinesGetAnErrorAndTheBoardStaysUp) {
+  std::string state;
+  {
+    std::ifstream in(root() + "/.zel/board.json");
+    state.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto at = state.find("\"control\":\"") + 11;
+  std::string path = state.substr(at, state.find('"', at) - at);
+  const char* lines[] = {"not json\n", "{\"cmd\":5}\n", "{\"cmd\":\"kill\",\"target\":7}\n", "{\"cmd\":\"start\"}\n",
+                         "[1,2]\n", "{\"cmd\":\"time-set\",\"time\":\"2026-04-31T00:00:00\"}\n"};
+  for (const char* line : lines) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.data(), path.size());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_GT(::write(fd, line, std::strlen(line)), 0);
+    std::string answer;
+    char buf[512];
+    pollfd p{fd, POLLIN, 0};
+    while (answer.find('\n') == std::string::npos && ::poll(&p, 1, 20000) == 1) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      answer.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    EXPECT_NE(answer.find("\"ok\":false"), std::string::npos) << line << " -> " << answer;
+  }
+  EXPECT_EQ(zel({"ps"}).exitCode, 0);
+}
+
+TEST(ZelImage, CopiesTheBuiltProgramsUnderTheirDeviceNames) {
+  char tmpl[] = "/tmp/zelt-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string root = std::string(tmpl) + "/root";
+  auto r = runProgram({zelPath(), "image", "--root", root});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  namespace fs = std::filesystem;
+  for (auto folder : {"ResidentFlash/App", "ResidentFlash/IGO", "Windows", "cards/update/__swup__"})
+    EXPECT_TRUE(fs::is_directory(root + "/" + folder)) << folder;
+  // Every line but the summary names a copied program: a real file, not a link.
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("device image at", 0) == 0) continue;
+    fs::path p = root + "/" + line;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p))) << line;
+    EXPECT_EQ(fs::hard_link_count(p), 1u) << line;
+  }
+  bool homeBuilt = fs::exists(buildDir() + "/bin/ZelHome");
+  EXPECT_EQ(fs::exists(root + "/ResidentFlash/App/ZelHome.exe"), homeBuilt);
+  EXPECT_FALSE(fs::exists(root + "/ResidentFlash/App/ceprobe.exe")) << "only programs of the device are copied";
+  // Refreshing over an existing image works too.
+  EXPECT_EQ(runProgram({zelPath(), "image", "--root", root}).exitCode, 0);
+  fs::remove_all(tmpl);
 }
 
 }  // namespace
