@@ -288,4 +288,43 @@ TEST(WindowFocus, KeysFollowTheForegroundNotAHiddenTopmostWindow) {
   DestroyWindow(shell);
 }
 
+TEST(WindowMessageBox, ABoxInsideAPaintRunsItsOwnLoopWithoutReenteringThePaint) {
+  std::atomic<int> depth{0}, deepest{0}, paints{0};
+  std::atomic<bool> postedSeen{false};
+  int answer = 0;
+  constexpr UINT kDuringBox = WM_APP + 7;
+  Probe p{[&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == kDuringBox) {
+      postedSeen = true;
+      return 0;
+    }
+    if (m != WM_PAINT) return DefWindowProc(h, m, w, l);
+    int d = ++depth;
+    deepest = std::max(deepest.load(), d);
+    // Still invalid here: a loop that took paints would come straight back in.
+    if (++paints == 1) answer = MessageBox(h, "Disc error", "Player", MB_OK);
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    --depth;
+    return 0;
+  }};
+  HWND hwnd = makeWindow("BOX_IN_PAINT", "box in paint", &p);
+  ASSERT_TRUE(hwnd);
+  std::thread answerer([&] {
+    auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!server().boxText() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    // The box's loop still dispatches what is posted to the thread's windows.
+    PostMessage(hwnd, kDuringBox, 0, 0);
+    while (!postedSeen && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    server().answerBox(IDOK);
+  });
+  EXPECT_TRUE(pumpUntil([&] { return paints >= 1 && depth == 0; }));
+  answerer.join();
+  EXPECT_TRUE(postedSeen);
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(deepest, 1);
+  DestroyWindow(hwnd);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ce/window.h"
 #include "window/inbound.h"
+#include "window/thread_queue.h"
 #include "window/window_server.h"
 #include "wm/atom_table.h"
 #include "wm/window_manager.h"
@@ -99,6 +100,27 @@ class InProcessServer : public WindowServer {
   bool attachSurface(HWND, int, int, int) override { return true; }
   void damage(HWND hwnd, const RECT&) override { ++damageReports; }
 
+  // A box is recorded for the test to answer; the waiting thread is woken then.
+  std::shared_ptr<Completion> showMessageBox(HWND, const std::string& text, const std::string&, UINT) override {
+    auto c = std::make_shared<Completion>();
+    std::lock_guard lock(mutex_);
+    box_ = {c, ThreadQueue::current(), text};
+    return c;
+  }
+  std::optional<std::string> boxText() {
+    std::lock_guard lock(mutex_);
+    return box_.done ? std::optional(box_.text) : std::nullopt;
+  }
+  bool answerBox(int64_t value) {
+    std::lock_guard lock(mutex_);
+    if (!box_.done) return false;
+    box_.done->value = value;
+    box_.done->done = true;
+    if (auto q = box_.waiter.lock()) q->wake();
+    box_ = {};
+    return true;
+  }
+
   // The key target as the board would pick it.
   HWND keyTarget() {
     std::lock_guard lock(mutex_);
@@ -131,7 +153,14 @@ class InProcessServer : public WindowServer {
     return result;
   }
 
+  struct Box {
+    std::shared_ptr<Completion> done;
+    std::weak_ptr<ThreadQueue> waiter;
+    std::string text;
+  };
+
   std::mutex mutex_;
+  Box box_;
   zel::wm::WindowManager wm_;
   zel::wm::AtomTable atoms_;
 };
