@@ -3,56 +3,34 @@
 //   bench/core_bench  (starts a board of its own in a temporary root)
 // Round trips report p50/p99 in microseconds as counters.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "bench_board.h"
 #include "ce/ce.h"
-
-extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr DWORD kRecordSize = 68;
 
-std::string g_zel, g_root;
-
-int zel(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{g_zel};
-  argv.insert(argv.end(), args.begin(), args.end());
-  argv.push_back("--root");
-  argv.push_back(g_root);
-  std::vector<char*> c;
-  for (auto& a : argv) c.push_back(a.data());
-  c.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, c[0], nullptr, nullptr, c.data(), environ) != 0) return -1;
-  int status;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// Set up in main, before any benchmark runs.
+zel::bench::BenchBoard* g_board = nullptr;
 
 void startPeer(const std::string& args) {
   static int peers = 0;
   std::string marker = "peer ready";
-  if (zel({"start", "\\ResidentFlash\\Bench\\core_peer.exe", args}) != 0) std::abort();
+  if (g_board->zel({"start", "\\ResidentFlash\\Bench\\core_peer.exe", args}) != 0) std::abort();
   ++peers;
   // Each peer says it is ready once; wait until this one has.
   for (;;) {
-    std::ifstream log(g_root + "/.zel/board.log");
+    std::ifstream log(g_board->root() + "/.zel/board.log");
     std::string text((std::istreambuf_iterator<char>(log)), {});
     size_t n = 0;
     for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++n;
@@ -165,33 +143,10 @@ BENCHMARK(BM_NamedEventWake)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
-  g_zel = (bin / "zel").string();
-  char tmpl[] = "/tmp/zelb-XXXXXX";
-  g_root = std::string(::mkdtemp(tmpl)) + "/root";
-  pid_t board;
-  std::vector<std::string> args{g_zel, "up", "--root", g_root, "--headless", "--no-boot"};
-  std::vector<char*> c;
-  for (auto& a : args) c.push_back(a.data());
-  c.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (posix_spawn(&board, c[0], &actions, nullptr, c.data(), environ) != 0) return 1;
-  while (zel({"ps"}) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  fs::create_directories(g_root + "/ResidentFlash/Bench");
-  fs::copy_file(bin / "core_peer", g_root + "/ResidentFlash/Bench/core_peer.exe");
-  std::ifstream state(g_root + "/.zel/board.json");
-  std::string json((std::istreambuf_iterator<char>(state)), {});
-  auto at = json.find("\"board\":\"") + 9;
-  ::setenv("ZEL_BOARD", json.substr(at, json.find('"', at) - at).c_str(), 1);
-  ::setenv("ZEL_ROOT", g_root.c_str(), 1);
-
+  zel::bench::BenchBoard board({"core_peer"});
+  g_board = &board;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  zel({"down"});
-  ::waitpid(board, nullptr, 0);
-  fs::remove_all(fs::path(g_root).parent_path());
   return 0;
 }
