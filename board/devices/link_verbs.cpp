@@ -45,7 +45,8 @@ void waitForFrame(DeviceHub& hub, const Request& r) {
   mcu::Bytes prefix;
   if (!hexArg(r, "prefix", prefix)) return;
   LinkDirection dir = direction == "rx" ? LinkDirection::Rx : LinkDirection::Tx;
-  uint64_t since = r->args.value("since", hub.frameLog().lastSeq());
+  // Frames logged before the wait count, as log lines do for `zel wait --log`.
+  uint64_t since = r->args.value("since", uint64_t{0});
   for (auto& e : hub.frameLog().entries())
     if (e.seq > since && entryMatches(e, dir, prefix)) return r->reply({{"line", formatEntry(e, false)}, {"seq", e.seq}});
 

@@ -24,6 +24,14 @@ void WireCutter::feed(std::span<const uint8_t> bytes, const Sink& sink) {
       noise.push_back(buffer_[pos++]);
       continue;
     }
+    // Every frame the programs accept has the one type: a start byte followed by
+    // anything else (a stray 0xAA, say) starts none, and is not left to swallow the
+    // length byte of the frame behind it.
+    if (buffer_.size() - pos < 2) break;
+    if (buffer_[pos + 1] != mcu::kFrameType) {
+      noise.push_back(buffer_[pos++]);
+      continue;
+    }
     if (buffer_.size() - pos < 3) break;
     size_t n = buffer_[pos + 2];
     size_t total = n + 2;

@@ -1,7 +1,8 @@
 // Cuts the microcontroller's byte stream into wire frames (AA 17 n ... cs 55) for the
-// frame log. Unlike the link manager's splitter it never stalls: a start byte whose
-// frame cannot complete within 50 bytes, and bytes before a start byte, come out as
-// noise, so one lost byte never hides the frames behind it.
+// frame log. Unlike the link manager's splitter it never stalls: a start byte not
+// followed by the frame type, one whose frame cannot complete within 50 bytes, and
+// bytes before a start byte come out as noise, so one stray byte never hides the
+// frames behind it.
 #pragma once
 #include <cstdint>
 #include <functional>

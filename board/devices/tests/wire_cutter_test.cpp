@@ -54,6 +54,14 @@ TEST(WireCutter, AStartByteWithoutItsEndDoesNotHideTheNextFrame) {
   EXPECT_EQ(pieces[1], (Piece{kKeyHome, true}));
 }
 
+TEST(WireCutter, AStrayStartByteDoesNotSwallowTheFrameBehindIt) {
+  WireCutter c;
+  // Read as a frame, AA AA 17 would wait for 0x17 + 2 bytes that never come.
+  EXPECT_EQ(cut(c, {0x01, 0x02, 0xAA}), (std::vector<Piece>{{{0x01, 0x02}, false}}));
+  EXPECT_EQ(cut(c, kKeyHome), (std::vector<Piece>{{{0xAA}, false}, {kKeyHome, true}}));
+  EXPECT_EQ(c.pending(), 0u);
+}
+
 TEST(WireCutter, ImpossibleLengthsAreNoise) {
   for (uint8_t n : {0x00, 0x04, 0x31, 0xFF}) {
     WireCutter c;

@@ -10,9 +10,8 @@ namespace ce {
 // Three letters, one digit, a colon.
 bool isDeviceName(std::string_view name);
 
-// Opens the named device for `access`, or returns null with the last error set.
-// The default definition is weak and knows no device (ERROR_FILE_NOT_FOUND); the
-// devices layer links the real one.
+// Opens the named device for `access`, or returns null with the last error set
+// (ERROR_FILE_NOT_FOUND for a name no driver has). Defined by the devices layer.
 std::shared_ptr<LocalObject> openDevice(std::string_view name, DWORD access);
 
 }  // namespace ce

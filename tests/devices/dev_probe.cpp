@@ -1,0 +1,161 @@
+// A device program for the device scenario tests: each command uses one driver of
+// the board the way the suite's programs do and reports through the debug log.
+//   dev_probe                       logs "booted" and stays (installed as the shell)
+//   dev_probe sleep
+//   dev_probe spi-read HEX CHUNK    reads SPI0: CHUNK bytes at a time until HEX was seen
+//   dev_probe spi-write HEX COUNT   writes the command frame HEX COUNT times
+//   dev_probe spi-version           the image version control
+//   dev_probe notify NAME           waits on device-change notifications of event NAME
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ce/ce.h"
+
+namespace {
+
+constexpr DWORD kSpiVersionCode = 0x40074;
+// Long enough for a loaded machine; a driver that forgets to set the event again
+// leaves the reader waiting for ever, so any time-out shows the fault.
+constexpr DWORD kDataWaitMs = 15000;
+constexpr DWORD kNotificationWaitMs = 30000;
+// Long enough for the test to change the card after "notify cleared".
+constexpr DWORD kQuietWaitMs = 3000;
+
+std::vector<std::string> words(const char* commandLine) {
+  std::istringstream in(commandLine ? commandLine : "");
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::string hex(const uint8_t* bytes, size_t n) {
+  std::string out;
+  char two[3];
+  for (size_t i = 0; i < n; ++i) {
+    std::snprintf(two, sizeof two, "%02X", bytes[i]);
+    out += two;
+  }
+  return out;
+}
+
+std::vector<uint8_t> parseHex(const std::string& text) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+HANDLE openSpi() {
+  HANDLE spi = CreateFile("SPI0:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+  if (spi == INVALID_HANDLE_VALUE) CeDebugPrintf("SPI0: open failed %lu", static_cast<unsigned long>(GetLastError()));
+  return spi;
+}
+
+int spiRead(const std::string& marker, DWORD chunk) {
+  HANDLE ready = CreateEvent(nullptr, FALSE, FALSE, "MY_SPI_EVENT");
+  HANDLE spi = openSpi();
+  if (!ready || spi == INVALID_HANDLE_VALUE) return 1;
+  OutputDebugString("spi reader ready");
+  std::string seen;
+  int waits = 0;
+  DWORD largest = 0;
+  std::vector<uint8_t> buffer(chunk + 16);
+  while (seen.find(marker) == std::string::npos) {
+    if (WaitForSingleObject(ready, kDataWaitMs) != WAIT_OBJECT_0) {
+      CeDebugPrintf("spi wait timed out after %s", seen.c_str());
+      return 1;
+    }
+    ++waits;
+    DWORD got = 0;
+    if (!ReadFile(spi, buffer.data(), chunk, &got, nullptr)) {
+      CeDebugPrintf("spi read failed %lu", static_cast<unsigned long>(GetLastError()));
+      return 1;
+    }
+    largest = std::max(largest, got);
+    seen += hex(buffer.data(), got);
+  }
+  CeDebugPrintf("spi read marker waits=%d largest=%lu", waits, static_cast<unsigned long>(largest));
+  CloseHandle(spi);
+  return 0;
+}
+
+int spiWrite(const std::string& frameHex, int count) {
+  HANDLE spi = openSpi();
+  if (spi == INVALID_HANDLE_VALUE) return 1;
+  auto frame = parseHex(frameHex);
+  for (int i = 0; i < count; ++i) {
+    DWORD written = 0;
+    if (!WriteFile(spi, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr) || written != frame.size()) {
+      CeDebugPrintf("spi write %d failed %lu written=%lu", i, static_cast<unsigned long>(GetLastError()),
+                    static_cast<unsigned long>(written));
+      return 1;
+    }
+  }
+  CeDebugPrintf("spi wrote %d frames of %s", count, frameHex.c_str());
+  CloseHandle(spi);
+  return 0;
+}
+
+int spiVersion() {
+  HANDLE spi = openSpi();
+  if (spi == INVALID_HANDLE_VALUE) return 1;
+  uint8_t out[4] = {};
+  DWORD returned = 0;
+  BOOL ok = DeviceIoControl(spi, kSpiVersionCode, nullptr, 0, out, sizeof out, &returned, nullptr);
+  CeDebugPrintf("spi version ok=%d returned=%lu bytes=%s", ok, static_cast<unsigned long>(returned),
+                hex(out, returned).c_str());
+  CloseHandle(spi);
+  return 0;
+}
+
+HANDLE notifyOn(const std::string& name) {
+  std::string application = "\\\\.\\Notifications\\NamedEvents\\" + name;
+  CE_NOTIFICATION_TRIGGER trigger{};
+  trigger.dwSize = sizeof trigger;
+  trigger.dwType = CNT_EVENT;
+  trigger.dwEvent = NOTIFICATION_EVENT_DEVICE_CHANGE;
+  trigger.lpszApplication = application.data();
+  return CeSetUserNotificationEx(nullptr, &trigger, nullptr);
+}
+
+// Two changes wake the waiter; once cleared, a third does not.
+int notify(const std::string& name) {
+  HANDLE event = CreateEvent(nullptr, FALSE, FALSE, name.c_str());
+  HANDLE notification = notifyOn(name);
+  if (!event || !notification) {
+    CeDebugPrintf("notify setup failed %lu", static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  OutputDebugString("notify ready");
+  for (int change = 1; change <= 2; ++change) {
+    DWORD w = WaitForSingleObject(event, kNotificationWaitMs);
+    CeDebugPrintf("notify change %d wait=%lu", change, static_cast<unsigned long>(w));
+    if (w != WAIT_OBJECT_0) return 1;
+  }
+  BOOL cleared = CeClearUserNotification(notification);
+  BOOL again = CeClearUserNotification(notification);
+  CeDebugPrintf("notify cleared ok=%d again=%d error=%lu", cleared, again, static_cast<unsigned long>(GetLastError()));
+  DWORD w = WaitForSingleObject(event, kQuietWaitMs);
+  CeDebugPrintf("notify after clear wait=%lu", static_cast<unsigned long>(w));
+  return 0;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
+  auto w = words(commandLine);
+  auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
+  if (w.empty()) {
+    OutputDebugString("booted");
+    Sleep(INFINITE);
+  }
+  const std::string& c = w[0];
+  if (c == "sleep") Sleep(INFINITE);
+  if (c == "spi-read") return spiRead(arg(1), static_cast<DWORD>(std::stoul(arg(2))));
+  if (c == "spi-write") return spiWrite(arg(1), std::stoi(arg(2)));
+  if (c == "spi-version") return spiVersion();
+  if (c == "notify") return notify(arg(1));
+  return 2;
+}
