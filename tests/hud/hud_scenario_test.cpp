@@ -2,8 +2,14 @@
 // sees them, their time-outs, the lasting mute items, the single instance and the
 // link manager driving it.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +85,26 @@ class HudScenario : public zel::testing::BoardFixture {
     return false;
   }
 
+  // One request on the board's control socket (JSON lines); the answer.
+  nlohmann::json control(const nlohmann::json& request) {
+    std::ifstream state(root() + "/.zel/board.json");
+    const std::string path = nlohmann::json::parse(state, nullptr, false).value("control", std::string());
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(addr.sun_path)) return {};
+    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return {};
+    std::string line = request.dump() + "\n", answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) {
+      char c;
+      while (::read(fd, &c, 1) == 1 && c != '\n') answer += c;
+    }
+    ::close(fd);
+    return nlohmann::json::parse(answer, nullptr, false);
+  }
+
   Screen background_;
 };
 
@@ -150,6 +176,33 @@ TEST_F(HudScenario, TheWindowStaysHiddenAndTheDisplayEndsWithItsWindow) {
                         kPatienceMs, true))
       << zel({"ps", "--all"}).out;
   EXPECT_TRUE(waitForArea({0, 0, 480, 272}, background_)) << "its planes go with it";
+}
+
+// The display controller offers only YUV: the box is converted, without bar and number.
+TEST_F(HudScenario, YuvOnlyControllerStillShowsTheBox) {
+  nlohmann::json caps = control({{"cmd", "overlay-caps"}, {"formats", {"YUY2"}}});
+  ASSERT_EQ(caps.value("ok", false), true) << caps.dump();
+  startRidEvu();
+  showOsd(20, 50);
+  Screen yuv = screenshot();
+  EXPECT_NE(cut(yuv, kVolumeBox), cut(background_, kVolumeBox));
+  // Where a full bar would start, no orange: the bar is drawn on RGB overlays only.
+  const uint32_t p = yuv[size_t(107 + 32) * kWidth + 165 + 16];
+  EXPECT_FALSE((p >> 16 & 0xFF) > 200 && (p & 0xFF) < 100) << std::hex << p;
+}
+
+TEST_F(HudScenario, ControllerWithoutFormatsLeavesTheScreenAlone) {
+  ASSERT_EQ(control({{"cmd", "overlay-caps"}, {"formats", nlohmann::json::array()}}).value("ok", false), true);
+  startRidEvu();
+  showOsd(6);
+  EXPECT_TRUE(waitForLog("AreOverlaysSupported Error !", kPatienceMs)) << boardOutput();
+  EXPECT_EQ(screenshot(), background_);
+}
+
+TEST_F(HudScenario, UnknownFormatIsRefused) {
+  nlohmann::json answer = control({{"cmd", "overlay-caps"}, {"formats", {"RGB24"}}});
+  EXPECT_EQ(answer.value("ok", true), false) << answer.dump();
+  EXPECT_EQ(control({{"cmd", "overlay-caps"}})["formats"].size(), 4u) << "unchanged";
 }
 
 class HudWithLinkHub : public HudScenario {
