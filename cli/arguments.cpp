@@ -1,7 +1,6 @@
 #include "arguments.h"
 
 #include <cctype>
-#include <cstdint>
 
 namespace zel::cli {
 
@@ -39,29 +38,6 @@ bool Arguments::number(const std::string& option, unsigned long long max, std::o
   if (n > max) return false;
   out = n;
   return true;
-}
-
-std::optional<std::vector<uint8_t>> parseHex(const std::string& text) {
-  std::string digits;
-  for (char c : text) {
-    if (c == ' ' || c == ':' || c == ',') continue;
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    digits += c;
-  }
-  if (digits.size() % 2) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  for (size_t i = 0; i < digits.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-std::string toHex(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
 }
 
 }  // namespace zel::cli

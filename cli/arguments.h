@@ -27,8 +27,4 @@ class Arguments {
   std::vector<std::string> positional_;
 };
 
-// "0A ff 3c" or "0aff3c" to bytes; nothing when malformed.
-std::optional<std::vector<uint8_t>> parseHex(const std::string& text);
-std::string toHex(const std::vector<uint8_t>& bytes);
-
 }  // namespace zel::cli

@@ -1,4 +1,5 @@
 #include "core/board.h"
+#include "core/win32_errors.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -24,7 +25,6 @@
 namespace zel::board {
 
 namespace {
-constexpr uint32_t kErrorNotSupported = 50;
 
 std::string hexHash(const std::string& s) {
   uint64_t h = 1469598103934665603ull;

@@ -6,19 +6,12 @@
 #include <cstring>
 
 #include "core/board.h"
+#include "core/win32_errors.h"
 #include "core/core_handlers.h"
 #include "files/path_resolver.h"
 #include "proto/core_ops.h"
 
 namespace zel::board {
-
-namespace {
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorBadExeFormat = 193;
-}  // namespace
 
 std::shared_ptr<Process> startProgram(Board& board, const std::string& cePath, const std::string& commandLine,
                                       uint32_t parentPid, std::string& message, uint32_t* error) {

@@ -1,6 +1,8 @@
 // Control verbs on message queues: list, write one record, watch as a reader.
 #include "core/board.h"
 #include "core/core_handlers.h"
+#include "core/win32_errors.h"
+#include "proto/hex.h"
 
 namespace zel::board {
 
@@ -14,31 +16,11 @@ constexpr uint32_t kWatchMaxMessages = 1024;
 constexpr uint32_t kWatchMaxMessage = 68;
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
-std::string hex(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
-
-bool unhex(const std::string& text, std::vector<uint8_t>& out) {
-  if (text.size() % 2) return false;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    if (!std::isxdigit(static_cast<unsigned char>(text[i])) || !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
-      return false;
-    out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-  }
-  return true;
-}
-
 std::string errorText(uint32_t error) {
   switch (error) {
-    case 1460: return "the queue is full";
-    case 122: return "the record is larger than the queue takes";
-    case 233: return "the queue has no reader";
+    case kErrorTimeout: return "the queue is full";
+    case kErrorInsufficientBuffer: return "the record is larger than the queue takes";
+    case kErrorPipeNotConnected: return "the queue has no reader";
     default: return "error " + std::to_string(error);
   }
 }
@@ -51,7 +33,7 @@ void watchNext(Board& board, const std::shared_ptr<QueueEnd>& end, const Request
       end->handleClosed();
       return r->fail(errorText(error));
     }
-    r->stream({{"record", hex(record->bytes)}, {"alert", (record->flags & Queue::kAlert) != 0}});
+    r->stream({{"record", proto::toHex(record->bytes)}, {"alert", (record->flags & Queue::kAlert) != 0}});
     if (left == 1) {
       end->handleClosed();
       return r->reply();
@@ -74,8 +56,10 @@ void installQueueControlVerbs(Board& board) {
   board.registerControl("queue-write", [&board](Request r) {
     auto queue = board.queues().find(r->args.at("name").get<std::string>());
     if (!queue) return r->fail("no queue " + r->args["name"].get<std::string>());
+    auto bytes = proto::parseHex(r->args.at("hex").get<std::string>());
+    if (!bytes) return r->fail("malformed hex");
     QueueRecord record;
-    if (!unhex(r->args.at("hex").get<std::string>(), record.bytes)) return r->fail("malformed hex");
+    record.bytes = std::move(*bytes);
     record.flags = r->args.value("alert", false) ? Queue::kAlert : 0;
     auto end = board.queues().openEnd(queue, false);
     board.queues().write(end, std::move(record), 0, [end, r](uint32_t error, uint32_t) {

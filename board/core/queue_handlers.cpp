@@ -1,14 +1,12 @@
 // Message-queue requests of the clients.
 #include "core/board.h"
+#include "core/win32_errors.h"
 #include "core/core_handlers.h"
 #include "proto/core_ops.h"
 
 namespace zel::board {
 
 namespace {
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorInvalidName = 123;
 constexpr size_t kMaxNameLength = 260;
 constexpr uint32_t kMaxReadAhead = 64;
 }  // namespace

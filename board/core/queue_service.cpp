@@ -1,4 +1,5 @@
 #include "core/queue_service.h"
+#include "core/win32_errors.h"
 
 #include <algorithm>
 
@@ -7,11 +8,6 @@
 namespace zel::board {
 
 namespace {
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorInsufficientBuffer = 122;
-constexpr uint32_t kErrorPipeNotConnected = 233;
-constexpr uint32_t kErrorTimeout = 1460;
-constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 constexpr uint32_t kMaxCredits = 64;
 }  // namespace

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/board.h"
+#include "core/win32_errors.h"
 #include "core/core_handlers.h"
 #include "core/sync_objects.h"
 #include "proto/core_ops.h"
@@ -9,11 +10,6 @@
 namespace zel::board {
 
 namespace {
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorNotOwner = 288;
-constexpr uint32_t kErrorInvalidName = 123;
 constexpr size_t kMaxWaitObjects = 64;
 constexpr size_t kMaxNameLength = 260;
 

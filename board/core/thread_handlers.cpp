@@ -1,15 +1,10 @@
 // Threads: creation, attachment of the new thread, exit codes and priorities.
 #include "core/board.h"
+#include "core/win32_errors.h"
 #include "core/core_handlers.h"
 #include "proto/core_ops.h"
 
 namespace zel::board {
-
-namespace {
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorInvalidParameter = 87;
-}  // namespace
 
 void installThreadHandlers(Board& board) {
   namespace op = proto::core;

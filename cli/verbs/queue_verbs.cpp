@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "control_client.h"
+#include "proto/hex.h"
 #include "verb.h"
 
 namespace zel::cli {
@@ -40,13 +41,13 @@ int32_t get32(const std::vector<uint8_t>& record, size_t at) {
 
 std::string describe(const std::vector<uint8_t>& r, bool alert) {
   std::string prefix = alert ? "alert " : "";
-  if (r.size() != kRecordSize) return prefix + "bytes=" + toHex(r);
+  if (r.size() != kRecordSize) return prefix + "bytes=" + proto::toHex(r);
   int32_t length = get32(r, 64);
   size_t shown = static_cast<size_t>(std::clamp<int32_t>(length, 0, static_cast<int32_t>(kDataSize)));
   char head[128];
   std::snprintf(head, sizeof head, "sender=%d command=0x%08x value=%d length=%d data=", get32(r, 0),
                 static_cast<uint32_t>(get32(r, 4)), get32(r, 8), length);
-  return prefix + head + toHex(std::vector<uint8_t>(r.begin() + 12, r.begin() + 12 + static_cast<long>(shown)));
+  return prefix + head + proto::toHex(std::vector<uint8_t>(r.begin() + 12, r.begin() + 12 + static_cast<long>(shown)));
 }
 
 int runList(VerbContext& ctx) {
@@ -72,14 +73,14 @@ int runWrite(VerbContext& ctx) {
   if (!raw && !(a.value("--sender") && a.value("--command") && a.value("--value"))) return kExitUsage;
   std::vector<uint8_t> record;
   if (raw) {
-    auto bytes = parseHex(*a.value("--hex"));
+    auto bytes = proto::parseHex(*a.value("--hex"));
     if (!bytes) return kExitUsage;
     record = *bytes;
   } else {
     int32_t sender = 0, command = 0, value = 0, length = 0;
     std::vector<uint8_t> data;
     if (auto d = a.value("--data")) {
-      auto bytes = parseHex(*d);
+      auto bytes = proto::parseHex(*d);
       if (!bytes || bytes->size() > kDataSize) return kExitUsage;
       data = *bytes;
     }
@@ -96,7 +97,7 @@ int runWrite(VerbContext& ctx) {
   }
   json result;
   int code = controlRequest(
-      ctx.root, {{"cmd", "queue-write"}, {"name", a.positional()[0]}, {"hex", toHex(record)}, {"alert", a.has("--alert")}},
+      ctx.root, {{"cmd", "queue-write"}, {"name", a.positional()[0]}, {"hex", proto::toHex(record)}, {"alert", a.has("--alert")}},
       result);
   return reportFailure(ctx.root, code, result);
 }
@@ -114,7 +115,7 @@ int runWatch(VerbContext& ctx) {
       ctx.root, request, result,
       [&](const json& line) {
         if (!line.contains("record")) return true;
-        auto bytes = parseHex(line["record"].get<std::string>()).value_or(std::vector<uint8_t>{});
+        auto bytes = proto::parseHex(line["record"].get<std::string>()).value_or(std::vector<uint8_t>{});
         std::printf("%s\n", describe(bytes, line.value("alert", false)).c_str());
         std::fflush(stdout);
         ++seen;
