@@ -13,14 +13,20 @@
 //   win_probe sendto CLASS             sends WM_APP+1 (wParam 41) to CLASS's window
 //   win_probe calibrate                the touch calibration routine
 //   win_probe foreground CLASS         whether the foreground window is CLASS's window
+//   win_probe overlay FORMAT           a dark blue window and above it, at (200,100), a
+//                                      64x32 overlay in FORMAT (555, 565, UYVY, YUY2): left
+//                                      half black (transparent by colour key), right half white
 // A `window` logs "painted CLASS N" on its N-th paint and invalidates itself on WM_APP+4.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "ce/ce.h"
+#include "ce/ddraw.h"
 
 namespace {
 
@@ -292,6 +298,87 @@ int foreground() {
   return 0;
 }
 
+bool overlayFormat(const std::string& name, DDPIXELFORMAT& pf) {
+  pf = DDPIXELFORMAT{sizeof pf, DDPF_RGB, 0, 16, 0, 0, 0, 0};
+  if (name == "555") std::tie(pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask) = std::tuple(0x7C00u, 0x03E0u, 0x001Fu);
+  else if (name == "565") std::tie(pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask) = std::tuple(0xF800u, 0x07E0u, 0x001Fu);
+  else if (name == "UYVY" || name == "YUY2") {
+    pf.dwFlags = DDPF_FOURCC;
+    pf.dwFourCC = name == "UYVY" ? MAKEFOURCC('U', 'Y', 'V', 'Y') : MAKEFOURCC('Y', 'U', 'Y', '2');
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Two pixels (four bytes) of the overlay: black or white in the surface's format.
+void putPair(uint8_t* p, const std::string& format, bool white) {
+  if (format == "555" || format == "565") {
+    uint16_t v = white ? (format == "555" ? 0x7FFF : 0xFFFF) : 0;
+    std::memcpy(p, &v, 2);
+    std::memcpy(p + 2, &v, 2);
+    return;
+  }
+  uint8_t y = white ? 255 : 0;
+  if (format == "YUY2") {
+    p[0] = y, p[1] = 128, p[2] = y, p[3] = 128;
+  } else {
+    p[0] = 128, p[1] = y, p[2] = 128, p[3] = y;
+  }
+}
+
+int overlay() {
+  if (args.size() < 2) return 1;
+  const std::string& format = args[1];
+  WNDCLASS wc{};
+  wc.lpfnWndProc = probeProc;
+  wc.lpszClassName = "WinProbeOverlay";
+  wc.hbrBackground = CreateSolidBrush(RGB(0, 0, 128));
+  RegisterClass(&wc);
+  if (!CreateWindowEx(0, wc.lpszClassName, "overlay", WS_POPUP | WS_VISIBLE, 0, 0, 480, 272, nullptr, nullptr,
+                      nullptr, nullptr))
+    return 1;
+  auto fail = [](const char* step, HRESULT hr) {
+    char text[96];
+    std::snprintf(text, sizeof text, "overlay failed %s 0x%08X", step, static_cast<unsigned>(hr));
+    say(text);
+    return 1;
+  };
+  LPDIRECTDRAW dd = nullptr;
+  HRESULT hr = DirectDrawCreate(nullptr, &dd, nullptr);
+  if (FAILED(hr)) return fail("create", hr);
+  dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  LPDIRECTDRAWSURFACE primary = nullptr, surface = nullptr;
+  if (FAILED(hr = dd->CreateSurface(&desc, &primary, nullptr))) return fail("primary", hr);
+  desc = DDSURFACEDESC{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OVERLAY | DDSCAPS_VIDEOMEMORY;
+  desc.dwWidth = 64;
+  desc.dwHeight = 32;
+  if (!overlayFormat(format, desc.ddpfPixelFormat)) return 2;
+  if (FAILED(hr = dd->CreateSurface(&desc, &surface, nullptr))) return fail("surface", hr);
+  DDSURFACEDESC locked{};
+  locked.dwSize = sizeof locked;
+  if (FAILED(hr = surface->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr))) return fail("lock", hr);
+  for (int y = 0; y < 32; ++y) {
+    auto* line = static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch;
+    for (int x = 0; x < 64; x += 2) putPair(line + x * 2, format, x >= 32);
+  }
+  surface->Unlock(nullptr);
+  RECT src{0, 0, 64, 32}, dst{200, 100, 264, 132};
+  DDOVERLAYFX fx{};
+  fx.dwSize = sizeof fx;
+  if (FAILED(hr = surface->UpdateOverlay(&src, primary, &dst, DDOVER_SHOW | DDOVER_KEYSRCOVERRIDE, &fx)))
+    return fail("update", hr);
+  say("overlay shown " + format);
+  return runLoop();
+}
+
 int calibrate() {
   BOOL ok = TouchCalibrate();
   say(std::string("calibrated ") + (ok ? "1" : "0"));
@@ -314,5 +401,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "sendto") return sendto();
   if (c == "calibrate") return calibrate();
   if (c == "foreground") return foreground();
+  if (c == "overlay") return overlay();
   return 2;
 }

@@ -2,7 +2,14 @@
 // ways, registered messages, paint through to the screenshot, timers, input,
 // message boxes and windows going with their process.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -38,6 +45,16 @@ class WindowScenario : public zel::testing::BoardFixture {
     EXPECT_EQ(w, 480);
     EXPECT_EQ(h, 272);
     return pixels;
+  }
+
+  // The first screenshot that satisfies `ready`, or the last one taken when the
+  // patience ran out.
+  std::vector<uint32_t> screenshotWhen(const std::function<bool(const std::vector<uint32_t>&)>& ready) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    for (;;) {
+      auto px = screenshot();
+      if (px.size() != 480u * 272u || ready(px) || std::chrono::steady_clock::now() > until) return px;
+    }
   }
 
   // Position of the first board output matching `regex`, npos when none.
@@ -183,6 +200,60 @@ TEST_F(WindowScenario, OnlyAWindowWithAVisiblePartIsPainted) {
   ASSERT_EQ(zel({"post", "--class", "WinAbove", "0x0010", "0", "0"}).exitCode, 0);
   EXPECT_EQ(zel({"wait", "--gone", "WinAbove", "--timeout", "20000"}).exitCode, 0);
   EXPECT_TRUE(waitForLog("painted WinBelow 2", kPatienceMs));
+}
+
+// One request on the board's control socket (for settings no verb of `zel` sets);
+// the answer line.
+std::string controlLine(const std::string& root, const std::string& request) {
+  std::ifstream state(root + "/.zel/board.json");
+  std::string json((std::istreambuf_iterator<char>(state)), {});
+  std::smatch m;
+  if (!std::regex_search(json, m, std::regex("\"control\":\"([^\"]+)\""))) return {};
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string path = m[1];
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    std::string line = request + "\n";
+    if (::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) {
+      char c;
+      while (::read(fd, &c, 1) == 1 && c != '\n') answer += c;
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+TEST_F(WindowScenario, AnOverlayInEachOfferedFormatLiesAboveTheWindowWithBlackTransparent) {
+  for (const char* format : {"555", "565", "UYVY", "YUY2"}) {
+    SCOPED_TRACE(format);
+    std::string answer =
+        controlLine(root(), std::string(R"({"cmd":"overlay-caps","formats":[")") + format + R"("],"colorKey":true})");
+    ASSERT_NE(answer.find("\"ok\":true"), std::string::npos) << answer;
+    unsigned pid = start(kProbe, std::string("overlay ") + format);
+    ASSERT_NE(pid, 0u);
+    ASSERT_TRUE(waitForLog(std::string("overlay shown ") + format, kPatienceMs)) << boardOutput();
+    // The window paints once it learns it can be seen, maybe after the overlay is up.
+    auto px = screenshotWhen([](const std::vector<uint32_t>& p) { return (p[110 * 480 + 199] & 0xFFFFFF) == 0x80; });
+    ASSERT_EQ(px.size(), 480u * 272u);
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * 480 + x] & 0xFFFFFF; };
+    EXPECT_EQ(at(199, 110), 0x000080u) << "the window beside the overlay";
+    EXPECT_EQ(at(200, 100), 0x000080u) << "black of the overlay shows the window";
+    EXPECT_EQ(at(231, 131), 0x000080u);
+    EXPECT_EQ(at(232, 100), 0xFFFFFFu) << "the overlay's own colour";
+    EXPECT_EQ(at(263, 131), 0xFFFFFFu);
+    EXPECT_EQ(at(264, 131), 0x000080u);
+    ASSERT_EQ(zel({"kill", std::to_string(pid)}).exitCode, 0);
+    ASSERT_EQ(zel({"wait", "--gone", "WinProbeOverlay", "--timeout", "20000"}).exitCode, 0);
+  }
+}
+
+TEST_F(WindowScenario, AFormatTheControllerDoesNotOfferIsRefused) {
+  ASSERT_NE(controlLine(root(), R"({"cmd":"overlay-caps","formats":["565"]})").find("\"ok\":true"), std::string::npos);
+  ASSERT_NE(start(kProbe, "overlay UYVY"), 0u);
+  EXPECT_TRUE(waitForLog("overlay failed surface", kPatienceMs)) << boardOutput();
 }
 
 class MessageBoxScenario : public WindowScenario {};
