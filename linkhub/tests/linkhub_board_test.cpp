@@ -22,9 +22,6 @@ class LinkHubOnBoard : public zel::testing::BoardFixture {
     ASSERT_TRUE(waitForQueueReaders("ZEL_COMMANDQUEUE", 1));
   }
 
-  // The port is opened (or given up) before the command queue, so this is known now.
-  bool linkDeviceMissing() { return boardOutput().find("LinkHub.exe: Create file fail") != std::string::npos; }
-
   // Polls `zel queue list` until a line of the queue matches.
   bool waitForQueueLine(const std::string& queue, const std::string& pattern, int timeoutMs = 15000) {
     const std::regex line(queue + " " + pattern);
@@ -35,8 +32,8 @@ class LinkHubOnBoard : public zel::testing::BoardFixture {
     }
     return false;
   }
-  bool waitForQueueReaders(const std::string& queue, int readers) {
-    return waitForQueueLine(queue, "count=\\d+ readers=" + std::to_string(readers) + " ");
+  bool waitForQueueReaders(const std::string& queue, int readers, int timeoutMs = 15000) {
+    return waitForQueueLine(queue, "count=\\d+ readers=" + std::to_string(readers) + " ", timeoutMs);
   }
   bool waitForQueueEmpty(const std::string& queue) { return waitForQueueLine(queue, "count=0 "); }
 
@@ -61,7 +58,6 @@ struct CommandFrame {
 };
 
 TEST_F(LinkHubOnBoard, CommandsComeOutAsFrames) {
-  if (linkDeviceMissing()) GTEST_SKIP() << "the board offers no SPI0: device";
   const CommandFrame cases[] = {
       {"0x00010C00", "0", "", "71 06 00 01 0C 84"},
       {"0x01000100", "30", "", "71 06 01 00 3C B4"},
@@ -76,7 +72,6 @@ TEST_F(LinkHubOnBoard, CommandsComeOutAsFrames) {
 }
 
 TEST_F(LinkHubOnBoard, UnknownCommandWritesNothing) {
-  if (linkDeviceMissing()) GTEST_SKIP() << "the board offers no SPI0: device";
   ASSERT_EQ(writeCommand("0x00010200", "0").exitCode, 0);
   ASSERT_EQ(writeCommand("0x01002C00", "0").exitCode, 0);
   const CommandResult wait = zel({"wait", "--tx", "71 06 01 00 2C A4", "--timeout", "10000"});
@@ -85,7 +80,6 @@ TEST_F(LinkHubOnBoard, UnknownCommandWritesNothing) {
 }
 
 TEST_F(LinkHubOnBoard, FramesReachTheRegisteredApplication) {
-  if (linkDeviceMissing()) GTEST_SKIP() << "the board offers no SPI0: device";
   ASSERT_TRUE(registerClient("ZEL_RADIO", 4));
   CommandResult watched;
   std::thread watcher([&] { watched = zel({"queue", "watch", "ZEL_RADIO_MQUEUENAME", "--timeout", "6000"}); });
@@ -93,8 +87,9 @@ TEST_F(LinkHubOnBoard, FramesReachTheRegisteredApplication) {
   // A group nobody decodes: forwarded unchanged.
   EXPECT_EQ(zel({"frame", "--group", "3", "--sub", "7", "--data", "5A5B"}).exitCode, 0);
   watcher.join();
-  EXPECT_NE(watched.out.find("sender=1 command=0x00000000 value=0 length=50 data=1707030 75A5B"), std::string::npos)
-      << watched.out;
+  // Only the frame's own bytes, the rest of the 50 zero.
+  const std::string forwarded = "sender=1 command=0x00000000 value=0 length=50 data=170703075a5bdd55" + std::string(84, '0');
+  EXPECT_NE(watched.out.find(forwarded + "\n"), std::string::npos) << watched.out;
 }
 
 TEST_F(LinkHubOnBoard, SourceApplicationClosesTheOthers) {
@@ -112,23 +107,23 @@ TEST_F(LinkHubOnBoard, SecondInstanceExits) {
       15000, true));
 }
 
-// Without the device the start-up waits 1 s, then tries four times 1 s apart; the
-// program stays up and still takes commands.
-TEST_F(LinkHubOnBoard, StaysUpWithoutTheLinkDevice) {
-  if (!linkDeviceMissing()) GTEST_SKIP() << "the board offers SPI0:";
-  const std::regex stamp("(\\d\\d):(\\d\\d):(\\d\\d)\\.(\\d{3}) (board: started .*LinkHub|LinkHub.exe: Create file fail)");
-  const std::string out = boardOutput();
-  std::vector<long> times;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), stamp); it != std::sregex_iterator(); ++it) {
-    const auto& m = *it;
-    times.push_back(((std::stol(m[1]) * 60 + std::stol(m[2])) * 60 + std::stol(m[3])) * 1000 + std::stol(m[4]));
-  }
-  ASSERT_EQ(times.size(), 2u) << out;
-  EXPECT_GE(times[1] - times[0], 3500);
-  EXPECT_LT(times[1] - times[0], 10000);
+TEST_F(LinkHubOnBoard, RefusesToRegisterAnotherProcesssWindow) {
+  ASSERT_TRUE(registerClient("ZEL_CALENDAR", 9));
+  ASSERT_NE(start("\\ResidentFlash\\Test\\link_client.exe", "--claim ZEL_CALENDAR 4"), 0u);
+  ASSERT_TRUE(waitForLog("link_client.exe: link_client: claimed"));
+  EXPECT_TRUE(waitForLog("LinkHub.exe: \\[LINKHUB\\] register refused: window not of the sender"));
+  // Had the claim been taken, the radio's registration would have closed the calendar.
+  EXPECT_EQ(boardOutput().find("link_client: WM_DESTROY"), std::string::npos);
+  EXPECT_FALSE(waitForQueueReaders("ZEL_RADIO_MQUEUENAME", 0, 500));
+}
+
+TEST_F(LinkHubOnBoard, IgnoresARecordPointerFromAnotherProcess) {
+  ASSERT_NE(start("\\ResidentFlash\\Test\\link_client.exe", "--forge"), 0u);
+  ASSERT_TRUE(waitForLog("link_client.exe: link_client: forged"));
   ASSERT_EQ(writeCommand("0x00010C00", "0").exitCode, 0);
   EXPECT_TRUE(waitForQueueEmpty("ZEL_COMMANDQUEUE"));
-  EXPECT_TRUE(waitForQueueReaders("ZEL_COMMANDQUEUE", 1));
+  EXPECT_TRUE(waitForPs([](const std::string& ps) { return ps.find("LinkHub.exe") != std::string::npos; }));
+  EXPECT_FALSE(std::regex_search(boardOutput(), std::regex("LinkHub.exe \\(pid \\d+\\) crashed")));
 }
 
 // A reader whose priority cannot be raised goes on reading at the priority it has.

@@ -1,12 +1,14 @@
 // A stand-in application for the link manager's scenario tests:
-//   link_client CLASS ID
-// opens a window of CLASS, registers with the link manager as application ID and
-// reports on the debug output what the manager does to it.
+//   link_client CLASS ID          opens a window of CLASS, registers as application ID
+//                                 and reports what the manager does to it;
+//   link_client --claim CLASS ID  registers someone else's window of CLASS as ID;
+//   link_client --forge           sends the manager a UM_LINKMSG pointing nowhere.
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "ce/ce.h"
+#include "linkmsg/link_message.h"
 #include "linkmsg/registration.h"
 
 namespace {
@@ -24,7 +26,23 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR commandLine, int) {
   std::istringstream words(commandLine ? commandLine : "");
   std::string windowClass;
   int appId = 0;
-  if (!(words >> windowClass >> appId)) {
+  words >> windowClass;
+  if (windowClass == "--forge") {
+    HWND hub = FindWindow(LINKHUB_WINDOW_CLASS, nullptr);
+    SendMessage(hub, UM_LINKMSG, 0x1234, sizeof(LinkMessage));
+    OutputDebugString(hub ? "link_client: forged\r\n" : "link_client: no hub\r\n");
+    return 0;
+  }
+  if (windowClass == "--claim") {
+    words >> windowClass >> appId;
+    HWND other = FindWindow(windowClass.c_str(), nullptr);
+    HWND hub = FindWindow(LINKHUB_WINDOW_CLASS, nullptr);
+    SendMessage(hub, RegisterWindowMessage(REGISTER_MESSAGE_NAME), static_cast<WPARAM>(appId),
+                reinterpret_cast<LPARAM>(other));
+    OutputDebugString(other && hub ? "link_client: claimed\r\n" : "link_client: nothing to claim\r\n");
+    return 0;
+  }
+  if (!(words >> appId)) {
     OutputDebugString("link_client: usage CLASS ID\r\n");
     return 2;
   }
