@@ -43,7 +43,18 @@ struct ServerState {
   Message framePng;
   std::deque<Message> logTail;
 
+  unsigned short port = 0;
+  std::string listenHost;  // as it appears in a URL
+
   void accept();
+  // The names the page is reached by: the loopback address it listens at, or localhost.
+  bool isOwnHost(const std::string& host) const {
+    std::string p = ":" + std::to_string(port);
+    return host == listenHost + p || host == "127.0.0.1" + p || host == "localhost" + p || host == "[::1]" + p;
+  }
+  bool isOwnOrigin(const std::string& origin) const {
+    return origin.rfind("http://", 0) == 0 && isOwnHost(origin.substr(7));
+  }
   Message currentPng() {
     if (!framePng && frame) framePng = std::make_shared<const std::string>(pngText(*frame));
     return framePng;
@@ -142,6 +153,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  private:
   void answer() {
     auto request = parser_.release();
+    // Only the page itself may drive the screen: a web site open in the same browser
+    // (another Origin) or reached by a rebound name (another Host) is refused.
+    auto origin = request.find(http::field::origin);
+    if (!server_.isOwnHost(std::string(request[http::field::host])) ||
+        (origin != request.end() && !server_.isOwnOrigin(std::string(origin->value())))) {
+      refuse(request.version());
+      return;
+    }
     if (websocket::is_upgrade(request) && request.target() == "/ws") {
       std::make_shared<PageSocket>(std::move(socket_), server_)->run(std::move(request));
       return;
@@ -166,6 +185,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       response->set(http::field::content_type, "text/plain");
       response->body() = "not found\n";
     }
+    response->prepare_payload();
+    http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code, size_t) {
+      beast::error_code ignored;
+      self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    });
+  }
+
+  void refuse(unsigned version) {
+    auto response = std::make_shared<http::response<http::string_body>>(http::status::forbidden, version);
+    response->keep_alive(false);
+    response->set(http::field::content_type, "text/plain");
+    response->body() = "forbidden\n";
     response->prepare_payload();
     http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code, size_t) {
       beast::error_code ignored;
@@ -233,7 +264,9 @@ bool WebServer::start(const std::string& address, PageRequest onRequest, std::st
     return false;
   }
   auto local = impl_->acceptor.local_endpoint();
-  impl_->url = "http://" + local.address().to_string() + ":" + std::to_string(local.port()) + "/";
+  impl_->port = local.port();
+  impl_->listenHost = local.address().is_v6() ? "[" + local.address().to_string() + "]" : local.address().to_string();
+  impl_->url = "http://" + impl_->listenHost + ":" + std::to_string(local.port()) + "/";
   impl_->onRequest = std::move(onRequest);
   impl_->accept();
   impl_->thread = std::thread([this] { impl_->io.run(); });

@@ -224,6 +224,7 @@ Scene WindowService::scene() const {
   Scene s;
   const auto& z = wm_.zOrder();
   for (auto it = z.rbegin(); it != z.rend(); ++it) addWindowLayers(*it, Rect{0, 0, kWidth, kHeight}, s);
+  if (video_) s.video = video_();
   if (overlays_) s.overlays = overlays_();
   s.boxes = boxes_.layers();
   s.brightnessPercent = brightness_;

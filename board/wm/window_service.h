@@ -23,6 +23,9 @@ namespace zel::wm {
 // A source of overlay planes laid over the windows (the overlay surfaces of the
 // programs); asked on every composition.
 using OverlaySource = std::function<std::vector<OverlayPlane>()>;
+// The video plane (the picture of the video input), between windows and overlays;
+// nothing while no video is shown. Asked on every composition.
+using VideoSource = std::function<std::optional<Layer>()>;
 
 class WindowService {
  public:
@@ -73,6 +76,7 @@ class WindowService {
   uint64_t frameNumber() const { return compositor_.frameNumber(); }
   void setBrightness(int percent);
   void setOverlaySource(OverlaySource source) { overlays_ = std::move(source); }
+  void setVideoSource(VideoSource source) { video_ = std::move(source); }
   // Called on the loop thread after each composed frame.
   using FrameListener = std::function<void(const std::vector<uint32_t>& frame, uint64_t number)>;
   uint64_t onFrame(FrameListener listener);
@@ -107,6 +111,7 @@ class WindowService {
   SystemBoxes boxes_;
   Compositor compositor_;
   OverlaySource overlays_;
+  VideoSource video_;
   int brightness_ = 100;
   bool composeScheduled_ = false;
   bool autoAnswer_ = false;

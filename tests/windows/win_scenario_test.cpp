@@ -159,6 +159,17 @@ TEST_F(WindowScenario, TouchesAndKeysReachTheWindowAndItsWindowsGoWithTheProcess
   EXPECT_EQ(zel({"send", "--class", "WinInput", "0x8001", "1", "0"}).exitCode, 1);
 }
 
+TEST_F(WindowScenario, APointerMessageFromOutsideIsNotFollowed) {
+  startWindow("WinText", "original");
+  // WM_SETTEXT and WM_GETTEXT with an address of the sender's: refused, not followed.
+  auto setText = zel({"send", "--class", "WinText", "0x000C", "0", "4096"});
+  EXPECT_EQ(setText.exitCode, 0);
+  EXPECT_EQ(setText.out, "0\n");
+  EXPECT_EQ(zel({"send", "--class", "WinText", "0x000D", "64", "4096"}).out, "0\n");
+  EXPECT_EQ(zel({"wait", "--window", "WinText/original", "--timeout", "1000"}).exitCode, 0);
+  EXPECT_EQ(zel({"send", "--class", "WinText", "0x8001", "1", "0"}).out, "2\n") << "still running";
+}
+
 TEST_F(WindowScenario, TheForegroundWindowIsTheSameHandleInEveryProcess) {
   startWindow("WinFront", "front");
   ASSERT_NE(start(kProbe, "foreground WinFront"), 0u);

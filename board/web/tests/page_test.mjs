@@ -4,6 +4,7 @@
 //   node page_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -32,6 +33,16 @@ mkdirSync(join(root, 'ResidentFlash', 'Test'), { recursive: true });
 copyFileSync(join(build, 'bin', 'win_probe'), join(root, 'ResidentFlash', 'Test', 'win_probe.exe'));
 
 const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
+
+// The status of a GET with the given headers.
+function status(url, path, headers) {
+  return new Promise((resolve, reject) => {
+    const u = new URL(url);
+    const r = httpRequest({ host: u.hostname, port: u.port, path, headers }, (res) => { res.resume(); resolve(res.statusCode); });
+    r.on('error', reject);
+    r.end();
+  });
+}
 
 async function until(what, condition) {
   const deadline = Date.now() + kPatienceMs;
@@ -74,6 +85,18 @@ try {
   await until('the box answered', () => output.includes('msgbox result 1'));
   await until('the page without the box', async () => (await pixel(400, 66)) !== caption);
   await until('the log tail on the page', async () => (await page.locator('#log').textContent()).includes('message box'));
+
+  // Nothing but the page itself drives the screen: not another site open in the
+  // browser (its Origin), not a name rebound to the loopback address (its Host).
+  const port = new URL(url).port;
+  const upgrade = { Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13',
+                    'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==' };
+  const foreignOrigin = await status(url, '/ws', { ...upgrade, Origin: 'http://example.com' });
+  if (foreignOrigin !== 403) throw new Error('a foreign origin got ' + foreignOrigin);
+  const foreignHost = await status(url, '/', { Host: 'example.com:' + port });
+  if (foreignHost !== 403) throw new Error('a foreign host got ' + foreignHost);
+  const ownHost = await status(url, '/', { Host: 'localhost:' + port });
+  if (ownHost !== 200) throw new Error('the page by localhost got ' + ownHost);
   console.log('page test passed');
 } catch (e) {
   failed = true;

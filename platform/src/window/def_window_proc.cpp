@@ -1,5 +1,6 @@
 // What a window does with a message its procedure leaves alone.
 #include "ce/gdi.h"
+#include "ce/process.h"
 #include "window/local_window.h"
 
 using namespace ce::win;
@@ -22,9 +23,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       FillRect(reinterpret_cast<HDC>(wParam), &r, w->cls->background);
       return 1;
     }
+    // Their lParam points into the sender's memory: from another process it means
+    // nothing here, and following it would crash the receiver.
     case WM_SETTEXT:
+      if (CeGetMessageSenderProcessId() != GetCurrentProcessId()) return FALSE;
       return SetWindowText(hwnd, reinterpret_cast<LPCTSTR>(lParam));
     case WM_GETTEXT:
+      if (CeGetMessageSenderProcessId() != GetCurrentProcessId()) return 0;
       return GetWindowText(hwnd, reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam));
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
