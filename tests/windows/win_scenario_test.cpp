@@ -267,6 +267,36 @@ TEST_F(WindowScenario, AFormatTheControllerDoesNotOfferIsRefused) {
   EXPECT_TRUE(waitForLog("overlay failed surface", kPatienceMs)) << boardOutput();
 }
 
+TEST_F(WindowScenario, AModalDialogKeepsItsOverriddenEnterAndEndsOnEscape) {
+  const char* const dialog = "\\ResidentFlash\\Test\\win_dialog.exe";
+  ASSERT_TRUE(install("win_dialog", dialog));
+  unsigned pid = start(dialog);
+  ASSERT_NE(pid, 0u);
+  ASSERT_TRUE(waitForLog("dialog up", kPatienceMs));
+  ASSERT_EQ(zel({"wait", "--window", "ZelWinDialog/Probe dialog", "--timeout", "20000"}).exitCode, 0);
+  ASSERT_EQ(zel({"vkey", "13"}).exitCode, 0);
+  ASSERT_TRUE(waitForLog("ok overridden", kPatienceMs));
+  // The hook saw the key first, and the override kept the dialog.
+  EXPECT_LT(positionOf("pretranslate 13"), positionOf("ok overridden"));
+  EXPECT_EQ(zel({"send", "--class", "ZelWinDialog", "0x0000", "0", "0"}).exitCode, 0) << "still there";
+  ASSERT_EQ(zel({"vkey", "27"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("dialog result 2", kPatienceMs));
+  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(pid) + " win_dialog.exe ended exit=2") != std::string::npos; },
+                        kPatienceMs, true))
+      << zel({"ps", "--all"}).out;
+}
+
+TEST_F(WindowScenario, APostedDestroyEndsAModalDialog) {
+  const char* const dialog = "\\ResidentFlash\\Test\\win_dialog.exe";
+  ASSERT_TRUE(install("win_dialog", dialog));
+  ASSERT_NE(start(dialog), 0u);
+  ASSERT_EQ(zel({"wait", "--window", "ZelWinDialog", "--timeout", "20000"}).exitCode, 0);
+  ASSERT_EQ(zel({"post", "--class", "ZelWinDialog", "0x0002", "0", "0"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("dialog destroyed", kPatienceMs));
+  EXPECT_TRUE(waitForLog("dialog result", kPatienceMs));
+  EXPECT_EQ(zel({"wait", "--gone", "ZelWinDialog", "--timeout", "20000"}).exitCode, 0);
+}
+
 class MessageBoxScenario : public WindowScenario {};
 
 TEST_F(MessageBoxScenario, ABoxFromAThreadWithoutWindowsBlocksOnlyThatThreadUntilAnswered) {
