@@ -13,6 +13,7 @@
 //   win_probe sendto CLASS             sends WM_APP+1 (wParam 41) to CLASS's window
 //   win_probe calibrate                the touch calibration routine
 //   win_probe foreground CLASS         whether the foreground window is CLASS's window
+//   win_probe hiddenfocus CLASS        a hidden topmost window holding its thread's focus
 //   win_probe overlay FORMAT           a dark blue window and above it, at (200,100), a
 //                                      64x32 overlay in FORMAT (555, 565, UYVY, YUY2): left
 //                                      half black (transparent by colour key), right half white
@@ -78,9 +79,12 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       say(std::string(msg == WM_LBUTTONDOWN ? "down" : msg == WM_LBUTTONUP ? "up" : "move") + " " +
           std::to_string(static_cast<SHORT>(LOWORD(lp))) + " " + std::to_string(static_cast<SHORT>(HIWORD(lp))));
       return 0;
-    case WM_KEYDOWN:
-      say("key " + std::to_string(wp));
+    case WM_KEYDOWN: {
+      char cls[64] = {};
+      GetClassName(hwnd, cls, sizeof cls);
+      say(std::string("key ") + cls + " " + std::to_string(wp));
       return 0;
+    }
     case kInvalidate:
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
@@ -379,6 +383,21 @@ int overlay() {
   return runLoop();
 }
 
+// A hidden always-on-top window that takes its thread's focus.
+int hiddenfocus() {
+  if (args.size() < 2) return 1;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = probeProc;
+  wc.lpszClassName = args[1].c_str();
+  RegisterClass(&wc);
+  HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, wc.lpszClassName, wc.lpszClassName, WS_POPUP, 0, 0, 480, 272, nullptr,
+                             nullptr, nullptr, nullptr);
+  if (!hwnd) return 1;
+  SetFocus(hwnd);
+  say(std::string("hidden focus ") + (GetFocus() == hwnd ? "taken" : "refused"));
+  return runLoop();
+}
+
 int calibrate() {
   BOOL ok = TouchCalibrate();
   say(std::string("calibrated ") + (ok ? "1" : "0"));
@@ -402,5 +421,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "calibrate") return calibrate();
   if (c == "foreground") return foreground();
   if (c == "overlay") return overlay();
+  if (c == "hiddenfocus") return hiddenfocus();
   return 2;
 }

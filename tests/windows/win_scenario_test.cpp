@@ -146,7 +146,7 @@ TEST_F(WindowScenario, TouchesAndKeysReachTheWindowAndItsWindowsGoWithTheProcess
   EXPECT_TRUE(waitForLog("move 11 21", kPatienceMs));
   EXPECT_TRUE(waitForLog("up 12 22", kPatienceMs));
   ASSERT_EQ(zel({"vkey", "0x0D"}).exitCode, 0);
-  EXPECT_TRUE(waitForLog("key 13", kPatienceMs));
+  EXPECT_TRUE(waitForLog("key WinInput 13", kPatienceMs));
 
   auto sent = zel({"send", "--title", "input", "0x8001", "41", "0"});
   EXPECT_EQ(sent.exitCode, 0);
@@ -168,6 +168,15 @@ TEST_F(WindowScenario, APointerMessageFromOutsideIsNotFollowed) {
   EXPECT_EQ(zel({"send", "--class", "WinText", "0x000D", "64", "4096"}).out, "0\n");
   EXPECT_EQ(zel({"wait", "--window", "WinText/original", "--timeout", "1000"}).exitCode, 0);
   EXPECT_EQ(zel({"send", "--class", "WinText", "0x8001", "1", "0"}).out, "2\n") << "still running";
+}
+
+TEST_F(WindowScenario, KeysGoToTheWindowInFrontNotToAHiddenTopmostWindowWithFocus) {
+  startWindow("WinFrontKeys", "front");
+  ASSERT_NE(start(kProbe, "hiddenfocus WinHiddenTop"), 0u);
+  ASSERT_TRUE(waitForLog("hidden focus taken", kPatienceMs));
+  ASSERT_EQ(zel({"vkey", "0x26"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("key WinFrontKeys 38", kPatienceMs));
+  EXPECT_EQ(boardOutput().find("key WinHiddenTop"), std::string::npos);
 }
 
 TEST_F(WindowScenario, TheForegroundWindowIsTheSameHandleInEveryProcess) {
