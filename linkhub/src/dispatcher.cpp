@@ -39,18 +39,27 @@ void Dispatcher::copyToShell(const LinkMessage& m) {
   if (LinkWriter* shell = m_registry.findChannel(APP_HOMESHELL)) shell->write(m);
 }
 
+bool Dispatcher::osdWindowExists() {
+  // Looked up once per dispatch, and only by frames that may need it.
+  if (!m_osdLookedUp) {
+    m_osdWindow = m_env.findOsdWindow();
+    m_osdLookedUp = true;
+  }
+  return m_osdWindow;
+}
+
 void Dispatcher::show(int item, int value) {
-  if (m_osdWindow) m_env.showOsd(item, value);
+  if (osdWindowExists()) m_env.showOsd(item, value);
 }
 
 void Dispatcher::close(int item) {
-  if (m_osdWindow) m_env.closeOsd(item);
+  if (osdWindowExists()) m_env.closeOsd(item);
 }
 
 int Dispatcher::dispatch(const uint8_t* frame, int length, LinkMessage& out) {
   // A frame too short for its group and sub-type has nothing to decode.
   if (frame == nullptr || length < MIN_FRAME || length > MAX_FRAME || frame[0] != START_BYTE) return 0;
-  m_osdWindow = m_env.findOsdWindow();
+  m_osdLookedUp = false;
   std::memcpy(out.data, frame + 1, static_cast<size_t>(length - 1));
   out.length = LINK_FRAME_LENGTH;
 
@@ -251,7 +260,7 @@ int Dispatcher::tunerStatus(const LinkMessage& m) {
     m_flags.statusBaseline = true;
   }
 
-  const bool act = m_flags.osdEnabled && m_osdWindow;
+  const bool act = m_flags.osdEnabled && osdWindowExists();
   const bool radioInFront = foreground == APP_RADIO;
   StatusMirror& was = m_mirror;
   if (now.status12 != was.status12) {

@@ -26,6 +26,7 @@ class Dispatcher {
   static uint8_t byte(const LinkMessage& m, int k) { return m.data[4 + k]; }
   int classifyForeground();
   void copyToShell(const LinkMessage& m);
+  bool osdWindowExists();
   void show(int item, int value = 0);
   void close(int item);
 
@@ -43,5 +44,6 @@ class Dispatcher {
   AppControl& m_control;
   StatusMirror m_mirror;
   DispatchFlags m_flags;
+  bool m_osdLookedUp = false;
   bool m_osdWindow = false;
 };
