@@ -14,6 +14,7 @@
 //   win_probe calibrate                the touch calibration routine
 //   win_probe foreground CLASS         whether the foreground window is CLASS's window
 //   win_probe hiddenfocus CLASS        a hidden topmost window holding its thread's focus
+//   win_probe orphan CLASS             a window whose thread ends while the program runs on
 //   win_probe overlay FORMAT           a dark blue window and above it, at (200,100), a
 //                                      64x32 overlay in FORMAT (555, 565, UYVY, YUY2): left
 //                                      half black (transparent by colour key), right half white
@@ -398,6 +399,21 @@ int hiddenfocus() {
   return runLoop();
 }
 
+DWORD WINAPI orphanThread(LPVOID) {
+  return makeWindow(args[1].c_str(), args[1].c_str(), probeProc) ? 0 : 1;
+}
+
+// A window whose thread has ended; the program itself goes on.
+int orphan() {
+  if (args.size() < 2) return 1;
+  HANDLE t = CreateThread(nullptr, 0, orphanThread, nullptr, 0, nullptr);
+  if (!t) return 1;
+  WaitForSingleObject(t, INFINITE);
+  CloseHandle(t);
+  say("thread ended");
+  for (;;) Sleep(1000);
+}
+
 int calibrate() {
   BOOL ok = TouchCalibrate();
   say(std::string("calibrated ") + (ok ? "1" : "0"));
@@ -422,5 +438,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "foreground") return foreground();
   if (c == "overlay") return overlay();
   if (c == "hiddenfocus") return hiddenfocus();
+  if (c == "orphan") return orphan();
   return 2;
 }

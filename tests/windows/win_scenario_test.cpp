@@ -207,6 +207,14 @@ TEST_F(WindowScenario, ASendReturnsZeroWhenTheReceivingProcessDies) {
   EXPECT_TRUE(waitForLog("reply 0", kPatienceMs)) << boardOutput();
 }
 
+TEST_F(WindowScenario, ASendToAWindowWhoseThreadEndedReturnsZero) {
+  ASSERT_NE(start(kProbe, "orphan WinOrphan"), 0u);
+  ASSERT_TRUE(waitForLog("thread ended", kPatienceMs));
+  auto r = zel({"send", "--class", "WinOrphan", "0x8001", "5", "0"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "0\n");
+}
+
 TEST_F(WindowScenario, OnlyAWindowWithAVisiblePartIsPainted) {
   startWindow("WinBelow", "below");
   ASSERT_TRUE(waitForLog("painted WinBelow 1", kPatienceMs));

@@ -103,7 +103,9 @@ void BoardWindowServer::installEventHandlers() {
 void BoardWindowServer::deliverOrPark(HWND hwnd, std::function<bool()> attempt, std::function<void()> discard) {
   std::lock_guard lock(earlyMutex_);
   if (attempt()) return;
-  if (parkedCount_ >= kMaxParked) {
+  // A window of this process whose thread has ended takes nothing any more: a sender
+  // gets 0 rather than waiting.
+  if (localWindow(hwnd) || parkedCount_ >= kMaxParked) {
     discard();
     return;
   }

@@ -55,7 +55,8 @@ class BoardWindowServer : public WindowServer {
 
   void installEventHandlers();
   // Runs `attempt` now, or, when the window is not in this process's registry yet (its
-  // creator has not seen the board's answer), once it is.
+  // creator has not seen the board's answer), once it is. `discard` runs instead when
+  // it cannot be delivered at all.
   void deliverOrPark(HWND hwnd, std::function<bool()> attempt, std::function<void()> discard);
   // A completion the board answers by id; the calling thread is the one woken.
   std::pair<uint64_t, std::shared_ptr<Completion>> expect();
