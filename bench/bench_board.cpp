@@ -32,13 +32,15 @@ pid_t spawnQuiet(std::vector<std::string> argv) {
 }
 }  // namespace
 
-BenchBoard::BenchBoard(const std::vector<std::string>& programs) {
+BenchBoard::BenchBoard(const std::vector<std::string>& programs, const std::vector<std::string>& upArguments) {
   fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
   zel_ = (bin / "zel").string();
   char tmpl[] = "/tmp/zelb-XXXXXX";
   base_ = ::mkdtemp(tmpl);
   root_ = base_ + "/root";
-  board_ = spawnQuiet({zel_, "up", "--root", root_, "--headless", "--no-boot"});
+  std::vector<std::string> up{zel_, "up", "--root", root_, "--headless", "--no-boot"};
+  up.insert(up.end(), upArguments.begin(), upArguments.end());
+  board_ = spawnQuiet(up);
   if (board_ < 0) std::abort();
   while (zel({"ps"}) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   fs::create_directories(root_ + "/ResidentFlash/Bench");

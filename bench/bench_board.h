@@ -12,7 +12,8 @@ class BenchBoard {
  public:
   // Starts `zel up --headless --no-boot` and waits until it answers; copies each
   // built program named in `programs` to \ResidentFlash\Bench\NAME.exe.
-  explicit BenchBoard(const std::vector<std::string>& programs);
+  // `upArguments` go to `zel up` as well (e.g. {"--link", "unix:PATH"}).
+  explicit BenchBoard(const std::vector<std::string>& programs, const std::vector<std::string>& upArguments = {});
   ~BenchBoard();
   BenchBoard(const BenchBoard&) = delete;
   BenchBoard& operator=(const BenchBoard&) = delete;
