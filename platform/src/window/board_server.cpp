@@ -22,6 +22,25 @@ HWND hwndOf(uint32_t v) { return reinterpret_cast<HWND>(uintptr_t{v}); }
 
 proto::Writer& putRect(proto::Writer& w, const RECT& r) { return w.i32(r.left).i32(r.top).i32(r.right).i32(r.bottom); }
 
+// A message the board delivers to one of this process's windows.
+struct Delivery {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD sender;
+};
+
+Delivery readDelivery(proto::Reader& in) {
+  Delivery d;
+  d.hwnd = hwndOf(in.u32());
+  d.msg = in.u32();
+  d.wParam = static_cast<WPARAM>(in.u64());
+  d.lParam = static_cast<LPARAM>(in.i64());
+  d.sender = in.u32();
+  return d;
+}
+
 RECT getRect(proto::Reader& in) {
   RECT r;
   r.left = in.i32();
@@ -40,22 +59,14 @@ BoardWindowServer::BoardWindowServer(Connection& connection) : connection_(conne
 void BoardWindowServer::installEventHandlers() {
   connection_.setProcessEventHandler(op::DeliverPosted, [this](const proto::Frame& f) {
     auto in = f.reader();
-    HWND hwnd = hwndOf(in.u32());
-    UINT msg = in.u32();
-    auto wp = static_cast<WPARAM>(in.u64());
-    auto lp = static_cast<LPARAM>(in.i64());
-    DWORD sender = in.u32();
+    Delivery d = readDelivery(in);
     if (!in.complete()) return;
-    deliverOrPark(hwnd, [=] { return deliverPosted(hwnd, msg, wp, lp, sender); }, [] {});
+    deliverOrPark(d.hwnd, [d] { return deliverPosted(d.hwnd, d.msg, d.wParam, d.lParam, d.sender); }, [] {});
   });
   connection_.setProcessEventHandler(op::DeliverSent, [this](const proto::Frame& f) {
     auto in = f.reader();
     uint64_t token = in.u64();
-    HWND hwnd = hwndOf(in.u32());
-    UINT msg = in.u32();
-    auto wp = static_cast<WPARAM>(in.u64());
-    auto lp = static_cast<LPARAM>(in.i64());
-    DWORD sender = in.u32();
+    Delivery d = readDelivery(in);
     if (!in.complete()) return;
     auto reply = [this, token](LRESULT r) {
       proto::Writer w;
@@ -63,10 +74,10 @@ void BoardWindowServer::installEventHandlers() {
       connection_.notify(op::SendReply, w);
     };
     deliverOrPark(
-        hwnd,
-        [=] {
-          if (!localWindow(hwnd)) return false;
-          deliverSent(hwnd, msg, wp, lp, sender, reply);
+        d.hwnd,
+        [d, reply] {
+          if (!localWindow(d.hwnd)) return false;
+          deliverSent(d.hwnd, d.msg, d.wParam, d.lParam, d.sender, reply);
           return true;
         },
         [reply] { reply(0); });
