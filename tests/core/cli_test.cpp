@@ -160,6 +160,8 @@ TEST_F(BoardRobustness, RebootEndsEveryProcessAndBootsTheShell) {
   ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\Test\\ceprobe.exe"));
   unsigned sleeper = start("\\ResidentFlash\\Test\\ceprobe.exe", "sleep");
   ASSERT_NE(sleeper, 0u);
+  // The image holds the shell only when it is built; take it away first.
+  std::filesystem::remove(hostPath("\\ResidentFlash\\App\\ZelHome.exe"));
   ASSERT_EQ(zel({"reboot"}).exitCode, 0);
   EXPECT_TRUE(waitForLog("boot: \\\\ResidentFlash\\\\App\\\\ZelHome.exe is absent"));
   EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(sleeper)) == std::string::npos; }));

@@ -187,7 +187,11 @@ bool BoardFixture::install(const std::string& builtName, const std::string& cePa
   fs::path to = hostPath(cePath);
   std::error_code ec;
   fs::create_directories(to.parent_path(), ec);
-  fs::copy_file(fs::path(buildDir()) / "bin" / builtName, to, fs::copy_options::overwrite_existing, ec);
+  // Beside and renamed over, so a program running from the old file keeps it.
+  fs::path temp = to;
+  temp += ".new";
+  fs::copy_file(fs::path(buildDir()) / "bin" / builtName, temp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(temp, to, ec);
   return !ec;
 }
 

@@ -46,7 +46,8 @@ class BoardFixture : public ::testing::Test {
 
   // `zel VERB ARGS --root ROOT`.
   CommandResult zel(const std::vector<std::string>& args, int timeoutMs = 30000);
-  // Copies bin/<builtName> of the build to a CE path of the device ("\A\B.exe").
+  // Copies bin/<builtName> of the build to a CE path of the device ("\A\B.exe"),
+  // replacing what is there even while it runs.
   bool install(const std::string& builtName, const std::string& cePath);
   // `zel start`; the new process's pid, 0 on failure.
   unsigned start(const std::string& cePath, const std::string& args = "");

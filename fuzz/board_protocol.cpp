@@ -1,0 +1,50 @@
+// The board's client protocol: arbitrary bytes from a client, framed or not, must
+// never bring the board down. A board runs on a thread of this process in a
+// temporary root; each input is one client connection that sends the bytes and
+// reads until the board is done with it.
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "core/board.h"
+#include "proto/frame.h"
+
+namespace {
+
+zel::board::Board* startBoard() {
+  char tmpl[] = "/tmp/zelf-XXXXXX";
+  zel::board::BoardConfig config;
+  config.root = std::string(::mkdtemp(tmpl)) + "/root";
+  config.boot = false;
+  config.headless = true;
+  auto* board = new zel::board::Board(config);
+  std::string error;
+  if (!board->start(error)) abort();
+  std::thread([board] { board->run(); }).detach();
+  return board;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static zel::board::Board* board = startBoard();
+  int fd = zel::proto::connectUnix(board->clientSocket());
+  if (fd < 0) abort();
+  zel::proto::writeAll(fd, data, size);
+  ::shutdown(fd, SHUT_WR);
+  // The board answers what it understood and drops the connection at the end of
+  // the stream or at the first malformed frame; a board that died never does.
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 10000) != 1) abort();
+    if (::read(fd, buf, sizeof buf) <= 0) break;
+  }
+  ::close(fd);
+  return 0;
+}
