@@ -22,8 +22,18 @@ void Connection::close() {
   fd_ = -1;
 }
 
+namespace {
+// What a client may leave unread before the board gives up on it.
+constexpr size_t kMaxBacklog = 64u << 20;
+}  // namespace
+
 void Connection::send(std::vector<uint8_t> bytes) {
   if (fd_ < 0) return;
+  if (out_.size() - outPos_ + bytes.size() > kMaxBacklog) {
+    // The read side sees the hang-up and the board drops the client the usual way.
+    ::shutdown(fd_, SHUT_RDWR);
+    return;
+  }
   if (out_.empty()) {
     out_ = std::move(bytes);
     outPos_ = 0;
