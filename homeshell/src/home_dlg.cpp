@@ -14,6 +14,10 @@ constexpr DWORD VIDEO_STOP_CONTROL = 0x40174;
 constexpr DWORD CALIBRATION_DONE_CONTROL = 0x208;
 constexpr int STARTUP_AUDIO_VALUE = 15;
 constexpr int VERSION_QUERY_KEY = 31;
+// The link manager's window is looked for this long after starting it.
+constexpr DWORD LINKHUB_WINDOW_WAIT_MS = 10000;
+// Posted to the shell by its registration thread.
+constexpr UINT UM_REGISTERED = WM_APP + 0x100;
 
 HANDLE openDevice(const char* name) {
   return CreateFile(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -67,7 +71,7 @@ BOOL CHomeDlg::OnInitDialog() {
   CeDialog::OnInitDialog();
   if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
 
-  LaunchProgram(LINKHUB_PATH, "");
+  const bool linkHubStarted = LaunchProgram(LINKHUB_PATH, "");
   Sleep(100);
   LaunchProgram(RIDEVU_PATH, "");
 
@@ -87,26 +91,37 @@ BOOL CHomeDlg::OnInitDialog() {
   m_ptHold = POINT{0, 0};
 
   m_hPwm = openDevice("PWM1:");
+  ReadBacklightLevel();
+  m_calToday.SetToday();
 
   if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) return FALSE;
   if (!m_myQueue.Open(SHELL_QUEUE_NAME, m_hWnd, TRUE)) return FALSE;
 
   SendLinkCommand(LINK_CMD_AUDIO_QUERY);
   SendLinkCommand(LINK_CMD_AUDIO, STARTUP_AUDIO_VALUE);
-  m_iRegMsg = RegisterWithLinkHub(APP_HOMESHELL, m_hWnd);
+  // The manager just started may not have its window yet; it is waited for.
+  if (!m_registration.Start(m_hWnd, UM_REGISTERED, linkHubStarted ? LINKHUB_WINDOW_WAIT_MS : 0))
+    onRegistered(RegisterWithLinkHub(APP_HOMESHELL, m_hWnd));
+  return TRUE;
+}
+
+void CHomeDlg::onRegistered(UINT registrationMessage) {
+  m_iRegMsg = registrationMessage;
+
+  SendLinkCommand(LINK_CMD_INFO_QUERY);
+  skin::StartTimer(m_hWnd, TIMER_IDENT_POLL, IDENT_POLL_MS);
 
   RegisterWindowMessage("ExecuteZelApplication");
   RegisterWindowMessage("gotoZelMenuHome");
   RegisterWindowMessage("EMT_MP3_PAUSE");
   RegisterWindowMessage("EMT_MP3_PLAY");
 
-  SendLinkCommand(LINK_CMD_INFO_QUERY);
-  skin::StartTimer(m_hWnd, TIMER_IDENT_POLL, IDENT_POLL_MS);
   SendLinkCommand(LINK_CMD_CLOCK);
   skin::StartTimer(m_hWnd, TIMER_APP_POLL, APP_POLL_MS);
+  ReadOsVersion();
   SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
   skin::StartTimer(m_hWnd, TIMER_VERSION_POLL, VERSION_POLL_MS);
-  return TRUE;
+  ReadHourMode();
 }
 
 BOOL CHomeDlg::PreTranslateMessage(MSG* msg) {
@@ -116,7 +131,10 @@ BOOL CHomeDlg::PreTranslateMessage(MSG* msg) {
 
 void CHomeDlg::OnDestroy() {
   m_cmdQueue.Destroy();
-  if (m_iRegMsg != 0) UnregisterFromLinkHub(APP_HOMESHELL, m_iRegMsg, FALSE);
+  // A registration still on its way is waited for, so that it is undone too.
+  m_registration.Stop();
+  const UINT registration = m_iRegMsg != 0 ? m_iRegMsg : m_registration.Result();
+  if (registration != 0) UnregisterFromLinkHub(APP_HOMESHELL, registration, FALSE);
 }
 
 LRESULT CHomeDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -140,6 +158,9 @@ LRESULT CHomeDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnActivate();
       return result;
     }
+    case UM_REGISTERED:
+      onRegistered(static_cast<UINT>(wParam));
+      return 0;
     case UM_LINKMSG: {
       LinkMessage record;
       if (TakeLinkMessage(wParam, &record)) OnLinkRecord(record);
@@ -222,11 +243,34 @@ bool CHomeDlg::StartProgram(const std::string& cePath, const std::string& comman
   return true;
 }
 
-std::optional<std::vector<uint8_t>> CHomeDlg::ReadStateFile(const std::string& cePath) { return ReadWholeFile(cePath); }
+std::optional<std::vector<uint8_t>> CHomeDlg::ReadStateFile(const std::string& cePath, size_t maxBytes) {
+  return ReadFileStart(cePath, maxBytes);
+}
 
 bool CHomeDlg::ReplaceStateFile(const std::string& cePath, const std::vector<uint8_t>& content) {
   return ReplaceWholeFile(cePath, content);
 }
+
+bool CHomeDlg::BacklightControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out, DWORD* returned) {
+  return DeviceIoControl(m_hPwm, code, const_cast<uint8_t*>(in.data()), static_cast<DWORD>(in.size()), out.data(),
+                         static_cast<DWORD>(out.size()), returned, nullptr) != FALSE;
+}
+
+bool CHomeDlg::SpiControl(DWORD code, std::span<uint8_t> out, DWORD* returned) {
+  HANDLE spi = openDevice("SPI0:");
+  const bool done =
+      DeviceIoControl(spi, code, nullptr, 0, out.data(), static_cast<DWORD>(out.size()), returned, nullptr) != FALSE;
+  if (spi != INVALID_HANDLE_VALUE) CloseHandle(spi);
+  return done;
+}
+
+SYSTEMTIME CHomeDlg::LocalTime() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return now;
+}
+
+bool CHomeDlg::SetClock(const SYSTEMTIME& time) { return SetLocalTime(&time) != FALSE; }
 
 void CHomeDlg::StopVideoPicture() {
   EnterCriticalSection(&m_csVideo);

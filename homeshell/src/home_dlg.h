@@ -4,6 +4,7 @@
 #include "ce/ce.h"
 #include "ce/dialog.h"
 #include "home_shell.h"
+#include "link_registration.h"
 #include "linkmsg/msg_queue.h"
 #include "shell_host.h"
 
@@ -28,6 +29,8 @@ class CHomeDlg : public CeDialog, private ShellHost, public CHomeShell {
 
  private:
   void onPaint();
+  // Start-up from the registration on (steps that follow it keep their order).
+  void onRegistered(UINT registrationMessage);
 
   // ShellHost on the runtime.
   bool WriteCommand(const LinkMessage& record) override;
@@ -48,14 +51,19 @@ class CHomeDlg : public CeDialog, private ShellHost, public CHomeShell {
   void DebugLine(const std::string& line) override;
   bool ProgramExists(const std::string& cePath) override;
   bool StartProgram(const std::string& cePath, const std::string& commandLine) override;
-  std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& cePath) override;
+  std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& cePath, size_t maxBytes) override;
   bool ReplaceStateFile(const std::string& cePath, const std::vector<uint8_t>& content) override;
+  bool BacklightControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out, DWORD* returned) override;
+  bool SpiControl(DWORD code, std::span<uint8_t> out, DWORD* returned) override;
+  SYSTEMTIME LocalTime() override;
+  bool SetClock(const SYSTEMTIME& time) override;
   void StopVideoPicture() override;
   void CalibrateTouch() override;
 
   CJMsgQue m_cmdQueue;
   CJMsgQue m_myQueue;
   UINT m_iRegMsg = 0;
+  CLinkRegistration m_registration;
   HANDLE m_hPwm = INVALID_HANDLE_VALUE;
   HICON m_hIcon = nullptr;
   // Lives as long as the dialog object: the audio key may enter it whatever the

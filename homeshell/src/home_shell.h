@@ -13,6 +13,7 @@
 #include "layout.h"
 #include "linkmsg/link_message.h"
 #include "shell_host.h"
+#include "skin/calendar_date.h"
 #include "state_files.h"
 
 using homeshell::ScreenId;
@@ -57,6 +58,11 @@ class CHomeShell {
   void WriteIdentFile();
   void PollApplications();
   void RestoreLastApplication();
+  // Start-up reads: the backlight level from "PWM1:" (and applied again), the
+  // operating-system image version from "SPI0:", the 12/24-hour setting.
+  void ReadBacklightLevel();
+  void ReadOsVersion();
+  void ReadHourMode();
 
   // Shell state; start values of the shell's construction.
   ScreenId m_iScreen = homeshell::SCR_HOME;
@@ -129,6 +135,13 @@ class CHomeShell {
   bool m_bDualKeyDvd = false;
   int m_iDualVolume = 0;
 
+  // Display, system information and date.
+  int m_iBacklight = 10;
+  std::string m_strOsVersion;
+  int32_t m_b24Hour = 0;
+  skin::CalendarDate m_calToday;
+  SYSTEMTIME m_stEdit{};
+
  protected:
   ShellHost& m_host;
 
@@ -152,5 +165,6 @@ class CHomeShell {
   void decodeTunerStatus();
   void decodeSourceReport();
   void decodeKeyFrame();
+  void decodeClockFrame();
   uint8_t dataByte(int k) const { return m_abFrame[static_cast<size_t>(4 + k)]; }
 };

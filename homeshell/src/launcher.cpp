@@ -31,7 +31,7 @@ void CHomeShell::PollApplications() {
 }
 
 void CHomeShell::RestoreLastApplication() {
-  auto content = m_host.ReadStateFile(LAST_APP_FILE);
+  auto content = m_host.ReadStateFile(LAST_APP_FILE, LAST_APP_SIZE);
   if (!content) {
     m_host.DebugLine("last.dat open file failed!\r\n");
     return;

@@ -47,6 +47,9 @@ bool CHomeShell::DecodeLinkFrame() {
         m_iRadioArea = dataByte(0) >> 4;
         m_iAreaLow = dataByte(0) & 0x0F;
         break;
+      case 5:
+        decodeClockFrame();
+        break;
       case 8:
         m_bDualOn = bit(dataByte(0), 7);
         m_bDualKeyDvd = bit(dataByte(0), 6);

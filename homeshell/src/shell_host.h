@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,20 @@ class ShellHost {
   virtual bool ProgramExists(const std::string& cePath) = 0;
   virtual bool StartProgram(const std::string& cePath, const std::string& commandLine) = 0;
 
-  // Whole-file read, and a replacement that leaves either the old or the new content.
-  virtual std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& cePath) = 0;
+  // At most maxBytes from the start of a file, and a replacement that leaves either
+  // the old or the new content.
+  virtual std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& cePath, size_t maxBytes) = 0;
   virtual bool ReplaceStateFile(const std::string& cePath, const std::vector<uint8_t>& content) = 0;
+
+  // A control on the backlight device opened at start-up; false when it failed.
+  virtual bool BacklightControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out,
+                                DWORD* returned) = 0;
+  // A control on "SPI0:", opened for this call only; false when it failed.
+  virtual bool SpiControl(DWORD code, std::span<uint8_t> out, DWORD* returned) = 0;
+
+  virtual SYSTEMTIME LocalTime() = 0;
+  // False when the system refuses the time (an impossible date).
+  virtual bool SetClock(const SYSTEMTIME& time) = 0;
 
   // "CIS1:" control 0x40174, under the video lock.
   virtual void StopVideoPicture() = 0;

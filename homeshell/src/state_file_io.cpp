@@ -27,14 +27,17 @@ class FileHandle {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& cePath) {
+std::optional<std::vector<uint8_t>> ReadFileStart(const std::string& cePath, size_t maxBytes) {
   FileHandle file(CreateFile(cePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return std::nullopt;
-  std::vector<uint8_t> content;
-  uint8_t chunk[256];
+  std::vector<uint8_t> content(maxBytes);
+  size_t filled = 0;
   DWORD got = 0;
-  while (ReadFile(file.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0) content.insert(content.end(), chunk, chunk + got);
+  while (filled < maxBytes &&
+         ReadFile(file.get(), content.data() + filled, static_cast<DWORD>(maxBytes - filled), &got, nullptr) && got > 0)
+    filled += got;
+  content.resize(filled);
   return content;
 }
 

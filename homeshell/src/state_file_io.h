@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& cePath);
+// At most maxBytes from the start of the file; none when it cannot be opened.
+std::optional<std::vector<uint8_t>> ReadFileStart(const std::string& cePath, size_t maxBytes);
 // Writes a temporary file beside the target, flushes it and renames it over the
 // target, so that a power cut leaves either the old or the new content.
 bool ReplaceWholeFile(const std::string& cePath, const std::vector<uint8_t>& content);

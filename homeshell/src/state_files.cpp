@@ -29,3 +29,14 @@ std::vector<uint8_t> EncodeSerialNumber(std::span<const uint8_t, IDENT_SIZE> ide
   }
   return units;
 }
+
+int32_t HourModeFromFile(std::span<const uint8_t> content) {
+  std::u16string text;
+  for (size_t i = 0; i < std::min(content.size(), TIME_SYSTEM_READ_SIZE); i += 2) {
+    const auto high = i + 1 < content.size() ? content[i + 1] : uint8_t{0};
+    const auto unit = static_cast<char16_t>(content[i] | high << 8);
+    if (unit == 0) break;
+    text += unit;
+  }
+  return text == u"0" ? 0 : 1;
+}

@@ -8,7 +8,11 @@
 
 inline constexpr const char* LAST_APP_FILE = "\\ResidentFlash\\last.dat";
 inline constexpr const char* SERIAL_FILE = "\\ResidentFlash\\SerialNum.bin";
+inline constexpr const char* TIME_SYSTEM_FILE = "\\ResidentFlash\\TimeSystem.bin";
 inline constexpr size_t IDENT_SIZE = 32;
+inline constexpr size_t LAST_APP_SIZE = 4;
+// Only the start of TimeSystem.bin is looked at.
+inline constexpr size_t TIME_SYSTEM_READ_SIZE = 10;
 
 // Exactly 4 bytes, little-endian.
 std::vector<uint8_t> EncodeLastApp(int32_t code);
@@ -21,3 +25,7 @@ std::string IdentText(std::span<const uint8_t, IDENT_SIZE> ident);
 // The text, a blank and a line feed, each byte as one UTF-16LE code unit (the bytes
 // are Latin-1), without byte-order mark or terminator.
 std::vector<uint8_t> EncodeSerialNumber(std::span<const uint8_t, IDENT_SIZE> ident);
+
+// TimeSystem.bin is UTF-16LE text: "0" is the 12-hour display (0), any other text,
+// none included, the 24-hour display (1).
+int32_t HourModeFromFile(std::span<const uint8_t> content);

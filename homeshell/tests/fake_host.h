@@ -1,6 +1,8 @@
 // Records what the shell does to the world, and plays the windows and files it sees.
 #pragma once
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,15 +52,36 @@ class FakeHost : public ShellHost {
     started.push_back(cePath);
     return true;
   }
-  std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& cePath) override {
+  std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& cePath, size_t maxBytes) override {
     auto it = files.find(cePath);
     if (it == files.end()) return std::nullopt;
-    return it->second;
+    return std::vector<uint8_t>(it->second.begin(), it->second.begin() + std::min(maxBytes, it->second.size()));
   }
   bool ReplaceStateFile(const std::string& cePath, const std::vector<uint8_t>& content) override {
     if (!filesWritable) return false;
     files[cePath] = content;
     ++fileWrites[cePath];
+    return true;
+  }
+  bool BacklightControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out, DWORD* returned) override {
+    backlightControls.push_back({code, std::vector<uint8_t>(in.begin(), in.end())});
+    if (!backlightValue || out.empty()) return code != 0x4000C;
+    out[0] = *backlightValue;
+    if (returned) *returned = 1;
+    return true;
+  }
+  bool SpiControl(DWORD code, std::span<uint8_t> out, DWORD* returned) override {
+    spiControls.push_back(code);
+    if (!spiAnswer) return false;
+    const size_t n = std::min(out.size(), spiAnswer->size());
+    std::copy_n(spiAnswer->begin(), n, out.begin());
+    if (returned) *returned = static_cast<DWORD>(n);
+    return true;
+  }
+  SYSTEMTIME LocalTime() override { return clock; }
+  bool SetClock(const SYSTEMTIME& time) override {
+    clockSets.push_back(time);
+    clock = time;
     return true;
   }
   void StopVideoPicture() override { ++videoStops; }
@@ -75,6 +98,9 @@ class FakeHost : public ShellHost {
   HWND shell = reinterpret_cast<HWND>(0x100);
   HWND foreground = shell;
   bool channelOpen = true;
+  std::optional<uint8_t> backlightValue;  // none: the read control fails
+  std::optional<std::vector<uint8_t>> spiAnswer;  // none: the control fails
+  SYSTEMTIME clock{2026, 12, 5, 18, 15, 4, 33, 0};
   bool filesWritable = true;
   std::map<std::string, HWND> classes;
   std::map<std::string, HWND> titles;
@@ -90,6 +116,9 @@ class FakeHost : public ShellHost {
   std::vector<DWORD> pauses;
   std::vector<std::string> debug;
   std::vector<std::string> started;
+  std::vector<std::pair<DWORD, std::vector<uint8_t>>> backlightControls;
+  std::vector<DWORD> spiControls;
+  std::vector<SYSTEMTIME> clockSets;
   int invalidations = 0;
   bool captured = false;
   int endResult = -100;

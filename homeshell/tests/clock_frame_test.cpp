@@ -1,0 +1,68 @@
+#include "clock_frame.h"
+
+#include "fake_host.h"
+
+namespace {
+
+TEST(ClockFrameTest, ModifiedJulianDaysToDates) {
+  struct Case {
+    uint32_t mjd;
+    int year, month, day;
+  };
+  const Case cases[] = {
+      {45218, 1982, 9, 6},
+      {51544, 2000, 1, 1},    // January: the year correction
+      {51603, 2000, 2, 29},
+      {51604, 2000, 3, 1},
+      {55524, 2010, 11, 24},
+      {61392, 2026, 12, 18},
+  };
+  for (const Case& c : cases) {
+    const CivilDate date = DateFromModifiedJulianDay(c.mjd);
+    EXPECT_EQ(date.year, c.year) << c.mjd;
+    EXPECT_EQ(date.month, c.month) << c.mjd;
+    EXPECT_EQ(date.day, c.day) << c.mjd;
+  }
+}
+
+TEST_F(ShellTest, PlainClockFrameSetsTheSystemClock) {
+  // Bit 7 of the hour byte is not part of the hour.
+  shell.OnLinkRecord(LinkFrame(0, 5, {0x8A, 25, 40, 3, 4, 0xDA, 0x07}));
+  ASSERT_EQ(host.clockSets.size(), 1u);
+  const SYSTEMTIME& set = host.clockSets[0];
+  EXPECT_EQ(set.wHour, 10);
+  EXPECT_EQ(set.wMinute, 25);
+  EXPECT_EQ(set.wSecond, 40);
+  EXPECT_EQ(set.wDay, 3);
+  EXPECT_EQ(set.wMonth, 4);
+  EXPECT_EQ(set.wYear, 2010);
+  EXPECT_TRUE(host.commands.empty());
+  EXPECT_EQ(host.invalidations, 1);
+}
+
+TEST_F(ShellTest, ClockFrameWithADayNumberKeepsTheTimeOfDayAndEchoesTheDate) {
+  host.clock = SYSTEMTIME{2026, 12, 5, 18, 15, 4, 33, 0};
+  shell.OnLinkRecord(LinkFrame(0, 5, {0x4A, 11, 12, 0x00, 0x00, 0xD8, 0xE4}));
+  ASSERT_EQ(host.clockSets.size(), 1u);
+  const SYSTEMTIME& set = host.clockSets[0];
+  EXPECT_EQ(set.wYear, 2010);
+  EXPECT_EQ(set.wMonth, 11);
+  EXPECT_EQ(set.wDay, 24);
+  EXPECT_EQ(set.wHour, 15);
+  EXPECT_EQ(set.wMinute, 4);
+  EXPECT_EQ(set.wSecond, 33);
+  ASSERT_EQ(host.commands.size(), 1u);
+  const LinkMessage& echo = host.commands[0];
+  EXPECT_EQ(echo.sender, 2);
+  EXPECT_EQ(echo.command, LINK_CMD_CLOCK_SET);
+  ASSERT_EQ(echo.length, 7);
+  EXPECT_EQ(std::vector<uint8_t>(echo.data, echo.data + 7), (std::vector<uint8_t>{15, 4, 33, 24, 11, 0xDA, 0x07}));
+}
+
+TEST_F(ShellTest, ClockFrameWithAWrongChecksumSetsNothing) {
+  shell.OnLinkRecord(LinkFrame(0, 5, {0x0A, 25, 40, 3, 4, 0xDA, 0x07}, 1));
+  EXPECT_TRUE(host.clockSets.empty());
+  EXPECT_EQ(host.invalidations, 0);
+}
+
+}  // namespace

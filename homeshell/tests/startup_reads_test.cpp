@@ -1,0 +1,93 @@
+#include "fake_host.h"
+#include "os_version.h"
+
+namespace {
+
+using Controls = std::vector<std::pair<DWORD, std::vector<uint8_t>>>;
+
+TEST_F(ShellTest, BacklightLevelIsReadFromTheDriverAndAppliedAgain) {
+  struct Case {
+    std::optional<uint8_t> driverValue;
+    int level;
+    uint8_t applied;
+  };
+  const Case cases[] = {
+      {3, 7, 3},
+      {0, 10, 0},
+      {10, 0, 10},
+      {200, 0, 10},            // beyond the scale: its dark end
+      {std::nullopt, 10, 0},   // no answer: the start level stays
+  };
+  for (const Case& c : cases) {
+    FakeHost fresh;
+    fresh.backlightValue = c.driverValue;
+    CHomeShell startingShell(fresh);
+    startingShell.ReadBacklightLevel();
+    EXPECT_EQ(startingShell.m_iBacklight, c.level);
+    EXPECT_EQ(fresh.backlightControls, (Controls{{0x4000C, {}}, {0x40000, {c.applied}}}));
+  }
+}
+
+TEST_F(ShellTest, OsVersionFromTheLinkDeviceControl) {
+  host.spiAnswer = std::vector<uint8_t>{1, 5, 0, 0};
+  shell.ReadOsVersion();
+  EXPECT_EQ(shell.m_strOsVersion, "01.05");
+  EXPECT_EQ(host.spiControls, std::vector<DWORD>{0x40074});
+
+  host.spiAnswer = std::vector<uint8_t>{12, 103, 9, 9};
+  shell.ReadOsVersion();
+  EXPECT_EQ(shell.m_strOsVersion, "12.103");
+
+  host.spiAnswer.reset();
+  shell.ReadOsVersion();
+  EXPECT_EQ(shell.m_strOsVersion, "");
+}
+
+TEST(OsVersionTest, FewerThanTwoBytesGiveNoText) {
+  const uint8_t one[] = {4};
+  EXPECT_EQ(FormatOsVersion(one), "");
+  EXPECT_EQ(FormatOsVersion({}), "");
+}
+
+TEST_F(ShellTest, HourModeFromTimeSystemFile) {
+  struct Case {
+    std::vector<uint8_t> content;
+    int32_t mode;
+  };
+  const Case cases[] = {
+      {{'0', 0}, 0},
+      {{'1', 0}, 1},
+      {{'2', 0}, 1},
+      {{}, 1},
+      {{'0'}, 0},                              // one byte: the rest of the buffer is zero
+      {{'0', 0, '0', 0}, 1},                   // "00"
+      {{'0', 0, 0, 0, '1', 0}, 0},             // text ends at the first zero unit
+      {{'1', 0, '1', 0, '1', 0, '1', 0, '1', 0, '0', 0}, 1},
+  };
+  for (const Case& c : cases) {
+    FakeHost fresh;
+    fresh.files[TIME_SYSTEM_FILE] = c.content;
+    CHomeShell startingShell(fresh);
+    startingShell.ReadHourMode();
+    EXPECT_EQ(startingShell.m_b24Hour, c.mode) << ::testing::PrintToString(c.content);
+  }
+}
+
+TEST_F(ShellTest, OnlyTheFirstTenBytesOfTimeSystemCount) {
+  // "00000" fills the ten bytes; what follows is never looked at.
+  host.files[TIME_SYSTEM_FILE] = {'0', 0, '0', 0, '0', 0, '0', 0, '0', 0, 0, 0};
+  shell.ReadHourMode();
+  EXPECT_EQ(shell.m_b24Hour, 1);
+  EXPECT_EQ(HourModeFromFile(std::vector<uint8_t>{'0', 0}), 0);
+}
+
+TEST_F(ShellTest, MissingTimeSystemFileKeepsTheSetting) {
+  shell.m_b24Hour = 1;
+  shell.ReadHourMode();
+  EXPECT_EQ(shell.m_b24Hour, 1);
+  shell.m_b24Hour = 0;
+  shell.ReadHourMode();
+  EXPECT_EQ(shell.m_b24Hour, 0);
+}
+
+}  // namespace
