@@ -104,6 +104,18 @@ void BM_SendMessageRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_SendMessageRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
+// One request to the board and its answer: half the hops of a send.
+void BM_BoardCallRoundTrip(benchmark::State& state) {
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(GetForegroundWindow());
+    us.push_back(since(t0, 1e6));
+  }
+  reportPercentiles(state, us, "us");
+}
+BENCHMARK(BM_BoardCallRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
 void BM_FirstWindowAfterCreateProcess(benchmark::State& state) {
   std::vector<double> ms;
   int n = 0;
