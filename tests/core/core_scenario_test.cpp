@@ -111,6 +111,19 @@ TEST_F(CoreScenario, ACrashingClientLeavesTheBoardAndOthersRunning) {
   EXPECT_TRUE(waitForLog("ceprobe.exe: hello again"));
 }
 
+TEST_F(CoreScenario, AKilledReaderClosesItsQueueEnd) {
+  unsigned reader = start(kProbe, "queue-read ZEL_GONEQ 1000");
+  ASSERT_NE(reader, 0u);
+  ASSERT_TRUE(waitForLog("reader ready"));
+  ASSERT_EQ(zel({"queue", "write", "ZEL_GONEQ", "--sender", "1", "--command", "5", "--value", "0"}).exitCode, 0);
+  ASSERT_TRUE(waitForLog("read command=5"));
+  auto watchers = [&] { return zel({"queue", "list"}).out; };
+  EXPECT_NE(watchers().find("ZEL_GONEQ count=0 readers=1 writers=0"), std::string::npos) << watchers();
+  ASSERT_EQ(zel({"kill", std::to_string(reader)}).exitCode, 0);
+  // The queue went with its last end.
+  EXPECT_TRUE(waitForPs([&](const std::string&) { return watchers().find("ZEL_GONEQ") == std::string::npos; }));
+}
+
 TEST_F(CoreScenario, PriorityIsReportedAndCanBeMadeToFail) {
   ASSERT_NE(start(kProbe, "priority"), 0u);
   ASSERT_TRUE(waitForLog("priority ok=1 now=99"));
