@@ -34,6 +34,7 @@ DeviceHub::DeviceHub(board::Board& board)
   backlight_ = std::make_shared<BacklightDevice>(state_.backlightLevel, [this](int level, bool kept) {
     state_.backlightLevel = level;
     saveState();
+    if (screenChanged_) screenChanged_();
     if (kept) board_.log().write("board", "PWM1: backlight level " + std::to_string(level) + " kept");
   });
   calibration_ = std::make_shared<CalibrationDevice>(
@@ -41,6 +42,7 @@ DeviceHub::DeviceHub(board::Board& board)
   video_ = std::make_shared<VideoInputDevice>(state_.picture, [this](const VideoState& s) {
     state_.picture = s.applied;
     saveState();
+    if (screenChanged_) screenChanged_();
   });
 }
 

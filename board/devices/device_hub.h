@@ -42,6 +42,8 @@ class DeviceHub {
 
   void deviceChanged();
   void setNamedEvent(const std::string& name);
+  // Called when the backlight level or the video input's state changed.
+  void onScreenChange(std::function<void()> hook) { screenChanged_ = std::move(hook); }
 
   board::Board& board() { return board_; }
   FrameLog& frameLog() { return frameLog_; }
@@ -70,6 +72,7 @@ class DeviceHub {
   std::shared_ptr<board::Event> spiEvent_;
   Notifications notifications_;
   board::EventLoop::TimerId restartTimer_ = 0;
+  std::function<void()> screenChanged_;
 };
 
 }  // namespace zel::devices

@@ -1,6 +1,7 @@
 // The devices module: one hub per board, its ops and its control verbs.
 #include "core/module.h"
 #include "devices/device_handlers.h"
+#include "devices/screen_feed.h"
 
 namespace zel::devices {
 
@@ -9,6 +10,8 @@ void install(board::Board& board) {
   // Lives as long as the program hosting the board. A program that hosts boards one
   // after another leaves the old hub alone: its board, loop and timers are gone.
   static std::unique_ptr<DeviceHub> hub;
+  static std::unique_ptr<ScreenFeed> screen;
+  (void)screen.release();
   (void)hub.release();
   hub = std::make_unique<DeviceHub>(board);
   std::string error;
@@ -19,6 +22,10 @@ void install(board::Board& board) {
   installDeviceHandlers(*hub);
   installLinkVerbs(*hub);
   board.onDeviceChange([h = hub.get()] { h->deviceChanged(); });
+  screen = std::make_unique<ScreenFeed>(*hub);
+  hub->onScreenChange([s = screen.get()] { s->changed(); });
+  // Once every module is installed the screen exists: it starts at the kept backlight.
+  board.loop().post([s = screen.get()] { s->changed(); });
 }
 }  // namespace
 

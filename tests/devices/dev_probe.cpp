@@ -6,6 +6,11 @@
 //   dev_probe spi-write HEX COUNT   writes the command frame HEX COUNT times
 //   dev_probe spi-version           the image version control
 //   dev_probe notify NAME           waits on device-change notifications of event NAME
+//   dev_probe video [B C S H SAT]   starts the video input (with these picture values),
+//                                   then suspends and resumes it on "video-suspend" /
+//                                   "video-resume" events, holding it open
+//   dev_probe backlight LEVEL       sets the backlight level 0..10
+//   dev_probe set-event NAME        sets the named event NAME
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -110,6 +115,50 @@ int spiVersion() {
   return 0;
 }
 
+HANDLE openDevice(const char* name) {
+  HANDLE h = CreateFile(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) CeDebugPrintf("%s open failed %lu", name, static_cast<unsigned long>(GetLastError()));
+  return h;
+}
+
+BOOL control(HANDLE h, DWORD code, std::vector<uint8_t> in, DWORD outSize) {
+  std::vector<uint8_t> out(outSize);
+  DWORD returned = 0;
+  return DeviceIoControl(h, code, in.empty() ? nullptr : in.data(), static_cast<DWORD>(in.size()),
+                         out.empty() ? nullptr : out.data(), outSize, &returned, nullptr);
+}
+
+int video(const std::vector<std::string>& values) {
+  HANDLE cis = openDevice("CIS1:");
+  if (cis == INVALID_HANDLE_VALUE) return 1;
+  // brightness, contrast, sharpness, hue, saturation
+  constexpr DWORD kSet[] = {0x00040144, 0x00040148, 0x0004014C, 0x00040150, 0x00040154};
+  bool ok = true;
+  for (size_t i = 0; i < values.size() && i < 5; ++i)
+    ok = ok && control(cis, kSet[i], {static_cast<uint8_t>(std::stoi(values[i])), 0}, 2);
+  ok = ok && control(cis, 0x0004016C, {1, 0}, 4);
+  ok = ok && control(cis, 0x00230007, {}, 0) && control(cis, 0x00230013, {}, 0);
+  HANDLE suspend = CreateEvent(nullptr, FALSE, FALSE, "video-suspend");
+  HANDLE resume = CreateEvent(nullptr, FALSE, FALSE, "video-resume");
+  CeDebugPrintf("video started ok=%d", ok);
+  HANDLE both[2] = {suspend, resume};
+  for (;;) {
+    DWORD w = WaitForMultipleObjects(2, both, FALSE, INFINITE);
+    BOOL done = control(cis, w == WAIT_OBJECT_0 ? 0x00040174 : 0x00040178, {}, 0);
+    CeDebugPrintf("video %s ok=%d", w == WAIT_OBJECT_0 ? "suspended" : "resumed", done);
+  }
+}
+
+int backlight(int level) {
+  HANDLE pwm = openDevice("PWM1:");
+  if (pwm == INVALID_HANDLE_VALUE) return 1;
+  // The driver takes 10 - level.
+  BOOL ok = control(pwm, 0x40000, {static_cast<uint8_t>(10 - level)}, 0);
+  CeDebugPrintf("backlight %d ok=%d", level, ok);
+  CloseHandle(pwm);
+  return 0;
+}
+
 HANDLE notifyOn(const std::string& name) {
   std::string application = "\\\\.\\Notifications\\NamedEvents\\" + name;
   CE_NOTIFICATION_TRIGGER trigger{};
@@ -157,5 +206,12 @@ int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "spi-write") return spiWrite(arg(1), std::stoi(arg(2)));
   if (c == "spi-version") return spiVersion();
   if (c == "notify") return notify(arg(1));
+  if (c == "video") return video({w.begin() + 1, w.end()});
+  if (c == "backlight") return backlight(std::stoi(arg(1)));
+  if (c == "set-event") {
+    HANDLE e = CreateEvent(nullptr, FALSE, FALSE, arg(1).c_str());
+    CeDebugPrintf("set %s ok=%d", arg(1).c_str(), SetEvent(e));
+    return 0;
+  }
   return 2;
 }

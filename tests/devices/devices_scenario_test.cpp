@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "board_fixture.h"
+#include "wm/png_file.h"
 
 namespace {
 
@@ -263,6 +264,87 @@ TEST_F(DeviceScenario, CardChangesWakeTheNotificationEventUntilCleared) {
   ASSERT_TRUE(waitForLog("dev_probe.exe: notify cleared ok=1 again=0 error=6"));
   ASSERT_EQ(zel({"card", "insert", "ONE"}).exitCode, 0);
   EXPECT_TRUE(waitForLog("dev_probe.exe: notify after clear wait=258"));
+}
+
+class ScreenScenario : public DeviceScenario {
+ protected:
+  struct Shot {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    uint32_t at(int x, int y) const { return pixels.at(static_cast<size_t>(y * width + x)); }
+  };
+  Shot screenshot() {
+    Shot s;
+    std::string path = root() + "/shot" + std::to_string(++shots_) + ".png";
+    auto r = zel({"screenshot", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(zel::wm::readPng(path, &s.pixels, &s.width, &s.height)) << path;
+    return s;
+  }
+  // Screenshots until one satisfies `test`, or the time runs out.
+  bool screenUntil(const std::function<bool(const Shot&)>& test) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    do {
+      if (Shot s = screenshot(); !s.pixels.empty() && test(s)) return true;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+  int shots_ = 0;
+};
+
+int red(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
+int green(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
+int blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
+// Inside the red bar of the video picture's colour bars.
+constexpr int kRedBarX = 372, kRedBarY = 40;
+
+TEST_F(ScreenScenario, TheVideoInputShowsTheRunningDiscUntilSuspended) {
+  ASSERT_EQ(zel({"mcu", "set", "source", "disc"}).exitCode, 0);
+  Shot before = screenshot();
+  ASSERT_FALSE(before.pixels.empty());
+  ASSERT_NE(start(kProbe, "video"), 0u);
+  ASSERT_TRUE(waitForLog("dev_probe.exe: video started ok=1"));
+  ASSERT_TRUE(screenUntil([](const Shot& s) {
+    uint32_t p = s.at(kRedBarX, kRedBarY);
+    return red(p) > 150 && green(p) < 40 && blue(p) < 40;
+  })) << "no colour bars on the screen";
+  // The picture runs: the scene and the elapsed time change by themselves.
+  Shot first = screenshot();
+  EXPECT_TRUE(screenUntil([&](const Shot& s) { return s.pixels != first.pixels; })) << "the video picture stands still";
+
+  ASSERT_NE(start(kProbe, "set-event video-suspend"), 0u);
+  ASSERT_TRUE(waitForLog("dev_probe.exe: video suspended ok=1"));
+  EXPECT_TRUE(screenUntil([&](const Shot& s) { return s.pixels == before.pixels; })) << "suspended, it still shows";
+  ASSERT_NE(start(kProbe, "set-event video-resume"), 0u);
+  ASSERT_TRUE(waitForLog("dev_probe.exe: video resumed ok=1"));
+  EXPECT_TRUE(screenUntil([](const Shot& s) { return red(s.at(kRedBarX, kRedBarY)) > 150; }));
+}
+
+TEST_F(ScreenScenario, PictureValuesChangeThePicture) {
+  // Saturation 0: the red bar turns grey.
+  ASSERT_NE(start(kProbe, "video 7 7 7 7 0"), 0u);
+  ASSERT_TRUE(waitForLog("dev_probe.exe: video started ok=1"));
+  EXPECT_TRUE(screenUntil([](const Shot& s) {
+    uint32_t p = s.at(kRedBarX, kRedBarY);
+    return red(p) > 20 && std::abs(red(p) - green(p)) < 8 && std::abs(red(p) - blue(p)) < 8;
+  })) << "saturation 0 left colour";
+}
+
+TEST_F(ScreenScenario, TheBacklightDimsTheScreen) {
+  ASSERT_NE(start(kProbe, "video"), 0u);
+  ASSERT_TRUE(waitForLog("dev_probe.exe: video started ok=1"));
+  ASSERT_NE(start(kProbe, "backlight 10"), 0u);
+  ASSERT_TRUE(waitForLog("dev_probe.exe: backlight 10 ok=1"));
+  int bright = 0;
+  ASSERT_TRUE(screenUntil([&](const Shot& s) { return (bright = red(s.at(kRedBarX, kRedBarY))) > 150; }));
+  ASSERT_NE(start(kProbe, "backlight 0"), 0u);
+  ASSERT_TRUE(waitForLog("dev_probe.exe: backlight 0 ok=1"));
+  // The dimmest level still shows, at a fifth of full brightness.
+  EXPECT_TRUE(screenUntil([&](const Shot& s) {
+    int dim = red(s.at(kRedBarX, kRedBarY));
+    return dim > 0 && std::abs(dim - bright / 5) <= 3;
+  })) << "bright red " << bright;
 }
 
 class LinkVerbs : public DeviceScenario {};
