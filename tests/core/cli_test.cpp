@@ -21,6 +21,7 @@ namespace {
 using zel::testing::BoardFixture;
 using zel::testing::buildDir;
 using zel::testing::runProgram;
+using zel::testing::CommandResult;
 
 std::string zelPath() { return buildDir() + "/bin/zel"; }
 
@@ -237,6 +238,35 @@ TEST_F(BoardRobustness, MalformedControlLinesGetAnErrorAndTheBoardStaysUp) {
     EXPECT_NE(answer.find("\"ok\":false"), std::string::npos) << line << " -> " << answer;
   }
   EXPECT_EQ(zel({"ps"}).exitCode, 0);
+}
+
+TEST(DeviceClock, SurvivesARestartOfTheBoard) {
+  char tmpl[] = "/tmp/zelt-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string root = std::string(tmpl) + "/root";
+  auto session = [&](const std::vector<std::string>& verb) {
+    auto board = std::async(std::launch::async, [&] {
+      return runProgram({zelPath(), "up", "--root", root, "--headless", "--no-boot"}, 60000);
+    });
+    CommandResult r;
+    for (int i = 0; i < 1000; ++i) {
+      r = runProgram([&] {
+        std::vector<std::string> argv{zelPath()};
+        argv.insert(argv.end(), verb.begin(), verb.end());
+        argv.insert(argv.end(), {"--root", root});
+        return argv;
+      }());
+      if (r.exitCode != 3) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    runProgram({zelPath(), "down", "--root", root});
+    EXPECT_EQ(board.get().exitCode, 0);
+    return r;
+  };
+  EXPECT_EQ(session({"time", "set", "2031-07-04T08:00:00"}).exitCode, 0);
+  auto later = session({"time", "get"});
+  EXPECT_EQ(later.out.substr(0, 13), "2031-07-04T08") << later.out;
+  std::filesystem::remove_all(tmpl);
 }
 
 TEST(ZelImage, CopiesTheBuiltProgramsUnderTheirDeviceNames) {

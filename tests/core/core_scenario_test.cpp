@@ -134,6 +134,12 @@ TEST_F(CoreScenario, PriorityIsReportedAndCanBeMadeToFail) {
   EXPECT_TRUE(waitForLog("second.exe: priority ok=0 now=251"));
 }
 
+TEST_F(CoreScenario, InvalidHandlesFailHarmlesslyAndTheSystemLooksLikeTheDevice) {
+  ASSERT_NE(start(kProbe, "handles"), 0u);
+  EXPECT_TRUE(waitForLog("close0=0/6 closeInvalid=0/6 wait=0xffffffff/6 set=0 version=5.0/3 memory=1 zeroed=1 "
+                         "path=\\\\ResidentFlash\\\\Test\\\\ceprobe.exe"));
+}
+
 TEST_F(CoreScenario, ExitCodesAreKept) {
   unsigned pid = start(kProbe, "exit 7");
   ASSERT_NE(pid, 0u);

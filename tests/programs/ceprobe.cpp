@@ -196,6 +196,33 @@ int threads() {
   return 0;
 }
 
+// Calls on handles that name nothing fail harmlessly; the system figures are the device's.
+int handlesAndSystem() {
+  BOOL zero = CloseHandle(nullptr);
+  DWORD zeroError = GetLastError();
+  BOOL invalid = CloseHandle(INVALID_HANDLE_VALUE);
+  DWORD invalidError = GetLastError();
+  DWORD wait = WaitForSingleObject(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x1234)), 0);
+  DWORD waitError = GetLastError();
+  BOOL set = SetEvent(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x1234)));
+  OSVERSIONINFO v{};
+  v.dwOSVersionInfoSize = sizeof v;
+  GetVersionEx(&v);
+  MEMORYSTATUS m{};
+  GlobalMemoryStatus(&m);
+  auto* block = static_cast<uint8_t*>(LocalAlloc(LPTR, 64));
+  bool zeroed = block && block[0] == 0 && block[63] == 0;
+  LocalFree(block);
+  char path[MAX_PATH];
+  GetModuleFileName(nullptr, path, MAX_PATH);
+  CeDebugPrintf("close0=%d/%lu closeInvalid=%d/%lu wait=0x%lx/%lu set=%d version=%lu.%lu/%lu memory=%d zeroed=%d path=%s",
+                zero, static_cast<unsigned long>(zeroError), invalid, static_cast<unsigned long>(invalidError),
+                static_cast<unsigned long>(wait), static_cast<unsigned long>(waitError), set,
+                static_cast<unsigned long>(v.dwMajorVersion), static_cast<unsigned long>(v.dwMinorVersion),
+                static_cast<unsigned long>(v.dwPlatformId), m.dwTotalPhys > 0, zeroed, path);
+  return 0;
+}
+
 int mutexHold(const std::string& name) {
   HANDLE m = CreateMutex(nullptr, TRUE, name.c_str());
   CeDebugPrintf("holding %s error=%lu", name.c_str(), static_cast<unsigned long>(GetLastError()));
@@ -290,6 +317,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "event-wait") return eventWait(arg(1), static_cast<DWORD>(num(2)));
   if (c == "event-pulse") return eventPulse(arg(1));
   if (c == "threads") return threads();
+  if (c == "handles") return handlesAndSystem();
   if (c == "mutex-hold") return mutexHold(arg(1));
   if (c == "mutex-wait") return mutexWait(arg(1));
   if (c == "snapshot") return snapshot();
