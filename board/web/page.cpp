@@ -1,11 +1,15 @@
 #include "web/page.h"
 
+#include "web/page_extensions.h"
+
 namespace zel::web {
 
 namespace {
 // The screen is drawn at twice its size with crisp pixels; the mouse is the finger.
 // The faceplate keys and the microcontroller's panel have their own places, filled
-// by the devices page script when it is there.
+// by the scripts other modules register (page_extensions.h); they run before this
+// page's own script, so they call window.zelSend and window.zelOnMessage only later,
+// from their event handlers or a DOMContentLoaded listener.
 const char* const kPage = R"PAGE(<!doctype html>
 <html lang="en">
 <head>
@@ -37,6 +41,7 @@ const char* const kPage = R"PAGE(<!doctype html>
   </section>
 </main>
 <div id="status">connecting</div>
+<!--zel:module-scripts-->
 <script>
 (() => {
   const screen = document.getElementById('screen');
@@ -45,7 +50,9 @@ const char* const kPage = R"PAGE(<!doctype html>
   const status = document.getElementById('status');
   let socket = null;
   let frames = 0;
+  const listeners = [];
   window.zelFrames = () => frames;
+  window.zelOnMessage = (fn) => listeners.push(fn);
 
   function connect() {
     socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws');
@@ -60,6 +67,8 @@ const char* const kPage = R"PAGE(<!doctype html>
           log.append(m.log + '\n');
           while (log.childNodes.length > 2000) log.removeChild(log.firstChild);
           if (stick) log.scrollTop = log.scrollHeight;
+        } else {
+          for (const fn of listeners) fn(m);
         }
         return;
       }
@@ -91,8 +100,12 @@ const char* const kPage = R"PAGE(<!doctype html>
 )PAGE";
 }  // namespace
 
-const std::string& pageHtml() {
-  static const std::string page = kPage;
+std::string pageHtml() {
+  std::string page = kPage;
+  std::string scripts;
+  for (const std::string& s : pageScripts()) scripts += "<script>\n" + s + "\n</script>\n";
+  const std::string marker = "<!--zel:module-scripts-->\n";
+  page.replace(page.find(marker), marker.size(), scripts);
   return page;
 }
 

@@ -1,9 +1,10 @@
-// The simulator page: one HTML document with its script and style.
+// The simulator page: one HTML document with its script and style, and the scripts
+// other modules registered.
 #pragma once
 #include <string>
 
 namespace zel::web {
 
-const std::string& pageHtml();
+std::string pageHtml();
 
 }  // namespace zel::web

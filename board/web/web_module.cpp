@@ -4,6 +4,7 @@
 
 #include "core/board.h"
 #include "core/module.h"
+#include "web/page_extensions.h"
 #include "web/web_server.h"
 #include "wm/window_service.h"
 
@@ -13,23 +14,26 @@ namespace {
 
 constexpr const char* kDefaultAddress = "127.0.0.1:8480";
 
-std::optional<wm::TouchAction> touchActionOf(const std::string& s) {
-  if (s == "down") return wm::TouchAction::Down;
-  if (s == "move") return wm::TouchAction::Move;
-  if (s == "up") return wm::TouchAction::Up;
-  return std::nullopt;
-}
-
-// Runs on the server's thread: what a page asks for is done on the board's loop.
+// Runs on the server's thread: a page's request is done on the board's loop by the
+// command registered under its name.
 void pageRequest(board::Board& board, const std::string& text) {
   auto j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object() || j.value("cmd", std::string()) != "touch") return;
-  auto action = touchActionOf(j.value("action", std::string()));
-  if (!action || !j["x"].is_number_integer() || !j["y"].is_number_integer()) return;
-  wm::Point p{j["x"].get<int>(), j["y"].get<int>()};
-  board.loop().post([a = *action, p] {
-    if (auto* windows = wm::windowService()) windows->touch(a, p);
+  if (!j.is_object() || !j.contains("cmd") || !j["cmd"].is_string()) return;
+  PageCommand command = pageCommand(j["cmd"].get<std::string>());
+  if (!command) return;
+  board.loop().post([command, j] {
+    // A page sent fields of the wrong type: its request is dropped, the board stays up.
+    try {
+      command(j);
+    } catch (const nlohmann::json::exception&) {
+    }
   });
+}
+
+void touch(const nlohmann::json& r) {
+  auto action = wm::parseTouchAction(r.value("action", std::string()));
+  if (!action || !r["x"].is_number_integer() || !r["y"].is_number_integer()) return;
+  if (auto* windows = wm::windowService()) windows->touch(*action, {r["x"].get<int>(), r["y"].get<int>()});
 }
 
 void install(board::Board& board) {
@@ -47,6 +51,8 @@ void install(board::Board& board) {
     return;
   }
   board.setHttpAddress(server->url());
+  registerPageCommand("touch", touch);
+  setBroadcaster([server](const std::string& text) { server->publishText(text); });
   board.log().follow([server](const std::string& line) { server->publishLog(line); });
   // Every module is installed by the time the loop runs.
   board.loop().post([server] {

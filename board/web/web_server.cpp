@@ -291,12 +291,18 @@ void WebServer::publishFrame(std::vector<uint32_t> pixels, int width, int height
 }
 
 void WebServer::publishLog(const std::string& line) {
-  auto m = std::make_shared<const std::string>(nlohmann::json{{"log", line}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  auto m = std::make_shared<const std::string>(
+      nlohmann::json{{"log", line}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   net::post(impl_->io, [this, m] {
     impl_->logTail.push_back(m);
     if (impl_->logTail.size() > kLogTail) impl_->logTail.pop_front();
     impl_->forEachSocket([&](PageSocket& s) { s.send(false, m); });
   });
+}
+
+void WebServer::publishText(std::string text) {
+  auto m = std::make_shared<const std::string>(std::move(text));
+  net::post(impl_->io, [this, m] { impl_->forEachSocket([&](PageSocket& s) { s.send(false, m); }); });
 }
 
 }  // namespace zel::web

@@ -32,6 +32,8 @@ class WebServer {
   // Thread-safe. A frame of 0x00RRGGBB pixels; pages that are behind get the newest only.
   void publishFrame(std::vector<uint32_t> pixels, int width, int height);
   void publishLog(const std::string& line);
+  // Thread-safe. A text message (a JSON object) to every page.
+  void publishText(std::string text);
 
  private:
   std::unique_ptr<ServerState> impl_;

@@ -62,6 +62,13 @@ class Canvas {
 
 }  // namespace
 
+std::optional<TouchAction> parseTouchAction(const std::string& name) {
+  if (name == "down") return TouchAction::Down;
+  if (name == "move") return TouchAction::Move;
+  if (name == "up") return TouchAction::Up;
+  return std::nullopt;
+}
+
 Point calibrationTarget(int step) {
   static constexpr Point targets[SystemBoxes::kCalibrationTargets] = {
       {kScreenWidth / 2, kScreenHeight / 2},

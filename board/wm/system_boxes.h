@@ -28,6 +28,8 @@ struct BoxInfo {
 };
 
 enum class TouchAction { Down, Move, Up };
+// "down", "move" or "up"; nothing for anything else.
+std::optional<TouchAction> parseTouchAction(const std::string& name);
 
 class SystemBoxes {
  public:

@@ -54,12 +54,6 @@ std::optional<uint32_t> messageOf(AtomTable& atoms, const json& msg) {
   return atom ? std::optional(atom) : std::nullopt;
 }
 
-std::optional<TouchAction> touchActionOf(const std::string& s) {
-  if (s == "down") return TouchAction::Down;
-  if (s == "move") return TouchAction::Move;
-  if (s == "up") return TouchAction::Up;
-  return std::nullopt;
-}
 }  // namespace
 
 void installWindowControlVerbs(board::Board& board, WindowService& service) {
@@ -102,7 +96,7 @@ void installWindowControlVerbs(board::Board& board, WindowService& service) {
   });
 
   brd->registerControl("touch", [=](Request r) {
-    auto action = touchActionOf(r->args.at("action").get<std::string>());
+    auto action = parseTouchAction(r->args.at("action").get<std::string>());
     if (!action) return r->fail("touch action must be down, move or up");
     svc->touch(*action, Point{r->args.at("x").get<int>(), r->args.at("y").get<int>()});
     r->reply();
