@@ -88,6 +88,8 @@ TEST_F(ZelVerbs, QueueWriteAndWatchSpeakTheRecordLayout) {
 
 TEST_F(ZelVerbs, MalformedControlRequestsLeaveTheBoardUp) {
   EXPECT_EQ(zel({"kill", "no-such.exe"}).exitCode, 1);
+  EXPECT_EQ(zel({"kill", "nk.exe"}).exitCode, 1) << "system entries cannot be ended";
+  EXPECT_EQ(zel({"wait", "--log", "no line says this", "--timeout", "200"}).exitCode, 1);
   EXPECT_EQ(zel({"queue", "write", "NOQ", "--hex", "00"}).exitCode, 1);
   EXPECT_EQ(zel({"ps"}).exitCode, 0);
 }
