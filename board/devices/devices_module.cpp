@@ -1,6 +1,7 @@
 // The devices module: one hub per board, its ops and its control verbs.
 #include "core/module.h"
 #include "devices/device_handlers.h"
+#include "devices/faceplate.h"
 #include "devices/screen_feed.h"
 
 namespace zel::devices {
@@ -11,6 +12,8 @@ void install(board::Board& board) {
   // after another leaves the old hub alone: its board, loop and timers are gone.
   static std::unique_ptr<DeviceHub> hub;
   static std::unique_ptr<ScreenFeed> screen;
+  static std::unique_ptr<Faceplate> faceplate;
+  (void)faceplate.release();
   (void)screen.release();
   (void)hub.release();
   hub = std::make_unique<DeviceHub>(board);
@@ -26,6 +29,7 @@ void install(board::Board& board) {
   hub->onScreenChange([s = screen.get()] { s->changed(); });
   // Once every module is installed the screen exists: it starts at the kept backlight.
   board.loop().post([s = screen.get()] { s->changed(); });
+  faceplate = std::make_unique<Faceplate>(*hub);
 }
 }  // namespace
 

@@ -1,0 +1,97 @@
+// The faceplate on the simulator page in headless Chromium: its keys reach the
+// microcontroller model (its own keys) or the programs (key frames), the knob turns
+// the volume, and the panel shows the model's state and its main events.
+//   node faceplate_page_test.mjs   (ZEL_BUILD names the build folder)
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const kSkip = 77;
+const kPatienceMs = 20000;
+
+// The page tests share one installation of playwright-core (scripts/setup).
+const here = dirname(fileURLToPath(import.meta.url));
+let chromium;
+try {
+  ({ chromium } = createRequire(join(here, '..', '..', 'board', 'web', 'tests', 'package.json'))('playwright-core'));
+} catch {
+  console.error('playwright-core is not installed (scripts/setup installs it)');
+  process.exit(kSkip);
+}
+const browserPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(existsSync);
+if (!browserPath) {
+  console.error('no system Chromium');
+  process.exit(kSkip);
+}
+
+const build = process.env.ZEL_BUILD;
+if (!build) throw new Error('ZEL_BUILD is not set');
+const zelPath = join(build, 'bin', 'zel');
+const base = mkdtempSync(join(tmpdir(), 'zel-face-'));
+const root = join(base, 'root');
+const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
+
+async function until(what, condition) {
+  const deadline = Date.now() + kPatienceMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+const board = spawn(zelPath, ['up', '--root', root, '--headless', '--no-boot', '--http', '127.0.0.1:0'],
+                    { stdio: ['ignore', 'pipe', 'inherit'] });
+let output = '';
+board.stdout.on('data', (d) => { output += d; });
+let browser;
+let failed = false;
+try {
+  const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
+  if (url === 'none') throw new Error('the board serves no page');
+  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
+  const page = await browser.newPage({ viewport: { width: 1600, height: 900 } });
+  await page.goto(url);
+
+  for (const k of ['HOME', 'NAVI', 'BACK', 'AUDIO', 'DISP', 'SRC', 'MUTE', 'UP', 'DOWN', 'LEFT', 'RIGHT', 'ENTER'])
+    await page.locator(`button[data-key="${k}"]`).waitFor({ timeout: kPatienceMs });
+
+  // A key the programs handle arrives as a key frame.
+  await page.click('button[data-key="HOME"]');
+  zel('wait', '--rx', '17060200C3', '--timeout', String(kPatienceMs));
+
+  // The knob: one notch up.
+  const volume = () => zel('mcu', 'get', 'volume').trim();
+  if (volume() !== 'volume 20') throw new Error('unexpected start ' + volume());
+  await page.hover('#volume-knob');
+  await page.mouse.wheel(0, -100);
+  await until('the volume to rise', () => volume() === 'volume 21');
+  await until('the knob to show it', async () => (await page.textContent('#volume-value')) === '21');
+
+  // The model's own keys, and its state and events on the panel.
+  await page.click('button[data-key="MUTE"]');
+  await until('mute', () => zel('mcu', 'get', 'mute').trim() === 'mute on');
+  await page.click('button[data-key="SRC"]');
+  await until('a source change on the panel', async () =>
+    /source media -> \w+/.test(await page.textContent('#model-events')));
+  zel('mcu', 'set', 'brake', 'off');
+  await until('the brake on the panel', async () =>
+    (await page.textContent('#model-events')).includes('brake on -> off'));
+  const row = await page.textContent('#model-state tr[data-field="mute"]');
+  if (!row.includes('on')) throw new Error('the panel shows mute as ' + row);
+  console.log('faceplate page test passed');
+} catch (e) {
+  failed = true;
+  console.error(e.message);
+  console.error(output);
+} finally {
+  if (browser) await browser.close();
+  try { zel('down'); } catch {}
+  await new Promise((r) => { if (board.exitCode !== null) r(); else board.on('exit', r); });
+  rmSync(base, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
