@@ -1,0 +1,27 @@
+// igopna: stands in for the navigation product. One full-screen window of class
+// "iGO 2006"; the program ends when that window receives WM_DESTROY.
+#include "ce/ce.h"
+#include "navigation_window.h"
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
+  WNDCLASS windowClass{};
+  windowClass.lpfnWndProc = navigation::MainWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = navigation::MAIN_WINDOW_CLASS;
+  if (!RegisterClass(&windowClass)) {
+    OutputDebugString("[igopna] RegisterClass failed\r\n");
+    return 1;
+  }
+  HWND window = CreateWindow(navigation::MAIN_WINDOW_CLASS, "iGO", WS_POPUP | WS_VISIBLE, 0, 0,
+                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                             instance, nullptr);
+  if (window == nullptr) {
+    OutputDebugString("[igopna] CreateWindow failed\r\n");
+    return 1;
+  }
+  SetForegroundWindow(window);
+  OutputDebugString("[igopna] running\r\n");
+  MSG message;
+  while (GetMessage(&message, nullptr, 0, 0)) DispatchMessage(&message);
+  return static_cast<int>(message.wParam);
+}

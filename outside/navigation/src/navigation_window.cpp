@@ -1,0 +1,53 @@
+#include "navigation_window.h"
+
+#include "ce/ce.h"
+#include "map_painter.h"
+#include "map_view.h"
+
+namespace navigation {
+
+namespace {
+// One window per process, driven from its one thread.
+MapView view;
+
+void onKey(HWND window, UINT message, WPARAM code) {
+  CeDebugPrintf("[igopna] %s %u\r\n", message == WM_KEYDOWN ? "WM_KEYDOWN" : "WM_KEYUP",
+                static_cast<unsigned>(code));
+  if (message == WM_KEYDOWN && view.onKey(static_cast<unsigned>(code))) {
+    CeDebugPrintf("[igopna] view %d,%d zoom %d\r\n", view.centreX(), view.centreY(), view.zoom());
+    InvalidateRect(window, nullptr, FALSE);
+  }
+}
+
+void onPaint(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  paintMap(dc, client, view);
+  EndPaint(window, &paint);
+}
+}  // namespace
+
+LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      onKey(window, message, wParam);
+      return 0;
+    case SOURCE_CHANGED_MESSAGE:
+      OutputDebugString("[igopna] message 0xC3\r\n");
+      return 0;
+    case WM_PAINT:
+      onPaint(window);
+      return 0;
+    case WM_DESTROY:
+      OutputDebugString("[igopna] WM_DESTROY\r\n");
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace navigation
