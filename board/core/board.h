@@ -68,9 +68,9 @@ class Board {
   // Called when a process has gone (crashed, ended, killed or disconnected), after
   // the core has released its own objects.
   void onProcessGone(std::function<void(Process&)> hook) { goneHooks_.push_back(std::move(hook)); }
-  // Called when reboot() begins, before the processes are ended.
   // A module that cannot work with the configuration makes start() fail with `why`.
   void refuseStart(std::string why) { startRefusal_ = std::move(why); }
+  // Called when reboot() begins, before the processes are ended.
   void onReboot(std::function<void()> hook) { rebootHooks_.push_back(std::move(hook)); }
   // Called after an SD card was inserted or removed.
   void onDeviceChange(std::function<void()> hook) { deviceChangeHooks_.push_back(std::move(hook)); }
