@@ -2,6 +2,7 @@
 #include "devices/device_handlers.h"
 
 #include "core/core_handlers.h"
+#include "devices/sound_relay.h"
 #include "proto/device_ops.h"
 
 namespace zel::devices {
@@ -107,6 +108,9 @@ void installDeviceHandlers(DeviceHub& hub) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%X", flags);
     board.log().write(call.process.exeName, "PlaySound " + what + " flags " + hex);
+    if (wave.empty()) return;
+    if (isWaveImage(wave)) relaySound(wave);
+    else board.log().write(call.process.exeName, "PlaySound: not a WAVE image, not played");
   });
 }
 

@@ -3,6 +3,7 @@
 #include "devices/device_handlers.h"
 #include "devices/faceplate.h"
 #include "devices/screen_feed.h"
+#include "devices/sound_relay.h"
 
 namespace zel::devices {
 
@@ -24,6 +25,7 @@ void install(board::Board& board) {
   }
   installDeviceHandlers(*hub);
   installLinkVerbs(*hub);
+  installSoundRelay();
   board.onDeviceChange([h = hub.get()] { h->deviceChanged(); });
   screen = std::make_unique<ScreenFeed>(*hub);
   hub->onScreenChange([s = screen.get()] { s->changed(); });

@@ -11,6 +11,7 @@
 //                                   "video-resume" events, holding it open
 //   dev_probe backlight LEVEL       sets the backlight level 0..10
 //   dev_probe set-event NAME        sets the named event NAME
+//   dev_probe sound                 plays a short WAVE image from memory
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -208,6 +209,14 @@ int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "notify") return notify(arg(1));
   if (c == "video") return video({w.begin() + 1, w.end()});
   if (c == "backlight") return backlight(std::stoi(arg(1)));
+  if (c == "sound") {
+    // RIFF header, a PCM format chunk (8 kHz mono 8-bit) and 8 samples of silence.
+    static const uint8_t kWave[] = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0,
+                                    0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 'd', 'a', 't',
+                                    'a', 8, 0, 0, 0, 128, 128, 128, 128, 128, 128, 128, 128};
+    CeDebugPrintf("sound ok=%d", PlaySound(reinterpret_cast<LPCTSTR>(kWave), nullptr, SND_MEMORY | SND_ASYNC));
+    return 0;
+  }
   if (c == "set-event") {
     HANDLE e = CreateEvent(nullptr, FALSE, FALSE, arg(1).c_str());
     CeDebugPrintf("set %s ok=%d", arg(1).c_str(), SetEvent(e));

@@ -1,9 +1,10 @@
 // The faceplate on the simulator page in headless Chromium: its keys reach the
 // microcontroller model (its own keys) or the programs (key frames), the knob turns
-// the volume, and the panel shows the model's state and its main events.
+// the volume, the panel shows the model's state and its main events, and a program's
+// sound reaches the page.
 //   node faceplate_page_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -32,6 +33,8 @@ if (!build) throw new Error('ZEL_BUILD is not set');
 const zelPath = join(build, 'bin', 'zel');
 const base = mkdtempSync(join(tmpdir(), 'zel-face-'));
 const root = join(base, 'root');
+mkdirSync(join(root, 'ResidentFlash', 'Test'), { recursive: true });
+copyFileSync(join(build, 'bin', 'dev_probe'), join(root, 'ResidentFlash', 'Test', 'dev_probe.exe'));
 const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
 
 async function until(what, condition) {
@@ -83,6 +86,10 @@ try {
     (await page.textContent('#model-events')).includes('brake on -> off'));
   const row = await page.textContent('#model-state tr[data-field="mute"]');
   if (!row.includes('on')) throw new Error('the panel shows mute as ' + row);
+
+  // A program's sound from memory reaches the page.
+  zel('start', '\\ResidentFlash\\Test\\dev_probe.exe', 'sound');
+  await until('the sound on the page', async () => (await page.evaluate(() => window.zelSoundsPlayed())) === 1);
   console.log('faceplate page test passed');
 } catch (e) {
   failed = true;

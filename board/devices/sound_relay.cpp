@@ -1,0 +1,52 @@
+#include "devices/sound_relay.h"
+
+#include <cstring>
+
+#include "web/page_extensions.h"
+
+namespace zel::devices {
+
+namespace {
+const char* const kScript = R"JS(
+(() => {
+  let played = 0;
+  window.zelSoundsPlayed = () => played;
+  function listen() {
+    window.zelOnMessage((m) => {
+      if (!m.sound) return;
+      played++;
+      // A page nobody has clicked yet may not be allowed to play: the sound is lost, not the page.
+      new Audio('data:audio/wav;base64,' + m.sound.wave).play().catch(() => {});
+    });
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', listen);
+  else listen();
+})();
+)JS";
+}  // namespace
+
+std::string base64(std::span<const uint8_t> bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t chunk = uint32_t{bytes[i]} << 16;
+    if (i + 1 < bytes.size()) chunk |= uint32_t{bytes[i + 1]} << 8;
+    if (i + 2 < bytes.size()) chunk |= bytes[i + 2];
+    out += kDigits[(chunk >> 18) & 63];
+    out += kDigits[(chunk >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(chunk >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[chunk & 63] : '=';
+  }
+  return out;
+}
+
+bool isWaveImage(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+}
+
+void installSoundRelay() { web::registerPageScript("sound", kScript); }
+
+void relaySound(std::span<const uint8_t> wave) { web::broadcastToPages({{"sound", {{"wave", base64(wave)}}}}); }
+
+}  // namespace zel::devices
