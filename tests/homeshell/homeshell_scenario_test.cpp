@@ -385,4 +385,38 @@ TEST_F(HomeShellScenario, LastAppSevenStartsTheCalculator) {
   EXPECT_EQ(lastApp(), std::string("\x07\0\0\0", 4));
 }
 
+class HomeShellWithASlowLinkHub : public HomeShellScenario {
+ protected:
+  void SetUp() override {
+    HomeShellScenario::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(install("slow_linkhub", "\\ResidentFlash\\App\\LinkHub.exe"));
+  }
+  void let(const char* file) { std::ofstream(hostPath(std::string("\\ResidentFlash\\") + file)).put('1'); }
+};
+
+TEST_F(HomeShellWithASlowLinkHub, ScreenAnswersTouchesWhileTheRegistrationWaits) {
+  let("hub-window");
+  ASSERT_NE(start(kShell), 0u);
+  ASSERT_TRUE(waitForLog("LinkHub\\.exe: window up"));
+  ASSERT_EQ(zel({"wait", "--window", "ZEV_OZUZMENU/ZEV_OZUZ", "--timeout", "20000"}).exitCode, 0);
+  home = stableScreen();
+  ASSERT_TRUE(home.width);
+  EXPECT_TRUE(openUtilityMenu().width);
+  EXPECT_EQ(boardOutput().find("registered"), std::string::npos);
+
+  let("hub-go");
+  EXPECT_TRUE(waitForLog("LinkHub\\.exe: registered 2"));
+}
+
+TEST_F(HomeShellWithASlowLinkHub, RegistrationWaitsForTheLinkManagersWindow) {
+  ASSERT_NE(start(kShell), 0u);
+  ASSERT_EQ(zel({"wait", "--window", "ZEV_OZUZMENU/ZEV_OZUZ", "--timeout", "20000"}).exitCode, 0);
+  ASSERT_TRUE(stableScreen().width);
+  let("hub-window");
+  ASSERT_TRUE(waitForLog("LinkHub\\.exe: window up"));
+  let("hub-go");
+  EXPECT_TRUE(waitForLog("LinkHub\\.exe: registered 2"));
+}
+
 }  // namespace
