@@ -4,7 +4,8 @@
 // frame's emission time is known; the board delivers, logs and signals as for any link.
 //   bench/spi_link_bench  (starts a board of its own in a temporary root)
 // Counters: frames/s read and frames lost (throughput); p50/p99 in microseconds from
-// a frame's emission to its bytes being read (latency at 5,000 frames/s).
+// a frame's emission to its bytes being read (latency at 5,000 frames/s). The board's
+// own part alone (model, frame log, driver, no process in between) is measured too.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -20,6 +21,8 @@
 
 #include "bench_board.h"
 #include "ce/ce.h"
+#include "devices/frame_log.h"
+#include "devices/spi_device.h"
 #include "mcu/frame.h"
 #include "mcu/model.h"
 
@@ -243,6 +246,42 @@ void BM_EmissionToReadableAt5000PerSecond(benchmark::State& state) {
   reportPercentiles(state, latency);
 }
 BENCHMARK(BM_EmissionToReadableAt5000PerSecond)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Inside the board: from the model's emission through the frame log into the driver,
+// until the bytes are readable (the data-ready hook ran), and read out again.
+void BM_ModelThroughDriverInsideTheBoard(benchmark::State& state) {
+  zel::devices::FrameLog frameLog([] { return int64_t{0}; });
+  Clock::time_point emitted;
+  std::vector<double> latency;
+  size_t signals = 0;
+  zel::devices::SpiDevice spi({[&] {
+                                 ++signals;
+                                 latency.push_back(
+                                     std::chrono::duration<double, std::micro>(Clock::now() - emitted).count());
+                               },
+                               nullptr, nullptr, nullptr});
+  zel::mcu::Model::Hooks hooks;
+  hooks.output = [&](std::span<const uint8_t> frame) {
+    emitted = Clock::now();
+    frameLog.received(frame);
+    spi.deliver(frame);
+  };
+  zel::mcu::Model model(zel::mcu::defaultProfile(), "", hooks);
+  model.advance(std::chrono::milliseconds(0));
+  (void)spi.read(1 << 20);
+  latency.clear();
+  size_t frames = 0, bytes = 0;
+  for (auto _ : state) {
+    model.onCommandBytes(kAudioQuery);
+    bytes += spi.read(4096).size();
+    ++frames;
+  }
+  state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["signals_per_frame"] = static_cast<double>(signals) / static_cast<double>(frames);
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  reportPercentiles(state, latency);
+}
+BENCHMARK(BM_ModelThroughDriverInsideTheBoard);
 
 }  // namespace
 
