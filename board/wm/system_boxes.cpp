@@ -1,6 +1,7 @@
 #include "wm/system_boxes.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ce/gdi.h"
 #include "gdi/surface_dc.h"
@@ -17,6 +18,7 @@ constexpr int kCaptionHeight = 26;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 30;
 constexpr int kCrossArm = 12;
+constexpr int kTargetReach = 24;
 constexpr uint32_t kIdOk = 1;
 constexpr uint32_t kIdCancel = 2;
 constexpr uint32_t kIdYes = 6;
@@ -156,7 +158,10 @@ bool SystemBoxes::touch(TouchAction action, Point p) {
   if (boxes_.empty()) return false;
   Box& box = boxes_.back();
   if (box.request.calibration) {
-    if (action != TouchAction::Up) return false;
+    Point t = calibrationTarget(box.step);
+    // A touch far from the cross is no calibration point; the cross stays.
+    if (action != TouchAction::Up || std::abs(p.x - t.x) > kTargetReach || std::abs(p.y - t.y) > kTargetReach)
+      return false;
     if (++box.step < kCalibrationTargets) {
       draw(box);
       return true;

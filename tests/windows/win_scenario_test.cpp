@@ -343,7 +343,9 @@ TEST_F(MessageBoxScenario, TouchingOkAnswersTheBox) {
 TEST_F(MessageBoxScenario, CalibrationReturnsOnceEveryTargetWasTouched) {
   ASSERT_NE(start(kProbe, "calibrate"), 0u);
   ASSERT_TRUE(waitForLog("touch calibration", kPatienceMs));
-  for (int i = 0; i < 5; ++i) ASSERT_EQ(zel({"tap", "240", "136"}).exitCode, 0);
+  // The centre, then the corners an eighth of the screen in, counter-clockwise.
+  const char* const targets[][2] = {{"240", "136"}, {"60", "34"}, {"60", "238"}, {"420", "238"}, {"420", "34"}};
+  for (auto& t : targets) ASSERT_EQ(zel({"tap", t[0], t[1]}).exitCode, 0);
   EXPECT_TRUE(waitForLog("calibrated 1", kPatienceMs));
 }
 
