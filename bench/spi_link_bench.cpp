@@ -23,12 +23,14 @@
 #include "ce/ce.h"
 #include "devices/frame_log.h"
 #include "devices/spi_device.h"
+#include "percentiles.h"
 #include "mcu/frame.h"
 #include "mcu/model.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using zel::bench::reportPercentiles;
 
 // The model's answer to AUDIO_QUERY: one audio status frame.
 const zel::mcu::Bytes kAudioQuery = zel::mcu::buildCommandFrame(0, 1, 0x0C);
@@ -188,14 +190,6 @@ class Reader {
   HANDLE thread_ = nullptr;
   ReaderJob job_{};
 };
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& us) {
-  if (us.empty()) return;
-  std::sort(us.begin(), us.end());
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-  state.counters["max_us"] = us.back();
-}
 
 // As fast as the model emits: the reader must keep up with every frame.
 void BM_ModelFramesToReader(benchmark::State& state) {
