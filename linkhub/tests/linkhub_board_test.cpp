@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "board_fixture.h"
@@ -124,6 +125,52 @@ TEST_F(LinkHubOnBoard, IgnoresARecordPointerFromAnotherProcess) {
   EXPECT_TRUE(waitForQueueEmpty("ZEL_COMMANDQUEUE"));
   EXPECT_TRUE(waitForPs([](const std::string& ps) { return ps.find("LinkHub.exe") != std::string::npos; }));
   EXPECT_FALSE(std::regex_search(boardOutput(), std::regex("LinkHub.exe \\(pid \\d+\\) crashed")));
+}
+
+TEST_F(LinkHubOnBoard, WindowIsTitledWithTheProgramName) {
+  const std::regex hubWindow("\"ZEL_LINKHUB\" +\"LinkHub\" ");
+  EXPECT_TRUE(std::regex_search(zel({"windows"}).out, hubWindow)) << zel({"windows"}).out;
+}
+
+// With the navigation stand-in in front: the foreground is navigation, and
+// registering id 10 closes every listed program but the home shell, opening no queue.
+class LinkHubWithNavigation : public LinkHubOnBoard {
+ protected:
+  void SetUp() override {
+    LinkHubOnBoard::SetUp();
+    ASSERT_TRUE(install("igopna", "\\ResidentFlash\\IGO\\igopna.exe"));
+  }
+  void startNavigation() {
+    ASSERT_NE(start("\\ResidentFlash\\IGO\\igopna.exe"), 0u);
+    ASSERT_TRUE(waitForLog("igopna.exe: \\[igopna\\] running"));
+  }
+  static std::string queueNames(const std::string& list) {
+    std::string names;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) names += line.substr(0, line.find(' ')) + "\n";
+    return names;
+  }
+};
+
+TEST_F(LinkHubWithNavigation, NavigationInFrontClassifiesAsNavigation) {
+  startNavigation();
+  ASSERT_NE(start("\\ResidentFlash\\Test\\link_client.exe", "--classify"), 0u);
+  EXPECT_TRUE(waitForLog("link_client: foreground 10\\b"));
+}
+
+TEST_F(LinkHubWithNavigation, RegisteringNavigationClosesAllButTheHomeShell) {
+  ASSERT_TRUE(registerClient("ZEV_OZUZMENU", 2));
+  ASSERT_TRUE(registerClient("ZEL_CALENDAR", 9));
+  startNavigation();
+  const std::string queuesBefore = queueNames(zel({"queue", "list"}).out);
+  ASSERT_TRUE(registerClient("ZEL_NAVI_PROBE", 10));
+  EXPECT_TRUE(waitForLog("link_client: WM_DESTROY ZEL_CALENDAR"));
+  EXPECT_EQ(queueNames(zel({"queue", "list"}).out), queuesBefore);
+  const std::string log = boardOutput();
+  EXPECT_EQ(log.find("link_client: WM_DESTROY ZEV_OZUZMENU"), std::string::npos);
+  // Navigation is not in the manager's table, so it is not closed either.
+  EXPECT_EQ(log.find("[igopna] WM_DESTROY"), std::string::npos);
+  EXPECT_NE(zel({"windows"}).out.find("\"iGO 2006\""), std::string::npos);
 }
 
 // A reader whose priority cannot be raised goes on reading at the priority it has.

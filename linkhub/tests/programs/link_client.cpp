@@ -2,7 +2,8 @@
 //   link_client CLASS ID          opens a window of CLASS, registers as application ID
 //                                 and reports what the manager does to it;
 //   link_client --claim CLASS ID  registers someone else's window of CLASS as ID;
-//   link_client --forge           sends the manager a UM_LINKMSG pointing nowhere.
+//   link_client --forge           sends the manager a UM_LINKMSG pointing nowhere;
+//   link_client --classify        reports which application the foreground window is.
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -14,7 +15,9 @@
 namespace {
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
-    OutputDebugString("link_client: WM_DESTROY\r\n");
+    char windowClass[64] = {};
+    GetClassName(window, windowClass, sizeof windowClass);
+    CeDebugPrintf("link_client: WM_DESTROY %s\r\n", windowClass);
     PostQuitMessage(0);
     return 0;
   }
@@ -31,6 +34,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR commandLine, int) {
     HWND hub = FindWindow(LINKHUB_WINDOW_CLASS, nullptr);
     SendMessage(hub, UM_LINKMSG, 0x1234, sizeof(LinkMessage));
     OutputDebugString(hub ? "link_client: forged\r\n" : "link_client: no hub\r\n");
+    return 0;
+  }
+  if (windowClass == "--classify") {
+    CeDebugPrintf("link_client: foreground %d\r\n", static_cast<int>(ClassifyForeground()));
     return 0;
   }
   if (windowClass == "--claim") {
