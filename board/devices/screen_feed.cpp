@@ -1,6 +1,7 @@
 #include "devices/screen_feed.h"
 
 #include "devices/device_hub.h"
+#include "mcu/model.h"
 #include "wm/window_service.h"
 
 namespace zel::devices {
@@ -42,10 +43,15 @@ void ScreenFeed::changed() {
 
 void ScreenFeed::renderPicture() {
   std::optional<mcu::DiscStatus> player;
+  std::string caption = "EXTERNAL LINK";
   std::string notBuiltIn;
   hub_.modelTouched();  // brings the player's elapsed time up to now
-  if (mcu::Model* model = hub_.model(notBuiltIn)) player = model->disc();
-  picture_.render(player, hub_.video().state().applied);
+  if (mcu::Model* model = hub_.model(notBuiltIn)) {
+    std::string source = model->get("source").value_or("");
+    if (source == "disc") player = model->disc();
+    caption = source == "av" ? "AV INPUT" : "NO VIDEO SOURCE";
+  }
+  picture_.render(player, caption, hub_.video().state().applied);
 }
 
 }  // namespace zel::devices

@@ -37,12 +37,13 @@ void text(cairo_t* cr, double x, double y, double size, const std::string& s) {
 }
 }  // namespace
 
-void VideoPicture::render(const std::optional<mcu::DiscStatus>& player, const PictureValues& values) {
-  drawScene(player);
+void VideoPicture::render(const std::optional<mcu::DiscStatus>& player, const std::string& caption,
+                          const PictureValues& values) {
+  drawScene(player, caption);
   applyValues(values);
 }
 
-void VideoPicture::drawScene(const std::optional<mcu::DiscStatus>& player) {
+void VideoPicture::drawScene(const std::optional<mcu::DiscStatus>& player, const std::string& caption) {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
                                                                  CAIRO_FORMAT_RGB24, kWidth, kHeight, kWidth * 4);
   cairo_t* cr = cairo_create(surface);
@@ -59,7 +60,7 @@ void VideoPicture::drawScene(const std::optional<mcu::DiscStatus>& player) {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   setColour(cr, 0xFFFFFF);
   if (!player || player->medium == 0) {
-    text(cr, 24, kHeight * 0.75, 26, player ? "NO DISC" : "VIDEO INPUT");
+    text(cr, 24, kHeight * 0.75, 26, player ? "NO DISC" : caption);
   } else {
     const mcu::DiscStatus& p = *player;
     // The scene runs on play time: it stands still while paused or stopped.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "devices/video_input_device.h"
@@ -17,13 +18,14 @@ class VideoPicture {
   static constexpr int kWidth = 480;
   static constexpr int kHeight = 272;
 
-  // `player` is empty when no built-in disc player feeds the input (an external link).
-  void render(const std::optional<mcu::DiscStatus>& player, const PictureValues& values);
+  // `player` is the disc player while the disc is the source; otherwise `caption` says
+  // what feeds the input (the AV input, no source, an external link).
+  void render(const std::optional<mcu::DiscStatus>& player, const std::string& caption, const PictureValues& values);
 
   const std::vector<uint32_t>& pixels() const { return pixels_; }
 
  private:
-  void drawScene(const std::optional<mcu::DiscStatus>& player);
+  void drawScene(const std::optional<mcu::DiscStatus>& player, const std::string& caption);
   void applyValues(const PictureValues& values);
 
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kWidth * kHeight);
