@@ -385,6 +385,16 @@ TEST_F(HomeShellScenario, LastAppSevenStartsTheCalculator) {
   EXPECT_EQ(lastApp(), std::string("\x07\0\0\0", 4));
 }
 
+TEST_F(HomeShellScenario, RestartFrameGoesStraightToTheLinkDevice) {
+  bootShell();
+  ASSERT_TRUE(install("reboot_probe", "\\ResidentFlash\\Test\\reboot_probe.exe"));
+  ASSERT_NE(start("\\ResidentFlash\\Test\\reboot_probe.exe"), 0u);
+  EXPECT_TRUE(waitForLog("reboot_probe\\.exe: \\[ spiapptest \\]hSPI =0x[0-9a-f]+ $"));
+  // The unit restarts at once, so the line after the write is cut off with the program.
+  EXPECT_TRUE(waitForLog("board: mcu: restart requested by the ARM side"));
+  EXPECT_TRUE(waitForLog("board: restart frame: the unit restarts"));
+}
+
 class HomeShellWithASlowLinkHub : public HomeShellScenario {
  protected:
   void SetUp() override {
