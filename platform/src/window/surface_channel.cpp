@@ -27,9 +27,7 @@ bool SurfaceChannel::connect() {
   return socket_ >= 0;
 }
 
-bool SurfaceChannel::pass(uint32_t id, int fd, int width, int height) {
-  std::lock_guard lock(mutex_);
-  if (!connect()) return false;
+SurfaceAnswer passSurface(int socket, uint32_t id, int fd, int width, int height) {
   proto::Writer w;
   w.u32(id).i32(width).i32(height);
   iovec iov{const_cast<uint8_t*>(w.data().data()), w.size()};
@@ -45,18 +43,26 @@ bool SurfaceChannel::pass(uint32_t id, int fd, int width, int height) {
   c->cmsg_len = CMSG_LEN(sizeof(int));
   std::memcpy(CMSG_DATA(c), &fd, sizeof(int));
   ssize_t n;
-  do n = ::sendmsg(socket_, &msg, MSG_NOSIGNAL);
+  do n = ::sendmsg(socket, &msg, MSG_NOSIGNAL);
   while (n < 0 && errno == EINTR);
+  if (n != static_cast<ssize_t>(w.size())) return SurfaceAnswer::Broken;
   uint8_t answer = 1;
-  if (n == static_cast<ssize_t>(w.size())) {
-    do n = ::recv(socket_, &answer, 1, 0);
-    while (n < 0 && errno == EINTR);
-    if (n == 1) return answer == 0;
+  do n = ::recv(socket, &answer, 1, 0);
+  while (n < 0 && errno == EINTR);
+  if (n != 1) return SurfaceAnswer::Broken;
+  return answer == 0 ? SurfaceAnswer::Accepted : SurfaceAnswer::Refused;
+}
+
+bool SurfaceChannel::pass(uint32_t id, int fd, int width, int height) {
+  std::lock_guard lock(mutex_);
+  if (!connect()) return false;
+  SurfaceAnswer answer = passSurface(socket_, id, fd, width, height);
+  if (answer == SurfaceAnswer::Broken) {
+    // Reopened for the next surface.
+    ::close(socket_);
+    socket_ = -1;
   }
-  // A broken channel is reopened on the next surface.
-  ::close(socket_);
-  socket_ = -1;
-  return false;
+  return answer == SurfaceAnswer::Accepted;
 }
 
 }  // namespace ce::win

@@ -8,6 +8,12 @@
 
 namespace ce::win {
 
+enum class SurfaceAnswer { Accepted, Refused, Broken };
+
+// One surface over a connected surface socket: the message with `fd` attached, then
+// the board's answer.
+SurfaceAnswer passSurface(int socket, uint32_t id, int fd, int width, int height);
+
 class SurfaceChannel {
  public:
   explicit SurfaceChannel(Connection& connection) : connection_(connection) {}
