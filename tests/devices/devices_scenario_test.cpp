@@ -221,12 +221,8 @@ TEST_F(DeviceScenario, RestartFrameEndsEveryProcessAndBootsAgainAfterASecond) {
   int64_t pause = (booted - restarted + 86400000) % 86400000;
   EXPECT_GE(pause, 950);
   EXPECT_LT(pause, 10000);
-  EXPECT_TRUE(waitForPs(
-      [&](const std::string& ps) {
-        std::regex ended("\\b" + std::to_string(sleeper) + "\\b[^\\n]*ended");
-        return std::regex_search(ps, ended) || ps.find(std::to_string(sleeper) + " ") == std::string::npos;
-      },
-      15000, true))
+  std::regex ended("(^|\\n)" + std::to_string(sleeper) + " dev_probe.exe ended");
+  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return std::regex_search(ps, ended); }, 15000, true))
       << zel({"ps", "--all"}).out;
   // The new run starts with the link working.
   ASSERT_NE(start(kProbe, "spi-version"), 0u);
