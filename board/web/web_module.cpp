@@ -1,5 +1,7 @@
 // The board's web module: the simulator page at the address of `zel up --http`
 // (127.0.0.1:8480 unless headless), fed with every composed frame and log line.
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "core/board.h"
@@ -47,6 +49,8 @@ void install(board::Board& board) {
   std::string error;
   if (!server->start(address, [&board](const std::string& text) { pageRequest(board, text); }, error)) {
     board.log().write("board", "page: " + error);
+    // The log has no followers yet: say it where the person starting the board looks.
+    std::fprintf(stderr, "zel up: no page: %s\n", error.c_str());
     delete server;
     return;
   }
