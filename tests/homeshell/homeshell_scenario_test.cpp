@@ -385,6 +385,27 @@ TEST_F(HomeShellScenario, LastAppSevenStartsTheCalculator) {
   EXPECT_EQ(lastApp(), std::string("\x07\0\0\0", 4));
 }
 
+TEST_F(HomeShellScenario, StartUpClosesTheDisplayStarterWindow) {
+  ASSERT_TRUE(install("win_probe", "\\ResidentFlash\\Test\\win_probe.exe"));
+  ASSERT_NE(start("\\ResidentFlash\\Test\\win_probe.exe", "window DIDURIV_40UDE starter"), 0u);
+  ASSERT_TRUE(waitForLog("win_probe\\.exe: window up"));
+  bootShell();
+  EXPECT_EQ(zel({"wait", "--gone", "DIDURIV_40UDE", "--timeout", "15000"}).exitCode, 0);
+}
+
+TEST_F(HomeShellScenario, EnterNeverClosesTheShell) {
+  bootShell();
+  // The first Enter wakes the cursor on NAVI, the second runs NAVI, whose launcher
+  // is missing: the warning shows, and the shell stays.
+  ASSERT_EQ(zel({"vkey", "13"}).exitCode, 0);
+  Screenshot onNavi = waitScreen([&](const Screenshot& s) { return s != home; });
+  ASSERT_TRUE(onNavi.width);
+  ASSERT_EQ(zel({"vkey", "13"}).exitCode, 0);
+  EXPECT_TRUE(waitScreen([&](const Screenshot& s) { return s != onNavi && s != home; }).width);
+  EXPECT_TRUE(waitScreen([&](const Screenshot& s) { return s == home; }).width);
+  EXPECT_TRUE(shellRuns());
+}
+
 TEST_F(HomeShellScenario, RestartFrameGoesStraightToTheLinkDevice) {
   bootShell();
   ASSERT_TRUE(install("reboot_probe", "\\ResidentFlash\\Test\\reboot_probe.exe"));
