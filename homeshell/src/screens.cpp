@@ -196,8 +196,22 @@ void CHomeShell::runSetupAction(int index) {
   m_host.Invalidate();
 }
 
-// The settings pages leave through their back arrow at index 0.
+// The settings pages leave through their back arrow at index 0; the system
+// information page leads to the reset confirmation, whose NO leads back.
 void CHomeShell::runSettingsPageAction(int index) {
+  constexpr int kSysInfoReset = 1;
+  constexpr int kResetNo = 1;
+  if (m_iScreen == SCR_SYSINFO && index == kSysInfoReset) {
+    GoScreen(SCR_RESET, IDB_RESET_BG);
+    m_host.Invalidate();
+    return;
+  }
+  if (m_iScreen == SCR_RESET) {
+    if (index != kResetNo) return;
+    GoScreen(SCR_SYSINFO, IDB_SYSINFO_BG);
+    m_host.Invalidate();
+    return;
+  }
   if (!onSettingsScreen() || index != 0) return;
   if (m_iScreen == SCR_DATETIME) m_host.StopTimer(TIMER_DATETIME);
   GoScreen(SCR_SETUP, IDB_SETUP_BG);

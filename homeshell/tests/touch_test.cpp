@@ -168,6 +168,19 @@ TEST_F(TouchTest, SettingsMenuEntersPagesAndTheirBackArrowLeaves) {
   EXPECT_EQ(shell.m_iScreen, SCR_SETUP);
 }
 
+TEST_F(TouchTest, ResetConfirmationIsEnteredFromSystemInformationAndLeftByNo) {
+  shell.GoScreen(SCR_SYSINFO, IDB_SYSINFO_BG);
+  tap(POINT{380, 20});  // RESET
+  EXPECT_EQ(shell.m_iScreen, SCR_RESET);
+  EXPECT_EQ(shell.m_iBgBmp, IDB_RESET_BG);
+  tap(POINT{460, 20});  // no back arrow here
+  EXPECT_EQ(shell.m_iScreen, SCR_RESET);
+  tap(POINT{340, 155});  // NO
+  EXPECT_EQ(shell.m_iScreen, SCR_SYSINFO);
+  EXPECT_EQ(shell.m_iBgBmp, IDB_SYSINFO_BG);
+  EXPECT_TRUE(host.commands.empty());
+}
+
 TEST_F(TouchTest, UpdateIsLockedForThreeSeconds) {
   shell.GoScreen(SCR_SETUP, IDB_SETUP_BG);
   tap(POINT{100, 30});
