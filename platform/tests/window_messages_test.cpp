@@ -170,6 +170,47 @@ TEST(WindowMessages, CloseDestroysBeforeTheSendReturnsAndSendToGoneWindowGivesZe
   EXPECT_EQ(SendMessage(h, WM_APP + 1, 0, 0), 0);
 }
 
+// A sender that hands memory over with a message must learn whether a window
+// procedure took it: one that vanished while the message waited reports so.
+TEST(WindowMessages, SendToAWindowGoneBeforeHandlingReportsAnInvalidWindow) {
+  constexpr UINT kHoldThenDestroy = WM_APP + 5;
+  std::atomic<bool> release{false}, taken{false};
+  Probe p{[&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == kHoldThenDestroy) {
+      while (!release) std::this_thread::sleep_for(1ms);
+      DestroyWindow(h);
+      return 0;
+    }
+    if (m == WM_APP + 1) taken = true;
+    return DefWindowProc(h, m, w, l);
+  }};
+  WindowThread t("GONE_WHILE_WAITING", "", &p, WS_POPUP);
+  ASSERT_TRUE(PostMessage(t.hwnd, kHoldThenDestroy, 0, 0));
+  auto sent = std::async(std::launch::async, [&] {
+    SetLastError(ERROR_SUCCESS);
+    LRESULT r = SendMessage(t.hwnd, WM_APP + 1, 0, 0);
+    return std::make_pair(r, GetLastError());
+  });
+  EXPECT_EQ(sent.wait_for(200ms), std::future_status::timeout);
+  release = true;
+  ASSERT_EQ(sent.wait_for(kPatience), std::future_status::ready);
+  const auto [result, error] = sent.get();
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST(WindowMessages, HandledSendLeavesTheLastErrorAlone) {
+  Probe p{[&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_APP + 1) return 7;
+    return DefWindowProc(h, m, w, l);
+  }};
+  WindowThread t("HANDLED_SEND", "", &p, WS_POPUP);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SendMessage(t.hwnd, WM_APP + 1, 0, 0), 7);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
 TEST(WindowMessages, SenderIsKnownToTheReceiver) {
   DWORD pid = 0, sendFlag = 99;
   Probe p{[&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {

@@ -161,7 +161,9 @@ void CJMsgQue::deliver(const LinkMessage& record) {
   *copy = record;
   SetLastError(ERROR_SUCCESS);
   SendMessage(m_hOwner, UM_LINKMSG, reinterpret_cast<WPARAM>(copy), sizeof(LinkMessage));
-  // Nobody took the copy when the window was gone.
+  // The runtime reports an invalid window exactly when no window procedure took the
+  // message (the window went away meanwhile): the copy is still ours then. The
+  // procedure runs on the window's thread, so its own errors never show here.
   if (GetLastError() == ERROR_INVALID_WINDOW_HANDLE) LocalFree(copy);
 }
 

@@ -41,10 +41,13 @@ class BoardEnvironment : public ::testing::Environment {
 };
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BoardEnvironment);
 
+// How the receiving window treats what it is handed.
+enum class Handling { AT_ONCE, SLOWLY, GONE_AFTER_FIRST };
+
 // A window on its own thread that collects every delivered record.
 class Receiver {
  public:
-  explicit Receiver(bool handleSlowly = false) : m_slow(handleSlowly) {
+  explicit Receiver(Handling handling = Handling::AT_ONCE) : m_handling(handling) {
     m_thread = std::thread([this] { run(); });
     std::unique_lock<std::mutex> lock(m_lock);
     m_changed.wait(lock, [this] { return m_window != nullptr || m_failed; });
@@ -75,7 +78,14 @@ class Receiver {
     if (self != nullptr && message == UM_LINKMSG) {
       LinkMessage record;
       if (TakeLinkMessage(wParam, &record)) {
-        if (self->m_slow) Sleep(50);
+        if (self->m_handling == Handling::SLOWLY) Sleep(50);
+        if (self->m_handling == Handling::GONE_AFTER_FIRST) {
+          // Long enough for the reader to have sent the next record to this busy
+          // thread; that one then finds the window gone.
+          Sleep(200);
+          DestroyWindow(window);
+          PostQuitMessage(0);
+        }
         std::lock_guard<std::mutex> guard(self->m_lock);
         self->m_records.push_back(record);
         self->m_changed.notify_all();
@@ -114,7 +124,7 @@ class Receiver {
     while (window != nullptr && GetMessage(&message, nullptr, 0, 0)) DispatchMessage(&message);
   }
 
-  bool m_slow;
+  Handling m_handling;
   std::thread m_thread;
   std::mutex m_lock;
   std::condition_variable m_changed;
@@ -282,7 +292,7 @@ TEST(Channel, TwoWritersReachOneReader) {
 
 TEST(Channel, DestroyOnTheWindowThreadWhileTheReaderDelivers) {
   const std::string name = UniqueName("DESTROY");
-  Receiver receiver(true);
+  Receiver receiver(Handling::SLOWLY);
   auto reader = std::make_unique<CJMsgQue>();
   CJMsgQue writer;
   ASSERT_TRUE(reader->Open(name.c_str(), receiver.window(), TRUE));
@@ -293,6 +303,25 @@ TEST(Channel, DestroyOnTheWindowThreadWhileTheReaderDelivers) {
   EXPECT_FALSE(reader->IsReaderAlive());
   EXPECT_FALSE(Send(*reader, Record(0x100), 0));
   reader.reset();
+}
+
+// The copies sent to a window that went away before taking them are the reader's
+// to free (a sanitizer build shows a leak or a double free here).
+TEST(Channel, CopiesAWindowNeverTookAreFreedByTheReader) {
+  const std::string name = UniqueName("GONE");
+  Receiver receiver(Handling::GONE_AFTER_FIRST);
+  CJMsgQue reader;
+  CJMsgQue writer;
+  ASSERT_TRUE(reader.Open(name.c_str(), receiver.window(), TRUE));
+  ASSERT_TRUE(writer.Open(name.c_str(), nullptr, FALSE));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Send(writer, Record(0x100, i), 0));
+  ASSERT_TRUE(receiver.waitFor(1));
+  EXPECT_FALSE(receiver.waitFor(2, 500));
+  // The reader goes on reading and stops when asked.
+  ASSERT_TRUE(Send(writer, Record(0x100, 5), 0));
+  reader.Destroy();
+  EXPECT_FALSE(reader.IsReaderAlive());
+  EXPECT_EQ(receiver.records().size(), 1u);
 }
 
 TEST(Channel, WriterCloses) {

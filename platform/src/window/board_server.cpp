@@ -68,9 +68,9 @@ void BoardWindowServer::installEventHandlers() {
     uint64_t token = in.u64();
     Delivery d = readDelivery(in);
     if (!in.complete()) return;
-    auto reply = [this, token](LRESULT r) {
+    auto reply = [this, token](std::optional<LRESULT> r) {
       proto::Writer w;
-      w.u64(token).i64(r);
+      w.u64(token).i64(r.value_or(0));
       connection_.notify(op::SendReply, w);
     };
     deliverOrPark(
@@ -80,7 +80,7 @@ void BoardWindowServer::installEventHandlers() {
           deliverSent(d.hwnd, d.msg, d.wParam, d.lParam, d.sender, reply);
           return true;
         },
-        [reply] { reply(0); });
+        [reply] { reply(std::nullopt); });
   });
   connection_.setProcessEventHandler(op::Exposure, [this](const proto::Frame& f) {
     auto in = f.reader();
@@ -152,6 +152,7 @@ void BoardWindowServer::complete(uint64_t id, int64_t value, bool delivered) {
     pending_.erase(it);
   }
   p.completion->value = delivered ? value : 0;
+  p.completion->delivered = delivered;
   p.completion->done = true;
   if (auto q = p.waiter.lock()) q->wake();
 }
@@ -318,6 +319,10 @@ std::optional<LRESULT> BoardWindowServer::send(HWND hwnd, UINT msg, WPARAM wPara
   ThreadQueue::current()->waitHandlingSent([&] { return done->done.load() || !connection_.alive(); });
   if (!done->done) {
     complete(id, 0, false);
+    return std::nullopt;
+  }
+  if (!done->delivered) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return std::nullopt;
   }
   return done->value;

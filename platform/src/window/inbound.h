@@ -2,6 +2,7 @@
 // sent to its windows from elsewhere, and changes to what of a window can be seen.
 #pragma once
 #include <functional>
+#include <optional>
 
 #include "ce/window.h"
 
@@ -9,9 +10,10 @@ namespace ce::win {
 
 // False when the window is not (or no longer) one of this process's.
 bool deliverPosted(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD senderPid);
-// `reply` runs once, on the window's thread after it handled the message, or with 0.
+// `reply` runs once, on the window's thread after it handled the message, or with
+// nothing when no window procedure took it.
 bool deliverSent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD senderPid,
-                 std::function<void(LRESULT)> reply);
+                 std::function<void(std::optional<LRESULT>)> reply);
 // A window that becomes visible on the screen is invalidated whole, as uncovering does.
 void setHasVisiblePart(HWND hwnd, bool visible);
 

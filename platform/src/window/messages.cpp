@@ -12,15 +12,15 @@
 
 namespace ce::win {
 
-LRESULT callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, SenderContext sender) {
+std::optional<LRESULT> callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, SenderContext sender) {
   auto w = localWindow(hwnd);
-  if (!w) return 0;
+  if (!w) return std::nullopt;
   WNDPROC proc;
   {
     std::lock_guard lock(WindowRegistry::instance().mutex());
     proc = w->proc;
   }
-  if (!proc) return 0;
+  if (!proc) return std::nullopt;
   auto queue = ThreadQueue::current();
   SenderContext previous = queue->exchangeSender(sender);
   LRESULT r = proc(hwnd, msg, wParam, lParam);
@@ -28,7 +28,7 @@ LRESULT callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, SenderC
   return r;
 }
 
-LRESULT handleSent(const SentMessage& m) { return callProcedure(m.hwnd, m.msg, m.wParam, m.lParam, {m.senderPid, true}); }
+std::optional<LRESULT> handleSent(const SentMessage& m) { return callProcedure(m.hwnd, m.msg, m.wParam, m.lParam, {m.senderPid, true}); }
 
 bool deliverPosted(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD senderPid) {
   auto w = localWindow(hwnd);
@@ -49,11 +49,11 @@ bool deliverPosted(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD send
 }
 
 bool deliverSent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD senderPid,
-                 std::function<void(LRESULT)> reply) {
+                 std::function<void(std::optional<LRESULT>)> reply) {
   auto w = localWindow(hwnd);
   auto queue = w ? ThreadQueue::of(w->tid) : nullptr;
   if (!queue) {
-    reply(0);
+    reply(std::nullopt);
     return false;
   }
   auto m = std::make_shared<SentMessage>(SentMessage{hwnd, msg, wParam, lParam, senderPid, std::move(reply)});
@@ -116,22 +116,29 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     // The board wakes this thread for messages sent to its own windows meanwhile.
     return server()->send(hwnd, msg, wParam, lParam).value_or(0);
   }
+  // A message no window procedure took reports an invalid window, so a sender that
+  // hands over memory with it knows it still owns that memory.
   auto me = ThreadQueue::current();
-  if (w->tid == me->tid()) return callProcedure(hwnd, msg, wParam, lParam, {GetCurrentProcessId(), false});
+  if (w->tid == me->tid()) {
+    std::optional<LRESULT> r = callProcedure(hwnd, msg, wParam, lParam, {GetCurrentProcessId(), false});
+    if (!r) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return r.value_or(0);
+  }
 
   struct Reply {
     std::atomic<bool> done{false};
-    LRESULT value = 0;
+    std::optional<LRESULT> value;
   };
   auto reply = std::make_shared<Reply>();
   std::weak_ptr<ThreadQueue> waiter = me;
-  deliverSent(hwnd, msg, wParam, lParam, GetCurrentProcessId(), [reply, waiter](LRESULT r) {
+  deliverSent(hwnd, msg, wParam, lParam, GetCurrentProcessId(), [reply, waiter](std::optional<LRESULT> r) {
     reply->value = r;
     reply->done = true;
     if (auto q = waiter.lock()) q->wake();
   });
   me->waitHandlingSent([&] { return reply->done.load(); });
-  return reply->value;
+  if (!reply->value) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return reply->value.value_or(0);
 }
 
 static BOOL retrieve(LPMSG msg, HWND hwnd, UINT min, UINT max, bool remove, bool wait) {
@@ -182,7 +189,7 @@ LRESULT DispatchMessage(const MSG* msg) {
   bool same = last.msg.hwnd == msg->hwnd && last.msg.message == msg->message && last.msg.wParam == msg->wParam &&
               last.msg.lParam == msg->lParam;
   DWORD sender = same ? last.senderPid : GetCurrentProcessId();
-  LRESULT r = callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, {sender, false});
+  LRESULT r = callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, {sender, false}).value_or(0);
   if (msg->message == WM_PAINT) {
     if (auto w = localWindow(msg->hwnd)) {
       std::lock_guard lock(WindowRegistry::instance().mutex());

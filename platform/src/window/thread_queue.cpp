@@ -43,7 +43,7 @@ ThreadQueue::~ThreadQueue() {
     closed_ = true;
     orphans.swap(sent_);
   }
-  for (auto& m : orphans) m->reply(0);
+  for (auto& m : orphans) m->reply(std::nullopt);
 }
 
 std::shared_ptr<ThreadQueue> ThreadQueue::current() {
@@ -91,7 +91,7 @@ bool ThreadQueue::deliverSent(std::shared_ptr<SentMessage> m) {
       return true;
     }
   }
-  m->reply(0);
+  m->reply(std::nullopt);
   return false;
 }
 

@@ -24,14 +24,14 @@ struct PostedMessage {
 };
 
 // A message another thread is waiting on. `reply` runs exactly once: with the
-// result, or with 0 when the message cannot be handled.
+// window procedure's result, or with nothing when no window procedure took it.
 struct SentMessage {
   HWND hwnd = nullptr;
   UINT msg = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   DWORD senderPid = 0;
-  std::function<void(LRESULT)> reply;
+  std::function<void(std::optional<LRESULT>)> reply;
 };
 
 // Who sent the message the thread is handling now.
@@ -53,7 +53,7 @@ class ThreadQueue {
   DWORD tid() const { return tid_; }
   void post(const PostedMessage& m);
   void postQuit(int exitCode);
-  // False (and the reply run with 0) when the thread has already ended.
+  // False (and the reply run with nothing) when the thread has already ended.
   bool deliverSent(std::shared_ptr<SentMessage> m);
   void wake();
 

@@ -30,6 +30,7 @@ struct WindowInfo {
 struct Completion {
   std::atomic<bool> done{false};
   int64_t value = 0;
+  bool delivered = false;  // the board found the window (sends only)
 };
 
 class WindowServer {
