@@ -4,6 +4,15 @@
 
 namespace {
 
+void expectTime(const SYSTEMTIME& t, int year, int month, int day, int hour, int minute, int second) {
+  EXPECT_EQ(t.wYear, year);
+  EXPECT_EQ(t.wMonth, month);
+  EXPECT_EQ(t.wDay, day);
+  EXPECT_EQ(t.wHour, hour);
+  EXPECT_EQ(t.wMinute, minute);
+  EXPECT_EQ(t.wSecond, second);
+}
+
 TEST(ClockFrameTest, ModifiedJulianDaysToDates) {
   struct Case {
     uint32_t mjd;
@@ -29,13 +38,7 @@ TEST_F(ShellTest, PlainClockFrameSetsTheSystemClock) {
   // Bit 7 of the hour byte is not part of the hour.
   shell.OnLinkRecord(LinkFrame(0, 5, {0x8A, 25, 40, 3, 4, 0xDA, 0x07}));
   ASSERT_EQ(host.clockSets.size(), 1u);
-  const SYSTEMTIME& set = host.clockSets[0];
-  EXPECT_EQ(set.wHour, 10);
-  EXPECT_EQ(set.wMinute, 25);
-  EXPECT_EQ(set.wSecond, 40);
-  EXPECT_EQ(set.wDay, 3);
-  EXPECT_EQ(set.wMonth, 4);
-  EXPECT_EQ(set.wYear, 2010);
+  expectTime(host.clockSets[0], 2010, 4, 3, 10, 25, 40);
   EXPECT_TRUE(host.commands.empty());
   EXPECT_EQ(host.invalidations, 1);
 }
@@ -44,13 +47,8 @@ TEST_F(ShellTest, ClockFrameWithADayNumberKeepsTheTimeOfDayAndEchoesTheDate) {
   host.clock = SYSTEMTIME{2026, 12, 5, 18, 15, 4, 33, 0};
   shell.OnLinkRecord(LinkFrame(0, 5, {0x4A, 11, 12, 0x00, 0x00, 0xD8, 0xE4}));
   ASSERT_EQ(host.clockSets.size(), 1u);
-  const SYSTEMTIME& set = host.clockSets[0];
-  EXPECT_EQ(set.wYear, 2010);
-  EXPECT_EQ(set.wMonth, 11);
-  EXPECT_EQ(set.wDay, 24);
-  EXPECT_EQ(set.wHour, 15);
-  EXPECT_EQ(set.wMinute, 4);
-  EXPECT_EQ(set.wSecond, 33);
+  // The date of the day number, the running time of day.
+  expectTime(host.clockSets[0], 2010, 11, 24, 15, 4, 33);
   ASSERT_EQ(host.commands.size(), 1u);
   const LinkMessage& echo = host.commands[0];
   EXPECT_EQ(echo.sender, 2);
