@@ -51,8 +51,17 @@ const char* const kPage = R"PAGE(<!doctype html>
   let socket = null;
   let frames = 0;
   const listeners = [];
+  const controls = new Map();
+  let nextControl = 1;
   window.zelFrames = () => frames;
   window.zelOnMessage = (fn) => listeners.push(fn);
+  // A request of the control API ({cmd: ...}); resolves with its final answer, and
+  // hands the lines of a streaming answer to onLine first.
+  window.zelControl = (request, onLine) => new Promise((resolve) => {
+    const id = nextControl++;
+    controls.set(id, { resolve, onLine });
+    window.zelSend({ control: request, id });
+  });
 
   function connect() {
     socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws');
@@ -67,6 +76,14 @@ const char* const kPage = R"PAGE(<!doctype html>
           log.append(m.log + '\n');
           while (log.childNodes.length > 2000) log.removeChild(log.firstChild);
           if (stick) log.scrollTop = log.scrollHeight;
+        } else if (m.control !== undefined && controls.has(m.id)) {
+          const c = controls.get(m.id);
+          if (m.control.ok === undefined) {
+            if (c.onLine) c.onLine(m.control);
+          } else {
+            controls.delete(m.id);
+            c.resolve(m.control);
+          }
         } else {
           for (const fn of listeners) fn(m);
         }

@@ -4,7 +4,8 @@
 //   zel::web::registerPageScript("faceplate", "document.getElementById('faceplate-left')...");
 //   zel::web::broadcastToPages({{"model", state}});
 // In the page, a script sends with window.zelSend({cmd: NAME, ...}) and hears what
-// is broadcast through window.zelOnMessage(fn) (fn gets each object). The places
+// is broadcast through window.zelOnMessage(fn) (fn gets each object). Every verb of
+// the control API is there too: await window.zelControl({cmd: "card-list"}). The places
 // kept free for them are #faceplate-left, #faceplate-right and #model-panel.
 #pragma once
 #include <functional>

@@ -47,7 +47,8 @@ void install(board::Board& board) {
   // Serves until the process ends, as the board's loop does.
   auto* server = new WebServer;
   std::string error;
-  if (!server->start(address, [&board](const std::string& text) { pageRequest(board, text); }, error)) {
+  if (!server->start(address, board.controlSocket(), [&board](const std::string& text) { pageRequest(board, text); },
+                     error)) {
     board.log().write("board", "page: " + error);
     // The log has no followers yet: say it where the person starting the board looks.
     std::fprintf(stderr, "zel up: no page: %s\n", error.c_str());

@@ -1,6 +1,7 @@
 #include "web/web_server.h"
 
 #include <deque>
+#include <functional>
 #include <utility>  // before Asio, whose coroutine header misses it
 #include <thread>
 
@@ -35,6 +36,7 @@ struct ServerState {
   tcp::acceptor acceptor{io};
   std::thread thread;
   WebServer::PageRequest onRequest;
+  std::string controlSocket;
   std::string url;
   // Touched on the io thread only.
   std::vector<std::weak_ptr<PageSocket>> sockets;
@@ -73,6 +75,82 @@ struct ServerState {
 
 namespace {
 
+// A page's own session on the board's control socket: its requests go out in order,
+// and each answer line comes back tagged with the id of the request it belongs to
+// (a request's last line is the one holding "ok").
+class ControlRelay : public std::enable_shared_from_this<ControlRelay> {
+ public:
+  using Deliver = std::function<void(Message)>;
+  ControlRelay(net::io_context& io, Deliver deliver) : socket_(io), deliver_(std::move(deliver)) {}
+
+  void start(const std::string& path) {
+    socket_.async_connect(net::local::stream_protocol::endpoint(path), [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return self->failAll("no control socket: " + ec.message());
+      self->connected_ = true;
+      self->writeNext();
+      self->readLine();
+    });
+  }
+
+  void request(nlohmann::json id, const nlohmann::json& request) {
+    ids_.push_back(std::move(id));
+    outgoing_.push_back(request.dump() + "\n");
+    if (connected_ && !writing_) writeNext();
+  }
+
+  void close() {
+    beast::error_code ignored;
+    socket_.close(ignored);
+  }
+
+ private:
+  void writeNext() {
+    if (outgoing_.empty()) {
+      writing_ = false;
+      return;
+    }
+    writing_ = true;
+    net::async_write(socket_, net::buffer(outgoing_.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
+      self->outgoing_.pop_front();
+      if (ec) return self->failAll("the control socket went away");
+      self->writeNext();
+    });
+  }
+
+  void readLine() {
+    net::async_read_until(socket_, in_, '\n', [self = shared_from_this()](beast::error_code ec, size_t n) {
+      if (ec) return self->failAll("the control socket went away");
+      std::string line(net::buffers_begin(self->in_.data()), net::buffers_begin(self->in_.data()) + n - 1);
+      self->in_.consume(n);
+      auto answer = nlohmann::json::parse(line, nullptr, false);
+      if (!self->ids_.empty() && !answer.is_discarded()) {
+        nlohmann::json id = self->ids_.front();
+        if (answer.contains("ok")) self->ids_.pop_front();
+        self->deliver_(std::make_shared<const std::string>(nlohmann::json{{"control", answer}, {"id", id}}.dump(
+            -1, ' ', false, nlohmann::json::error_handler_t::replace)));
+      }
+      self->readLine();
+    });
+  }
+
+  void failAll(const std::string& why) {
+    connected_ = false;
+    for (auto& id : ids_)
+      deliver_(std::make_shared<const std::string>(
+          nlohmann::json{{"control", {{"ok", false}, {"error", why}}}, {"id", id}}.dump()));
+    ids_.clear();
+    outgoing_.clear();
+  }
+
+  net::local::stream_protocol::socket socket_;
+  Deliver deliver_;
+  net::streambuf in_;
+  std::deque<nlohmann::json> ids_;
+  std::deque<std::string> outgoing_;
+  bool connected_ = false;
+  bool writing_ = false;
+};
+
 // One page over WebSocket: text for log lines and requests, binary for frames.
 class PageSocket : public std::enable_shared_from_this<PageSocket> {
  public:
@@ -105,12 +183,31 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
  private:
   void read() {
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
-      if (ec) return;
-      if (self->ws_.got_text() && self->server_.onRequest)
-        self->server_.onRequest(beast::buffers_to_string(self->buffer_.data()));
+      if (ec) {
+        if (self->relay_) self->relay_->close();
+        return;
+      }
+      if (self->ws_.got_text()) self->received(beast::buffers_to_string(self->buffer_.data()));
       self->buffer_.consume(self->buffer_.size());
       self->read();
     });
+  }
+
+  void received(const std::string& text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_object() && j.contains("control") && j["control"].is_object()) {
+      if (!relay_) {
+        std::weak_ptr<PageSocket> weak = shared_from_this();
+        relay_ = std::make_shared<ControlRelay>(server_.io,
+                                                [weak](Message m) {
+                                                  if (auto page = weak.lock()) page->send(false, std::move(m));
+                                                });
+        relay_->start(server_.controlSocket);
+      }
+      relay_->request(j.value("id", nlohmann::json()), j["control"]);
+      return;
+    }
+    if (server_.onRequest) server_.onRequest(text);
   }
 
   void writeNext() {
@@ -136,6 +233,7 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
   beast::flat_buffer buffer_;
   std::deque<std::pair<bool, Message>> queue_;
   bool writing_ = false;
+  std::shared_ptr<ControlRelay> relay_;
 };
 
 // One HTTP request: the page, the current screen, or the upgrade to a page socket.
@@ -231,7 +329,8 @@ WebServer::~WebServer() {
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-bool WebServer::start(const std::string& address, PageRequest onRequest, std::string& error) {
+bool WebServer::start(const std::string& address, const std::string& controlSocket, PageRequest onRequest,
+                      std::string& error) {
   size_t colon = address.rfind(':');
   if (colon == std::string::npos) {
     error = "the page address is HOST:PORT, not " + address;
@@ -268,6 +367,7 @@ bool WebServer::start(const std::string& address, PageRequest onRequest, std::st
   impl_->listenHost = local.address().is_v6() ? "[" + local.address().to_string() + "]" : local.address().to_string();
   impl_->url = "http://" + impl_->listenHost + ":" + std::to_string(local.port()) + "/";
   impl_->onRequest = std::move(onRequest);
+  impl_->controlSocket = controlSocket;
   impl_->accept();
   impl_->thread = std::thread([this] { impl_->io.run(); });
   return true;

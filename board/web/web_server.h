@@ -25,7 +25,10 @@ class WebServer {
 
   // Listens at "HOST:PORT" (port 0 picks a free one); only loopback hosts are
   // accepted, as the page can touch the screen. False with a reason in `error`.
-  bool start(const std::string& address, PageRequest onRequest, std::string& error);
+  // A page's {"control": REQUEST, "id": ID} goes to the board's control socket at
+  // `controlSocket`; every line of the answer comes back as {"control": LINE, "id": ID}.
+  bool start(const std::string& address, const std::string& controlSocket, PageRequest onRequest,
+             std::string& error);
   // The address it listens at, as "http://HOST:PORT/".
   std::string url() const;
 

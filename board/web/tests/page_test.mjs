@@ -76,12 +76,18 @@ try {
   const caption = 0x183878;
   await until('the box on the page', async () => (await pixel(400, 66)) === caption);
 
+  // The control API answers the page too.
+  const boxes = await page.evaluate(() => window.zelControl({ cmd: 'msgbox-list' }));
+  if (!boxes.ok || !JSON.stringify(boxes.boxes).includes('Page_test')) throw new Error('control: ' + JSON.stringify(boxes));
+  const refused = await page.evaluate(() => window.zelControl({ cmd: 'no-such-verb' }));
+  if (refused.ok !== false) throw new Error('an unknown verb was not refused: ' + JSON.stringify(refused));
+
   // The screen is shown at twice its size: the OK button at (240, 184) is at (480, 368).
   const box = await page.locator('#screen').boundingBox();
   if (Math.round(box.width) !== 960 || Math.round(box.height) !== 544) throw new Error('screen not at 2x: ' + JSON.stringify(box));
-  await page.mouse.move(box.x + 480, box.y + 368);
-  await page.mouse.down();
-  await page.mouse.up();
+  // Placed where the screen is at the moment of the click: other parts of the page
+  // (the faceplate) may still be filling in around it.
+  await page.locator('#screen').click({ position: { x: 480, y: 368 } });
   await until('the box answered', () => output.includes('msgbox result 1'));
   await until('the page without the box', async () => (await pixel(400, 66)) !== caption);
   await until('the log tail on the page', async () => (await page.locator('#log').textContent()).includes('message box'));
