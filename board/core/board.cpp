@@ -165,11 +165,13 @@ void Board::reboot() {
     ::kill(static_cast<pid_t>(p->pid), SIGKILL);
   }
   // The shell starts once the old processes are gone, so it never meets their objects.
-  std::shared_ptr<std::function<void()>> waitGone = std::make_shared<std::function<void()>>();
-  *waitGone = [this, waitGone] {
+  // Only a pending timer owns the check, so it is freed once the shell is started.
+  auto waitGone = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> self = waitGone;
+  *waitGone = [this, self] {
     for (auto& p : processes_.list(false))
       if (p->spawned) {
-        loop_.addTimer(std::chrono::milliseconds(10), *waitGone);
+        loop_.addTimer(std::chrono::milliseconds(10), [again = self.lock()] { (*again)(); });
         return;
       }
     boot();

@@ -9,15 +9,13 @@ namespace zel::devices {
 
 namespace {
 void install(board::Board& board) {
-  // Lives as long as the program hosting the board. A program that hosts boards one
-  // after another leaves the old hub alone: its board, loop and timers are gone.
-  static std::unique_ptr<DeviceHub> hub;
-  static std::unique_ptr<ScreenFeed> screen;
-  static std::unique_ptr<Faceplate> faceplate;
-  (void)faceplate.release();
-  (void)screen.release();
-  (void)hub.release();
-  hub = std::make_unique<DeviceHub>(board);
+  // Live as long as the program hosting the board and are never destroyed: the board
+  // and its loop, which their destructors would touch, are gone by the time static
+  // objects are. A program that hosts boards one after another leaves the old ones.
+  static DeviceHub* hub = nullptr;
+  static ScreenFeed* screen = nullptr;
+  static Faceplate* faceplate = nullptr;
+  hub = new DeviceHub(board);
   std::string error;
   if (!hub->start(error)) {
     board.refuseStart(error);
@@ -26,12 +24,12 @@ void install(board::Board& board) {
   installDeviceHandlers(*hub);
   installLinkVerbs(*hub);
   installSoundRelay();
-  board.onDeviceChange([h = hub.get()] { h->deviceChanged(); });
-  screen = std::make_unique<ScreenFeed>(*hub);
-  hub->onScreenChange([s = screen.get()] { s->changed(); });
+  board.onDeviceChange([h = hub] { h->deviceChanged(); });
+  screen = new ScreenFeed(*hub);
+  hub->onScreenChange([s = screen] { s->changed(); });
   // Once every module is installed the screen exists: it starts at the kept backlight.
-  board.loop().post([s = screen.get()] { s->changed(); });
-  faceplate = std::make_unique<Faceplate>(*hub);
+  board.loop().post([s = screen] { s->changed(); });
+  faceplate = new Faceplate(*hub);
 }
 }  // namespace
 
