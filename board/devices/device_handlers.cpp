@@ -2,6 +2,7 @@
 #include "devices/device_handlers.h"
 
 #include "core/core_handlers.h"
+#include "devices/device_availability.h"
 #include "devices/sound_relay.h"
 #include "proto/device_ops.h"
 
@@ -28,13 +29,15 @@ void replyBytes(board::Call& call, std::span<const uint8_t> bytes) {
 void installDeviceHandlers(DeviceHub& hub) {
   board::Board& board = hub.board();
   namespace op = proto::device;
+  // Opening honours the devices taken off with `zel device`.
+  installDeviceAvailabilityVerb(hub);
 
   board.registerHandler(op::Open, [&hub](board::Call& call) {
     std::string name = call.in.str();
     call.in.u32();  // access: every device here is opened for reading and writing
     if (!call.valid()) return;
     auto device = hub.device(name);
-    if (!device) return call.fail(kErrorFileNotFound);
+    if (!device || !hub.availability().available(name)) return call.fail(kErrorFileNotFound);
     proto::Writer w = proto::replyPayload(0);
     w.u32(call.process.addHandle(std::make_shared<DeviceHandle>(device)));
     call.reply(w);

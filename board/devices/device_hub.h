@@ -10,6 +10,7 @@
 #include "core/sync_objects.h"
 #include "devices/backlight_device.h"
 #include "devices/calibration_device.h"
+#include "devices/device_availability.h"
 #include "devices/device_state.h"
 #include "devices/frame_log.h"
 #include "devices/link_backend.h"
@@ -47,6 +48,7 @@ class DeviceHub {
 
   board::Board& board() { return board_; }
   FrameLog& frameLog() { return frameLog_; }
+  DeviceAvailability& availability() { return availability_; }
   Notifications& notifications() { return notifications_; }
   const VideoInputDevice& video() const { return *video_; }
   const BacklightDevice& backlight() const { return *backlight_; }
@@ -71,6 +73,7 @@ class DeviceHub {
   // Kept so that the link manager's CreateEvent finds the same object at any time.
   std::shared_ptr<board::Event> spiEvent_;
   Notifications notifications_;
+  DeviceAvailability availability_;
   board::EventLoop::TimerId restartTimer_ = 0;
   std::function<void()> screenChanged_;
 };

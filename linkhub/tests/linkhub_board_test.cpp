@@ -192,4 +192,34 @@ TEST_F(LinkHubWithoutPriorities, ReadersKeepWorking) {
   EXPECT_TRUE(waitForQueueEmpty("ZEL_COMMANDQUEUE"));
 }
 
+// "SPI0:" missing: four attempts a second apart, then LinkHub goes on without a link.
+class LinkHubWithoutSpi : public LinkHubOnBoard {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    ASSERT_EQ(zel({"device", "SPI0:", "off"}).exitCode, 0);
+    ASSERT_TRUE(install("LinkHub", "\\ResidentFlash\\App\\LinkHub.exe"));
+  }
+};
+
+TEST_F(LinkHubWithoutSpi, GivesUpAfterFourAttemptsAndStaysUp) {
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_NE(start("\\ResidentFlash\\App\\LinkHub.exe"), 0u);
+  ASSERT_TRUE(waitForLog("LinkHub.exe: Create file fail", 30000));
+  // 1 s before the first attempt and 1 s after each of the first three.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4000));
+  ASSERT_TRUE(waitForQueueReaders("ZEL_COMMANDQUEUE", 1));
+  ASSERT_EQ(writeCommand("0x00010C00", "0").exitCode, 0);
+  EXPECT_TRUE(waitForQueueEmpty("ZEL_COMMANDQUEUE"));
+  EXPECT_NE(zel({"windows"}).out.find("\"ZEL_LINKHUB\""), std::string::npos);
+  EXPECT_TRUE(waitForPs([](const std::string& ps) { return ps.find("LinkHub.exe") != std::string::npos; }));
+  EXPECT_EQ(zel({"spi", "--raw"}).out.find("71 06 00 01 0C 84"), std::string::npos);
+}
+
+TEST_F(LinkHubWithoutSpi, DeviceVerbKnowsOnlyTheBoardsDevices) {
+  EXPECT_EQ(zel({"device", "spi0:"}).out, "spi0: off\n");
+  EXPECT_NE(zel({"device", "COM9:", "off"}).exitCode, 0);
+  EXPECT_EQ(zel({"device", "SPI0:", "on"}).out, "SPI0: on\n");
+}
+
 }  // namespace
