@@ -136,7 +136,9 @@ TEST_F(WindowScenario, TimersTickInARealProcessAndARestartedTimerTakesItsNewPeri
 }
 
 TEST_F(WindowScenario, TouchesAndKeysReachTheWindowAndItsWindowsGoWithTheProcess) {
-  startWindow("WinInput", "input");
+  unsigned pid = start(kProbe, "window WinInput input");
+  ASSERT_NE(pid, 0u);
+  ASSERT_EQ(zel({"wait", "--window", "WinInput/input", "--timeout", std::to_string(kPatienceMs)}).exitCode, 0);
   ASSERT_EQ(zel({"tap", "123", "45"}).exitCode, 0);
   EXPECT_TRUE(waitForLog("down 123 45", kPatienceMs));
   EXPECT_TRUE(waitForLog("up 123 45", kPatienceMs));
@@ -151,6 +153,8 @@ TEST_F(WindowScenario, TouchesAndKeysReachTheWindowAndItsWindowsGoWithTheProcess
   auto sent = zel({"send", "--title", "input", "0x8001", "41", "0"});
   EXPECT_EQ(sent.exitCode, 0);
   EXPECT_EQ(sent.out, "42\n");
+  // From outside: the board is the sender, never the receiver itself.
+  EXPECT_FALSE(waitForLog("asked 41 by " + std::to_string(pid) + "$", 1));
   auto listed = zel({"windows"});
   EXPECT_NE(listed.out.find("\"WinInput\""), std::string::npos) << listed.out;
 
@@ -188,8 +192,11 @@ TEST_F(WindowScenario, TheForegroundWindowIsTheSameHandleInEveryProcess) {
 TEST_F(WindowScenario, ASendToAThreadBusyInALongCreateWaitsForItWithoutATimeOut) {
   ASSERT_NE(start(kProbe, "slowcreate WinSlow 1500"), 0u);
   ASSERT_TRUE(waitForLog("creating", kPatienceMs));
-  ASSERT_NE(start(kProbe, "sendto WinSlow"), 0u);
+  unsigned sender = start(kProbe, "sendto WinSlow");
+  ASSERT_NE(sender, 0u);
   ASSERT_TRUE(waitForLog("reply 42", kPatienceMs)) << boardOutput();
+  // The receiver knows which process sent it.
+  EXPECT_TRUE(waitForLog("asked 41 by " + std::to_string(sender) + "$", kPatienceMs));
   // Found while its WM_CREATE still ran; answered once the thread took messages again.
   size_t found = positionOf("found WinSlow"), created = positionOf("created\n"), replied = positionOf("reply 42");
   ASSERT_NE(found, std::string::npos);
