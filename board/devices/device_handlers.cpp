@@ -13,6 +13,8 @@ constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorInvalidHandle = 6;
 // No device read or control answer is larger.
 constexpr uint32_t kMaxTransfer = 4096;
+// As the runtime allows: longer than any sound of the suite.
+constexpr size_t kMaxRelayedWave = 8u << 20;
 
 std::shared_ptr<BoardDevice> deviceOf(board::Board& board, board::Call& call, uint32_t handle) {
   auto h = std::dynamic_pointer_cast<DeviceHandle>(board::resolveHandle(board, call, handle));
@@ -112,8 +114,9 @@ void installDeviceHandlers(DeviceHub& hub) {
     std::snprintf(hex, sizeof hex, "0x%X", flags);
     board.log().write(call.process.exeName, "PlaySound " + what + " flags " + hex);
     if (wave.empty()) return;
-    if (isWaveImage(wave)) relaySound(wave);
-    else board.log().write(call.process.exeName, "PlaySound: not a WAVE image, not played");
+    if (!isWaveImage(wave)) return board.log().write(call.process.exeName, "PlaySound: not a WAVE image, not played");
+    if (wave.size() > kMaxRelayedWave) return board.log().write(call.process.exeName, "PlaySound: too long to play");
+    relaySound(wave);
   });
 }
 
