@@ -435,4 +435,21 @@ TEST(DevicesUp, ABadProfileIsRefusedWithItsLineAndField) {
   EXPECT_NE(said.find("area"), std::string::npos) << said;
 }
 
+TEST(DevicesUp, ABadLinkIsRefusedWithWhatItShouldBe) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"bogus:1", "unknown link 'bogus:1'"}, {"tcp:host", "tcp:HOST:PORT"}, {"serial:", "serial"}};
+  for (auto& [link, said] : cases) {
+    char tmpl[] = "/tmp/zeldu-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string base = tmpl;
+    auto r = zel::testing::runProgram(
+        {zel::testing::buildDir() + "/bin/zel", "up", "--root", base + "/root", "--headless", "--no-boot", "--link", link},
+        30000);
+    std::filesystem::remove_all(base);
+    EXPECT_NE(r.exitCode, 0) << link;
+    EXPECT_NE(r.exitCode, -1) << link << ": zel up did not end";
+    EXPECT_NE((r.out + r.err).find(said), std::string::npos) << link << ": " << r.out + r.err;
+  }
+}
+
 }  // namespace
