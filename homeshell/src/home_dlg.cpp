@@ -12,8 +12,6 @@ namespace {
 
 constexpr DWORD VIDEO_STOP_CONTROL = 0x40174;
 constexpr DWORD CALIBRATION_DONE_CONTROL = 0x208;
-constexpr int STARTUP_AUDIO_VALUE = 15;
-constexpr int VERSION_QUERY_KEY = 31;
 // The link manager's window is looked for this long after starting it.
 constexpr DWORD LINKHUB_WINDOW_WAIT_MS = 10000;
 // Posted to the shell by its registration thread.
@@ -97,8 +95,6 @@ BOOL CHomeDlg::OnInitDialog() {
   if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) return FALSE;
   if (!m_myQueue.Open(SHELL_QUEUE_NAME, m_hWnd, TRUE)) return FALSE;
 
-  SendLinkCommand(LINK_CMD_AUDIO_QUERY);
-  SendLinkCommand(LINK_CMD_AUDIO, STARTUP_AUDIO_VALUE);
   // The manager just started may not have its window yet; it is waited for.
   if (!m_registration.Start(m_hWnd, UM_REGISTERED, linkHubStarted ? LINKHUB_WINDOW_WAIT_MS : 0))
     onRegistered(RegisterWithLinkHub(APP_HOMESHELL, m_hWnd));
@@ -107,21 +103,11 @@ BOOL CHomeDlg::OnInitDialog() {
 
 void CHomeDlg::onRegistered(UINT registrationMessage) {
   m_iRegMsg = registrationMessage;
-
-  SendLinkCommand(LINK_CMD_INFO_QUERY);
-  skin::StartTimer(m_hWnd, TIMER_IDENT_POLL, IDENT_POLL_MS);
-
   RegisterWindowMessage("ExecuteZelApplication");
   RegisterWindowMessage("gotoZelMenuHome");
   RegisterWindowMessage("EMT_MP3_PAUSE");
   RegisterWindowMessage("EMT_MP3_PLAY");
-
-  SendLinkCommand(LINK_CMD_CLOCK);
-  skin::StartTimer(m_hWnd, TIMER_APP_POLL, APP_POLL_MS);
-  ReadOsVersion();
-  SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
-  skin::StartTimer(m_hWnd, TIMER_VERSION_POLL, VERSION_POLL_MS);
-  ReadHourMode();
+  OnLinkRegistered();
 }
 
 BOOL CHomeDlg::PreTranslateMessage(MSG* msg) {

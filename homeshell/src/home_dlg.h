@@ -29,7 +29,7 @@ class CHomeDlg : public CeDialog, private ShellHost, public CHomeShell {
 
  private:
   void onPaint();
-  // Start-up from the registration on (steps that follow it keep their order).
+  // Start-up from the registration on.
   void onRegistered(UINT registrationMessage);
 
   // ShellHost on the runtime.

@@ -58,6 +58,10 @@ class CHomeShell {
   void WriteIdentFile();
   void PollApplications();
   void RestoreLastApplication();
+  // Start-up once the shell is registered with the link manager (or found none): the
+  // first polls of the microcontroller and their timers, the image version, the
+  // 12/24-hour setting.
+  void OnLinkRegistered();
   // Start-up reads: the backlight level from "PWM1:" (and applied again), the
   // operating-system image version from "SPI0:", the 12/24-hour setting.
   void ReadBacklightLevel();

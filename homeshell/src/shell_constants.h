@@ -13,6 +13,8 @@ inline constexpr int KEY_NAVI = 198;
 inline constexpr int KEY_BACK = 199;
 inline constexpr int KEY_NAVI_EXTRA_1 = 211;
 inline constexpr int KEY_NAVI_EXTRA_2 = 212;
+// The key value that asks the microcontroller for its firmware version.
+inline constexpr int VERSION_QUERY_KEY = 31;
 
 inline constexpr UINT TIMER_HOLD_FIRST = 104;  // 104..107: press-and-hold repeats
 inline constexpr UINT TIMER_HOLD_LAST = 107;

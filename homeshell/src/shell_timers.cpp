@@ -24,7 +24,7 @@ void CHomeShell::OnTimer(UINT id) {
       m_host.StopTimer(TIMER_IDENT_POLL);
       return;
     case TIMER_VERSION_POLL:
-      if (!m_bVersionRcvd) SendLinkCommand(LINK_CMD_KEY, 31);
+      if (!m_bVersionRcvd) SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
       else m_host.StopTimer(TIMER_VERSION_POLL);
       return;
     case TIMER_APP_POLL:

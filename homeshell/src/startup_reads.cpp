@@ -1,16 +1,19 @@
-// What the shell reads once at start-up: backlight, image version, 12/24-hour setting.
+// The shell's start-up around its registration: the first polls of the
+// microcontroller, and what it reads once: backlight, image version, 12/24-hour setting.
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "home_shell.h"
 #include "os_version.h"
+#include "shell_constants.h"
 
 namespace {
 
 constexpr DWORD BACKLIGHT_SET_CONTROL = 0x40000;
 constexpr DWORD BACKLIGHT_READ_CONTROL = 0x4000C;
 constexpr int BACKLIGHT_MAX = 10;
+constexpr int STARTUP_AUDIO_VALUE = 15;
 
 }  // namespace
 
@@ -19,6 +22,21 @@ std::string FormatOsVersion(std::span<const uint8_t> reported) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d.%02d", reported[0], reported[1]);
   return text;
+}
+
+// The audio queries come after the registration, so that their answers are
+// forwarded to the shell rather than dropped for want of a current application.
+void CHomeShell::OnLinkRegistered() {
+  SendLinkCommand(LINK_CMD_AUDIO_QUERY);
+  SendLinkCommand(LINK_CMD_AUDIO, STARTUP_AUDIO_VALUE);
+  SendLinkCommand(LINK_CMD_INFO_QUERY);
+  m_host.StartTimer(TIMER_IDENT_POLL, IDENT_POLL_MS);
+  SendLinkCommand(LINK_CMD_CLOCK);
+  m_host.StartTimer(TIMER_APP_POLL, APP_POLL_MS);
+  ReadOsVersion();
+  SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
+  m_host.StartTimer(TIMER_VERSION_POLL, VERSION_POLL_MS);
+  ReadHourMode();
 }
 
 // The driver counts the other way round (0 is the brightest). Without an answer the

@@ -90,4 +90,18 @@ TEST_F(ShellTest, MissingTimeSystemFileKeepsTheSetting) {
   EXPECT_EQ(shell.m_b24Hour, 0);
 }
 
+TEST_F(ShellTest, RegisteredShellPollsInOrderAndStartsItsTimers) {
+  host.spiAnswer = std::vector<uint8_t>{2, 7, 0, 0};
+  host.files[TIME_SYSTEM_FILE] = {'1', 0};
+  shell.OnLinkRegistered();
+  EXPECT_EQ(host.commandWords(), (std::vector<int32_t>{LINK_CMD_AUDIO_QUERY, LINK_CMD_AUDIO, LINK_CMD_INFO_QUERY,
+                                                       LINK_CMD_CLOCK, LINK_CMD_KEY}));
+  EXPECT_EQ(host.commands[1].value, 15);
+  EXPECT_EQ(host.commands[4].value, 31);
+  for (const LinkMessage& m : host.commands) EXPECT_EQ(m.sender, 2);
+  EXPECT_EQ(host.timers, (std::map<UINT, UINT>{{109, 500}, {111, 1000}, {116, 500}}));
+  EXPECT_EQ(shell.m_strOsVersion, "02.07");
+  EXPECT_EQ(shell.m_b24Hour, 1);
+}
+
 }  // namespace

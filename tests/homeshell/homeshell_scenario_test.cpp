@@ -312,6 +312,22 @@ TEST_F(HomeShellScenario, RadioSourceReportOnASettingsScreenReturnsToTheSettings
   EXPECT_TRUE(waitScreen([&](const Screenshot& s) { return s == setup; }).width);
 }
 
+TEST_F(HomeShellScenario, AudioKeyShowsTheSoundPageAndTheSecondPressReturnsToTheSettingsMenu) {
+  bootShell();
+  Screenshot setup = tapUntil(400, 180, [&](const Screenshot& s) { return s != home; });
+  ASSERT_TRUE(setup.width);
+  const size_t queries = countTx("71 06 00 01 0C 84");
+  key(192);
+  Screenshot sound = waitScreen([&](const Screenshot& s) { return s != setup; });
+  ASSERT_TRUE(sound.width);
+  EXPECT_NE(sound, home);
+  EXPECT_TRUE(waitLink("tx 71 06 00 01 0C 84", queries + 1));  // the sound page asks for the audio status
+  key(192);
+  EXPECT_TRUE(waitScreen([&](const Screenshot& s) { return s == setup; }).width);
+  // The source is the unit's own media: the video picture was not stopped.
+  EXPECT_EQ(countTx("71 06 01 00 40"), 0u) << linkLog();
+}
+
 TEST_F(HomeShellScenario, SettingSendsTheDualFrameWithTheRearVolume) {
   bootShell();
   ASSERT_EQ(zel({"mcu", "set", "rearvolume", "29"}).exitCode, 0);
