@@ -116,6 +116,7 @@ struct ReadResult {
   size_t frames = 0;
   bool stalled = false;
   std::vector<double> latencyUs;
+  std::vector<double> readCallUs;  // each ReadFile on its own
 };
 
 // Reads `frames` whole frames of `frameSize` bytes, one read per wake-up.
@@ -137,11 +138,13 @@ DWORD readFrames(LPVOID param) {
       return 1;
     }
     DWORD got = 0;
+    auto wokeAt = Clock::now();
     if (!ReadFile(job->spi, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
       job->result.stalled = true;
       return 1;
     }
     auto readAt = Clock::now();
+    job->result.readCallUs.push_back(std::chrono::duration<double, std::micro>(readAt - wokeAt).count());
     bytes += got;
     for (size_t whole = bytes / job->frameSize; job->result.frames < whole; ++job->result.frames)
       job->result.latencyUs.push_back(
@@ -219,7 +222,7 @@ void BM_EmissionToReadableAt5000PerSecond(benchmark::State& state) {
   const size_t frames = 10000;
   const auto period = std::chrono::microseconds(state.range(0));
   Reader reader;
-  std::vector<double> latency;
+  std::vector<double> latency, readCalls;
   size_t lost = 0;
   for (auto _ : state) {
     g_peer->clear();
@@ -234,9 +237,13 @@ void BM_EmissionToReadableAt5000PerSecond(benchmark::State& state) {
     ReadResult r = reader.finish();
     lost += frames - r.frames;
     latency.insert(latency.end(), r.latencyUs.begin(), r.latencyUs.end());
+    readCalls.insert(readCalls.end(), r.readCallUs.begin(), r.readCallUs.end());
     if (r.stalled) state.SkipWithError("the reader was not woken while frames remained");
   }
   state.counters["lost"] = static_cast<double>(lost);
+  // How much of it the read itself takes, after the wake-up.
+  std::sort(readCalls.begin(), readCalls.end());
+  if (!readCalls.empty()) state.counters["read_p99_us"] = readCalls[readCalls.size() * 99 / 100];
   reportPercentiles(state, latency);
 }
 BENCHMARK(BM_EmissionToReadableAt5000PerSecond)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
