@@ -32,14 +32,27 @@ DWORD CeEnvironment::windowProcess(HWND window) {
 }
 
 std::string CeEnvironment::foregroundClass() {
-  char windowClass[MAX_PATH + 1] = {};
   HWND front = GetForegroundWindow();
-  if (front == nullptr || GetClassName(front, windowClass, MAX_PATH) <= 0) return {};
-  return windowClass;
+  if (front == nullptr) return {};
+  if (front != m_lastForeground) {
+    char windowClass[MAX_PATH + 1] = {};
+    if (GetClassName(front, windowClass, MAX_PATH) <= 0) return {};
+    m_lastForeground = front;
+    m_lastForegroundClass = windowClass;
+  }
+  return m_lastForegroundClass;
 }
 
 void CeEnvironment::postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   PostMessage(window, message, wParam, lParam);
+}
+
+bool CeEnvironment::postToClass(const char* windowClass, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The window posted to last is tried first; it is looked up again once it is gone.
+  HWND& window = m_postedTo[windowClass];
+  if (window != nullptr && PostMessage(window, message, wParam, lParam)) return true;
+  window = FindWindow(windowClass, nullptr);
+  return window != nullptr && PostMessage(window, message, wParam, lParam);
 }
 
 void CeEnvironment::bringToForeground(HWND window) { SetForegroundWindow(window); }

@@ -1,5 +1,8 @@
 // HubEnvironment on the runtime: windows, processes, queues and the port of this board.
 #pragma once
+#include <map>
+#include <string>
+
 #include "frame_ring.h"
 #include "hub_environment.h"
 #include "spi_port.h"
@@ -17,6 +20,7 @@ class CeEnvironment : public HubEnvironment {
   DWORD windowProcess(HWND window) override;
   std::string foregroundClass() override;
   void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool postToClass(const char* windowClass, UINT message, WPARAM wParam, LPARAM lParam) override;
   void bringToForeground(HWND window) override;
   bool findOsdWindow() override;
   void showOsd(int item, int value) override;
@@ -34,4 +38,9 @@ class CeEnvironment : public HubEnvironment {
   HWND m_hub = nullptr;
   SpiPort* m_port = nullptr;
   HWND m_osd = nullptr;
+  // Every key asks for these: each answer costs a trip to the board, and the board
+  // never hands out a window handle twice, so a handle keeps its class for good.
+  HWND m_lastForeground = nullptr;
+  std::string m_lastForegroundClass;
+  std::map<std::string, HWND> m_postedTo;
 };

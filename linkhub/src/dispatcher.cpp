@@ -337,7 +337,7 @@ int Dispatcher::key(const LinkMessage& m) {
   }
   const AppId inFront = ClassifyWindowClass(m_env.foregroundClass());
   if (inFront == APP_NAVIGATION || inFront == APP_HOMESHELL) {
-    if (HWND shell = m_env.findWindow(HOMESHELL_WINDOW_CLASS)) m_env.postMessage(shell, WM_KEYDOWN, code, 0);
+    m_env.postToClass(HOMESHELL_WINDOW_CLASS, WM_KEYDOWN, code, 0);
     return 0;
   }
   return 1;

@@ -28,6 +28,8 @@ class HubEnvironment {
   virtual DWORD windowProcess(HWND window) = 0;
   virtual std::string foregroundClass() = 0;
   virtual void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // Posts to the window of this class; false when there is none.
+  virtual bool postToClass(const char* windowClass, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   virtual void bringToForeground(HWND window) = 0;
 
   // The on-screen display window, looked up anew at the start of every dispatch.

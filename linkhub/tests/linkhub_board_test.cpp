@@ -173,6 +173,20 @@ TEST_F(LinkHubWithNavigation, RegisteringNavigationClosesAllButTheHomeShell) {
   EXPECT_NE(zel({"windows"}).out.find("\"iGO 2006\""), std::string::npos);
 }
 
+// Keys pass to the home shell while navigation is in front, also to a home shell
+// that started again since the last key.
+TEST_F(LinkHubWithNavigation, KeysReachTheHomeShellAlsoAfterItRestarted) {
+  startNavigation();
+  ASSERT_TRUE(registerClient("ZEV_OZUZMENU", 2));
+  ASSERT_EQ(zel({"frame", "--group", "2", "--sub", "0", "--data", "25"}).exitCode, 0);
+  ASSERT_TRUE(waitForLog("link_client: WM_KEYDOWN 37\\b"));
+  ASSERT_EQ(zel({"kill", "link_client.exe"}).exitCode, 0);
+  ASSERT_TRUE(waitForPs([](const std::string& ps) { return ps.find("link_client.exe") == std::string::npos; }));
+  ASSERT_TRUE(registerClient("ZEV_OZUZMENU", 2));
+  ASSERT_EQ(zel({"frame", "--group", "2", "--sub", "0", "--data", "27"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("link_client: WM_KEYDOWN 39\\b"));
+}
+
 // A reader whose priority cannot be raised goes on reading at the priority it has.
 class LinkHubWithoutPriorities : public LinkHubOnBoard {
  protected:

@@ -14,6 +14,10 @@
 
 namespace {
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN) {
+    CeDebugPrintf("link_client: WM_KEYDOWN %u\r\n", static_cast<unsigned>(wParam));
+    return 0;
+  }
   if (message == WM_DESTROY) {
     char windowClass[64] = {};
     GetClassName(window, windowClass, sizeof windowClass);
