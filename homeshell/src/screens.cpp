@@ -170,6 +170,7 @@ void CHomeShell::runSetupAction(int index) {
       m_host.StartTimer(TIMER_DATETIME, DATETIME_MS);
       GoScreen(SCR_DATETIME, IDB_DATETIME_BG);
       SendLinkCommand(LINK_CMD_CLOCK);
+      m_stEdit = m_host.LocalTime();
       break;
     case 3: {
       static constexpr int kRdsBackgrounds[] = {IDB_RDS1_BG, IDB_RDS2_BG, IDB_RDS3_BG};

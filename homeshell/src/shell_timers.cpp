@@ -49,6 +49,11 @@ void CHomeShell::OnTimer(UINT id) {
       m_bNoPaint = false;
       m_host.Invalidate();
       return;
+    // Edits older than the tick give way to the running clock.
+    case TIMER_DATETIME:
+      m_stEdit = m_host.LocalTime();
+      m_host.Invalidate();
+      return;
     case TIMER_UPDATE_LOCK:
       m_host.StopTimer(TIMER_UPDATE_LOCK);
       m_bUpdateBusy = false;
