@@ -4,29 +4,13 @@
 // sound reaches the page.
 //   node faceplate_page_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
-const kSkip = 77;
-const kPatienceMs = 20000;
+import { chromiumOrSkip, kPatienceMs, until } from '../../board/web/tests/page_support.mjs';
 
-// The page tests share one installation of playwright-core (scripts/setup).
-const here = dirname(fileURLToPath(import.meta.url));
-let chromium;
-try {
-  ({ chromium } = createRequire(join(here, '..', '..', 'board', 'web', 'tests', 'package.json'))('playwright-core'));
-} catch {
-  console.error('playwright-core is not installed (scripts/setup installs it)');
-  process.exit(kSkip);
-}
-const browserPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(existsSync);
-if (!browserPath) {
-  console.error('no system Chromium');
-  process.exit(kSkip);
-}
+const { chromium, browserPath } = await chromiumOrSkip();
 
 const build = process.env.ZEL_BUILD;
 if (!build) throw new Error('ZEL_BUILD is not set');
@@ -36,16 +20,6 @@ const root = join(base, 'root');
 mkdirSync(join(root, 'ResidentFlash', 'Test'), { recursive: true });
 copyFileSync(join(build, 'bin', 'dev_probe'), join(root, 'ResidentFlash', 'Test', 'dev_probe.exe'));
 const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
-
-async function until(what, condition) {
-  const deadline = Date.now() + kPatienceMs;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
 
 const board = spawn(zelPath, ['up', '--root', root, '--headless', '--no-boot', '--http', '127.0.0.1:0'],
                     { stdio: ['ignore', 'pipe', 'inherit'] });
