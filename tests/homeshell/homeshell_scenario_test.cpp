@@ -401,6 +401,19 @@ TEST_F(HomeShellScenario, LastAppSevenStartsTheCalculator) {
   EXPECT_EQ(lastApp(), std::string("\x07\0\0\0", 4));
 }
 
+TEST_F(HomeShellScenario, LastAppIsRestoredOnlyOnceTheSourceIsTheUnitsOwnMedia) {
+  ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\App\\RidEdiruzO2.exe"));
+  ASSERT_EQ(zel({"mcu", "set", "source", "radio"}).exitCode, 0);
+  writeLastApp(7);
+  bootShell();
+  ASSERT_TRUE(waitLink("source-report src=radio", 2));
+  // Several polls of the shell pass while the radio plays.
+  screensUntilSettled(3000);
+  EXPECT_EQ(boardOutput().find("RidEdiruzO2.exe"), std::string::npos);
+  ASSERT_EQ(zel({"mcu", "set", "source", "media"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("started \\\\ResidentFlash\\\\App\\\\RidEdiruzO2\\.exe"));
+}
+
 TEST_F(HomeShellScenario, StartUpClosesTheDisplayStarterWindow) {
   ASSERT_TRUE(install("win_probe", "\\ResidentFlash\\Test\\win_probe.exe"));
   ASSERT_NE(start("\\ResidentFlash\\Test\\win_probe.exe", "window DIDURIV_40UDE starter"), 0u);
