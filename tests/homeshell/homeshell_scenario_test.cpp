@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -412,6 +413,21 @@ TEST_F(HomeShellScenario, LastAppIsRestoredOnlyOnceTheSourceIsTheUnitsOwnMedia) 
   EXPECT_EQ(boardOutput().find("RidEdiruzO2.exe"), std::string::npos);
   ASSERT_EQ(zel({"mcu", "set", "source", "media"}).exitCode, 0);
   EXPECT_TRUE(waitForLog("started \\\\ResidentFlash\\\\App\\\\RidEdiruzO2\\.exe"));
+}
+
+TEST_F(HomeShellScenario, WithoutTheLinkManagerTheShellWarnsThenShowsItsHomeScreen) {
+  std::filesystem::remove(hostPath("\\ResidentFlash\\App\\LinkHub.exe"));
+  ASSERT_NE(start(kShell), 0u);
+  ASSERT_EQ(zel({"wait", "--window", "ZEV_OZUZMENU/ZEV_OZUZ", "--timeout", "20000"}).exitCode, 0);
+  std::vector<Screenshot> shown = screensUntilSettled(3000);
+  ASSERT_FALSE(shown.empty());
+  home = shown.back();
+  // The missing program's picture came first; what stays is the home screen, from
+  // which UTIL and BACK lead back to it.
+  EXPECT_GE(shown.size(), 2u);
+  ASSERT_TRUE(openUtilityMenu().width);
+  EXPECT_TRUE(tapUntil(430, 30, [&](const Screenshot& s) { return s == home; }).width);
+  EXPECT_TRUE(shellRuns());
 }
 
 TEST_F(HomeShellScenario, StartUpClosesTheDisplayStarterWindow) {
