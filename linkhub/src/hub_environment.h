@@ -29,7 +29,11 @@ class HubEnvironment {
   virtual std::string foregroundClass() = 0;
   virtual void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // Posts to the window of this class; false when there is none.
-  virtual bool postToClass(const char* windowClass, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  virtual bool postToClass(const char* windowClass, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND window = findWindow(windowClass);
+    if (window != nullptr) postMessage(window, message, wParam, lParam);
+    return window != nullptr;
+  }
   virtual void bringToForeground(HWND window) = 0;
 
   // The on-screen display window, looked up anew at the start of every dispatch.

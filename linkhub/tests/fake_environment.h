@@ -61,11 +61,6 @@ class FakeEnvironment : public HubEnvironment {
   void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
     posted.push_back({window, message, wParam, lParam});
   }
-  bool postToClass(const char* windowClass, UINT message, WPARAM wParam, LPARAM lParam) override {
-    HWND window = findWindow(windowClass);
-    if (window != nullptr) postMessage(window, message, wParam, lParam);
-    return window != nullptr;
-  }
   void bringToForeground(HWND window) override { raised.push_back(window); }
 
   bool findOsdWindow() override { return osdWindow; }
