@@ -122,7 +122,7 @@ void installWindowControlVerbs(board::Board& board, WindowService& service) {
     }
     uint32_t m = *msg;
     svc->send(h, m, wp, lp, WindowService::boardPid(), [r, h, m](bool delivered, int64_t result) {
-      if (!delivered) return r->fail("the window went away before it answered");
+      if (!delivered) return r->fail("no window took the message: the window, its thread or its process went away");
       r->reply({{"hwnd", h}, {"msg", m}, {"result", result}});
     });
   };

@@ -220,7 +220,8 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
   on(op::SendReply, [=](Call& c) {
     uint64_t token = c.in.u64();
     int64_t result = c.in.i64();
-    if (c.valid()) svc->sendReplied(c.process.pid, token, result);
+    bool taken = c.in.u8() != 0;
+    if (c.valid()) svc->sendReplied(c.process.pid, token, result, taken);
   });
 
   on(op::SurfaceSocket, [=](Call& c) {

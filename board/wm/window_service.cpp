@@ -110,13 +110,13 @@ bool WindowService::send(Hwnd hwnd, uint32_t msg, uint64_t wParam, int64_t lPara
   return true;
 }
 
-void WindowService::sendReplied(uint32_t pid, uint64_t token, int64_t result) {
+void WindowService::sendReplied(uint32_t pid, uint64_t token, int64_t result, bool taken) {
   auto it = sends_.find(token);
   // Only the process the message went to can answer it.
   if (it == sends_.end() || it->second.targetPid != pid) return;
   SendDone done = std::move(it->second.done);
   sends_.erase(it);
-  done(true, result);
+  done(taken, result);
 }
 
 void WindowService::windowGone(const std::vector<Hwnd>& gone) {

@@ -55,8 +55,9 @@ class WindowService {
   // process went away first. False (and `done` not run) when the window does not exist.
   using SendDone = std::function<void(bool delivered, int64_t result)>;
   bool send(Hwnd hwnd, uint32_t msg, uint64_t wParam, int64_t lParam, uint32_t senderPid, SendDone done);
-  // A reply from process `pid` to the send it received as `token`.
-  void sendReplied(uint32_t pid, uint64_t token, int64_t result);
+  // A reply from process `pid` to the send it received as `token`; not `taken` when
+  // no window procedure there handled it.
+  void sendReplied(uint32_t pid, uint64_t token, int64_t result, bool taken);
 
   void processGone(uint32_t pid);
   void windowGone(const std::vector<Hwnd>& gone);

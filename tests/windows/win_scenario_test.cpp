@@ -214,12 +214,12 @@ TEST_F(WindowScenario, ASendReturnsZeroWhenTheReceivingProcessDies) {
   EXPECT_TRUE(waitForLog("reply 0", kPatienceMs)) << boardOutput();
 }
 
-TEST_F(WindowScenario, ASendToAWindowWhoseThreadEndedReturnsZero) {
+TEST_F(WindowScenario, ASendToAWindowWhoseThreadEndedIsTakenByNobody) {
   ASSERT_NE(start(kProbe, "orphan WinOrphan"), 0u);
   ASSERT_TRUE(waitForLog("thread ended", kPatienceMs));
   auto r = zel({"send", "--class", "WinOrphan", "0x8001", "5", "0"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "0\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no window took the message"), std::string::npos) << r.err;
 }
 
 TEST_F(WindowScenario, OnlyAWindowWithAVisiblePartIsPainted) {

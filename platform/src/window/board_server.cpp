@@ -70,7 +70,7 @@ void BoardWindowServer::installEventHandlers() {
     if (!in.complete()) return;
     auto reply = [this, token](std::optional<LRESULT> r) {
       proto::Writer w;
-      w.u64(token).i64(r.value_or(0));
+      w.u64(token).i64(r.value_or(0)).u8(r.has_value());
       connection_.notify(op::SendReply, w);
     };
     deliverOrPark(

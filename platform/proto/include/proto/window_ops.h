@@ -50,7 +50,8 @@ constexpr Op Post = kWindowBase + 19;
 // notice: u64 sendId, u32 hwnd, u32 msg, u64 wParam, i64 lParam. The outcome comes
 // back as a SendDone event with the same sendId.
 constexpr Op Send = kWindowBase + 20;
-// notice: u64 token (from DeliverSent), i64 result
+// notice: u64 token (from DeliverSent), i64 result, u8 taken (0: no window procedure
+// took it: the window or its thread was gone)
 constexpr Op SendReply = kWindowBase + 21;
 // -> str path of the surface socket. On it a client passes a window's pixels: one
 // message of u32 hwnd, i32 width, i32 height with the memfd (sealed against
