@@ -96,12 +96,14 @@ BOOL CHomeDlg::OnInitDialog() {
   if (!m_myQueue.Open(SHELL_QUEUE_NAME, m_hWnd, TRUE)) return FALSE;
 
   // The manager just started may not have its window yet; it is waited for.
+  m_bRegistrationPending = true;
   if (!m_registration.Start(m_hWnd, UM_REGISTERED, linkHubStarted ? LINKHUB_WINDOW_WAIT_MS : 0))
     onRegistered(RegisterWithLinkHub(APP_HOMESHELL, m_hWnd));
   return TRUE;
 }
 
 void CHomeDlg::onRegistered(UINT registrationMessage) {
+  m_bRegistrationPending = false;
   m_iRegMsg = registrationMessage;
   RegisterWindowMessage("ExecuteZelApplication");
   RegisterWindowMessage("gotoZelMenuHome");
@@ -145,7 +147,8 @@ LRESULT CHomeDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case UM_REGISTERED:
-      onRegistered(static_cast<UINT>(wParam));
+      // Only the answer of the shell's own registration thread, once.
+      if (m_bRegistrationPending) onRegistered(static_cast<UINT>(wParam));
       return 0;
     case UM_LINKMSG: {
       LinkMessage record;
