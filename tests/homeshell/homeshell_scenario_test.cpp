@@ -329,6 +329,23 @@ TEST_F(HomeShellScenario, AudioKeyShowsTheSoundPageAndTheSecondPressReturnsToThe
   EXPECT_EQ(countTx("71 06 01 00 40"), 0u) << linkLog();
 }
 
+TEST_F(HomeShellScenario, AudioKeyOverTheRadioStopsThePictureAndItsReturnShowsHome) {
+  bootShell();
+  ASSERT_EQ(zel({"mcu", "set", "source", "radio"}).exitCode, 0);
+  ASSERT_TRUE(waitLink("source-report src=radio"));
+  Screenshot afterReport = stableScreen();
+  key(192);
+  // KEY 33 three times, 50 ms apart.
+  ASSERT_TRUE(waitLink("tx 71 06 01 00 40", 3)) << linkLog();
+  auto stops = stampsOf(linkLog(), "tx 71 06 01 00 40");
+  ASSERT_EQ(stops.size(), 3u);
+  EXPECT_GE(stops[2] - stops[0], 95);
+  EXPECT_TRUE(waitScreen([&](const Screenshot& s) { return s != afterReport; }).width);
+  key(192);
+  EXPECT_TRUE(waitLink("tx 71 06 01 00 41")) << linkLog();
+  EXPECT_TRUE(waitScreen([&](const Screenshot& s) { return s == home; }).width);
+}
+
 TEST_F(HomeShellScenario, SettingSendsTheDualFrameWithTheRearVolume) {
   bootShell();
   ASSERT_EQ(zel({"mcu", "set", "rearvolume", "29"}).exitCode, 0);
