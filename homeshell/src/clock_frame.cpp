@@ -27,7 +27,8 @@ std::array<uint8_t, 7> ClockPayload(const SYSTEMTIME& time) {
 
 // A frame dated by Modified Julian Day keeps the running time of day, and the
 // microcontroller is told the converted date. Its plain date bytes are not applied
-// first: they are the day number's bytes, not a date.
+// first: they are the day number's bytes, not a date. A day number outside the
+// conversion's range gives no date; it is neither applied nor sent back.
 void CHomeShell::decodeClockFrame() {
   const uint8_t d0 = dataByte(0);
   if (!(d0 & MJD_FLAG)) {
@@ -42,8 +43,9 @@ void CHomeShell::decodeClockFrame() {
   }
   const uint32_t mjd = uint32_t{dataByte(3)} << 24 | uint32_t{dataByte(4)} << 16 | uint32_t{dataByte(5)} << 8 |
                        uint32_t{dataByte(6)};
-  m_stEdit = m_host.LocalTime();
   const CivilDate date = DateFromModifiedJulianDay(mjd);
+  if (!skin::CalendarDate::IsValid(date.year, date.month, date.day)) return;
+  m_stEdit = m_host.LocalTime();
   m_stEdit.wYear = static_cast<WORD>(date.year);
   m_stEdit.wMonth = static_cast<WORD>(date.month);
   m_stEdit.wDay = static_cast<WORD>(date.day);

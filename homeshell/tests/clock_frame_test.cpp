@@ -57,6 +57,13 @@ TEST_F(ShellTest, ClockFrameWithADayNumberKeepsTheTimeOfDayAndEchoesTheDate) {
   EXPECT_EQ(std::vector<uint8_t>(echo.data, echo.data + 7), (std::vector<uint8_t>{15, 4, 33, 24, 11, 0xDA, 0x07}));
 }
 
+TEST_F(ShellTest, ClockFrameWithADayNumberBeyondTheConversionSetsNothing) {
+  shell.OnLinkRecord(LinkFrame(0, 5, {0x4A, 11, 12, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_TRUE(host.clockSets.empty());
+  EXPECT_TRUE(host.commands.empty());
+  EXPECT_EQ(host.invalidations, 1);
+}
+
 TEST_F(ShellTest, ClockFrameWithAWrongChecksumSetsNothing) {
   shell.OnLinkRecord(LinkFrame(0, 5, {0x0A, 25, 40, 3, 4, 0xDA, 0x07}, 1));
   EXPECT_TRUE(host.clockSets.empty());
