@@ -19,8 +19,18 @@ constexpr size_t kEventsKept = 30;
 // One turn of the knob is never more than the whole volume range.
 constexpr int kMaxVolumeSteps = 50;
 
-// The fields the panel shows, in its order; the first six are its main events.
-constexpr std::array<const char*, 6> kEventFields{"source", "medium", "announcement", "brake", "panel", "telmute"};
+// The fields the panel shows, in its order; the first six are its main events, named
+// in the event list as on the panel.
+struct EventField {
+  const char* field;
+  const char* label;
+};
+constexpr std::array<EventField, 6> kEventFields{{{"source", "source"},
+                                                  {"medium", "media"},
+                                                  {"announcement", "TA announcement"},
+                                                  {"brake", "brake"},
+                                                  {"panel", "panel"},
+                                                  {"telmute", "telephone"}}};
 constexpr std::array<const char*, 9> kOtherFields{"volume", "mute", "band", "frequency", "ps", "ta", "moving",
                                                   "dual", "player"};
 
@@ -28,8 +38,8 @@ const char* const kScript = R"JS(
 (() => {
   const leftKeys = ['HOME', 'NAVI', 'BACK', 'AUDIO', 'DISP'];
   const rightKeys = ['SRC', 'MUTE'];
-  const eventNames = {source: 'source', medium: 'media', announcement: 'TA', brake: 'brake', panel: 'panel',
-                      telmute: 'telephone'};
+  const labels = {medium: 'media', announcement: 'TA announcement', telmute: 'telephone', ta: 'TA',
+                  ps: 'PS name', dual: 'second zone'};
   function key(name) { window.zelSend({cmd: 'faceplate-key', key: name}); }
   function button(name, label) {
     const b = document.createElement('button');
@@ -94,7 +104,7 @@ const char* const kScript = R"JS(
       table.replaceChildren();
       for (const [name, value] of m.model.fields) {
         const row = table.insertRow();
-        row.insertCell().textContent = eventNames[name] || name;
+        row.insertCell().textContent = labels[name] || name;
         row.insertCell().textContent = value;
         row.dataset.field = name;
         if (name === 'volume') document.getElementById('volume-value').textContent = value;
@@ -154,13 +164,13 @@ void Faceplate::look() {
   nlohmann::json fields = nlohmann::json::array();
   bool changed = false;
   std::string now = clockText(hub_.board().clock().nowMs());
-  auto add = [&](const char* name, bool isEvent) {
+  auto add = [&](const char* name, const char* eventLabel) {
     std::string value = model->get(name).value_or("");
     auto it = last_.find(name);
     if (it != last_.end() && it->second != value) {
       changed = true;
-      if (isEvent) {
-        events_.push_front(now + " " + name + " " + it->second + " -> " + value);
+      if (eventLabel) {
+        events_.push_front(now + " " + eventLabel + " " + it->second + " -> " + value);
         if (events_.size() > kEventsKept) events_.pop_back();
       }
     }
@@ -168,8 +178,8 @@ void Faceplate::look() {
     last_[name] = value;
     fields.push_back({name, value});
   };
-  for (const char* f : kEventFields) add(f, true);
-  for (const char* f : kOtherFields) add(f, false);
+  for (const EventField& f : kEventFields) add(f.field, f.label);
+  for (const char* f : kOtherFields) add(f, nullptr);
   if (!changed && ++quietLooks_ < kLooksPerRefresh) return;
   quietLooks_ = 0;
   web::broadcastToPages({{"model", {{"fields", fields}, {"events", events_}}}});
