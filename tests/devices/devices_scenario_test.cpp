@@ -83,15 +83,20 @@ class LinkPeer {
     }
     if (thread_.joinable()) thread_.join();
     ::close(listener_);
-    if (conn_ >= 0) ::close(conn_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
   const std::string& path() const { return path_; }
 
-  bool waitConnected() {
+  // Until the board has connected `count` times in all.
+  bool waitConnected(int count = 1) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kPatience, [&] { return conn_ >= 0; });
+    return changed_.wait_for(lock, kPatience, [&] { return conn_ >= 0 && connections_ >= count; });
+  }
+  // Closes the board's connection; the next one it makes is taken.
+  void hangUp() {
+    std::lock_guard lock(mutex_);
+    if (conn_ >= 0) ::shutdown(conn_, SHUT_RDWR);
   }
   bool send(const std::vector<uint8_t>& bytes) {
     std::lock_guard lock(mutex_);
@@ -108,18 +113,24 @@ class LinkPeer {
 
  private:
   void serve() {
-    int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    {
-      std::lock_guard lock(mutex_);
-      conn_ = fd;
-    }
-    changed_.notify_all();
-    uint8_t buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
-      std::lock_guard lock(mutex_);
-      received_.insert(received_.end(), buf, buf + n);
+    for (;;) {
+      int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      {
+        std::lock_guard lock(mutex_);
+        conn_ = fd;
+        ++connections_;
+      }
       changed_.notify_all();
+      uint8_t buf[4096];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+        std::lock_guard lock(mutex_);
+        received_.insert(received_.end(), buf, buf + n);
+        changed_.notify_all();
+      }
+      std::lock_guard lock(mutex_);
+      ::close(fd);
+      conn_ = -1;
     }
   }
 
@@ -127,6 +138,7 @@ class LinkPeer {
   std::string path_;
   int listener_ = -1;
   int conn_ = -1;
+  int connections_ = 0;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -200,6 +212,20 @@ TEST_F(PeerScenario, InjectedNoiseIsLoggedAndTheStreamResynchronises) {
   std::string frames = zel({"spi"}).out;
   EXPECT_NE(frames.find("rx 01 02  noise"), std::string::npos) << frames;
   EXPECT_NE(frames.find("rx AA 17 06 02 00 C3 E2 55  key"), std::string::npos) << frames;
+}
+
+TEST_F(PeerScenario, AFarEndThatGoesIsLoggedAndTheUnitRunsOnUntilItComesBack) {
+  peer_.hangUp();
+  ASSERT_TRUE(waitForLog("link unix:.*: disconnected \\(closed by the far end\\); the unit runs on without a link"));
+  // Commands written meanwhile are taken (and lost), as with no microcontroller listening.
+  ASSERT_NE(start(kProbe, "spi-write 710601003CB4 1"), 0u);
+  EXPECT_TRUE(waitForLog("dev_probe.exe: spi wrote 1 frames of 710601003CB4"));
+  ASSERT_TRUE(peer_.waitConnected(2)) << "the board did not come back";
+  ASSERT_NE(start(kProbe, "spi-read AA17060200C3E255 8"), 0u);
+  ASSERT_TRUE(waitForLog("dev_probe.exe: spi reader ready"));
+  ASSERT_TRUE(peer_.send(bytesOf("AA17060200C3E255")));
+  EXPECT_TRUE(waitForLog("dev_probe.exe: spi read marker"));
+  EXPECT_TRUE(waitForLog("link unix:.*: connected \\(6 bytes were lost while down\\)")) << log();
 }
 
 TEST_F(DeviceScenario, ImageVersionControlAnswersFourBytes) {
