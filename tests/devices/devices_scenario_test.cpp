@@ -411,6 +411,16 @@ TEST_F(LinkVerbs, WaitFindsFramesLoggedBeforeAndTimesOutOnNone) {
   EXPECT_NE(zel({"wait", "--rx", "17", "--tx", "71"}).exitCode, 0);
 }
 
+TEST_F(LinkVerbs, SpiFollowPrintsTheLogThenEachNewFrame) {
+  size_t before = countOf(zel({"spi"}).out, "\n");
+  // The model reports the tuner every half second; following for three seconds sees
+  // what was logged before and some of what came while it ran. It ends only when killed.
+  CommandResult followed = zel({"spi", "-f"}, 3000);
+  EXPECT_EQ(followed.exitCode, -1);
+  EXPECT_GE(countOf(followed.out, "\n"), before + 3) << followed.out;
+  EXPECT_NE(followed.out.find("tuner-status"), std::string::npos);
+}
+
 TEST_F(LinkVerbs, KeysAndModelFieldsChangeTheModelAndItsFrames) {
   ASSERT_EQ(zel({"mcu", "set", "volume", "30"}).exitCode, 0);
   EXPECT_EQ(zel({"mcu", "get", "volume"}).out, "volume 30\n");
