@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <termios.h>
@@ -44,6 +46,10 @@ OpenedEndpoint openTcp(const LinkSpec& spec) {
     result = connectSocket(a->ai_family, a->ai_addr, a->ai_addrlen);
     if (result.fd >= 0) break;
   }
+  // Each command frame is a write of its own and should leave at once, not wait for
+  // the far end's acknowledgement of the one before.
+  int on = 1;
+  if (result.fd >= 0) ::setsockopt(result.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   ::freeaddrinfo(found);
   return result;
 }
