@@ -20,6 +20,7 @@
 #include "core/connection.h"
 #include "core/core_handlers.h"
 #include "core/module.h"
+#include "core/peer_accept.h"
 #include "files/path_resolver.h"
 
 namespace zel::board {
@@ -196,17 +197,10 @@ void Board::broadcastEvent(proto::Op op, const proto::Writer& payload) {
 }
 
 void Board::acceptClient() {
-  for (;;) {
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
-      log_.write("board", "refused a client of another user");
-      ::close(fd);
-      continue;
-    }
-    auto pid = static_cast<uint32_t>(cred.pid);
+  auto refused = [this] { log_.write("board", "refused a client of another user"); };
+  while (auto peer = acceptOwnUser(listenFd_, refused)) {
+    int fd = peer->fd;
+    uint32_t pid = peer->pid;
     auto process = processes_.find(pid);
     if (!process || process->system) {
       process = processes_.adopt(pid);

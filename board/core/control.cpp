@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/event_loop.h"
+#include "core/peer_accept.h"
 #include "proto/frame.h"
 
 namespace zel::board {
@@ -78,15 +79,8 @@ void ControlServer::closeAll() {
 }
 
 void ControlServer::accept() {
-  for (;;) {
-    int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
-      ::close(fd);
-      continue;
-    }
+  while (auto peer = acceptOwnUser(fd_)) {
+    int fd = peer->fd;
     auto session = std::make_shared<ControlSession>(loop_, fd);
     sessions_[fd] = session;
     std::weak_ptr<ControlSession> weak = session;

@@ -14,6 +14,7 @@ constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorBadExeFormat = 193;
 constexpr uint32_t kErrorPipeNotConnected = 233;
 constexpr uint32_t kErrorNotOwner = 288;
+constexpr uint32_t kErrorInvalidWindowHandle = 1400;
 constexpr uint32_t kErrorTimeout = 1460;
 
 }  // namespace zel::board

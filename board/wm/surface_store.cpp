@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/event_loop.h"
+#include "core/peer_accept.h"
 #include "proto/codec.h"
 #include "proto/frame.h"
 
@@ -60,16 +61,9 @@ const MappedSurface* SurfaceStore::find(uint32_t id) const {
 }
 
 void SurfaceStore::accept() {
-  for (;;) {
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid()) {
-      ::close(fd);
-      continue;
-    }
-    clients_[fd] = static_cast<uint32_t>(cred.pid);
+  while (auto peer = board::acceptOwnUser(listenFd_)) {
+    int fd = peer->fd;
+    clients_[fd] = peer->pid;
     loop_.watch(fd, EPOLLIN | EPOLLRDHUP, [this, fd](uint32_t) {
       auto it = clients_.find(fd);
       if (it != clients_.end()) receive(fd, it->second);

@@ -1,6 +1,7 @@
 // The window ops of the board protocol, served over the window service.
 #include "wm/window_handlers.h"
 
+#include "core/win32_errors.h"
 #include "proto/window_ops.h"
 #include "wm/window_service.h"
 
@@ -11,9 +12,9 @@ using board::Call;
 
 namespace {
 
-constexpr uint32_t kErrorInvalidWindowHandle = 1400;
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorInvalidParameter = 87;
+using board::kErrorAccessDenied;
+using board::kErrorInvalidParameter;
+using board::kErrorInvalidWindowHandle;
 
 Rect readRect(proto::Reader& in) {
   Rect r;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace zel::board {
+
+// A connection accepted on one of the board's sockets, with the process behind it as
+// the kernel reports it (never as the peer says).
+struct AcceptedPeer {
+  int fd;
+  uint32_t pid;
+};
+
+// The next waiting connection from a process of this user; connections of other users
+// are closed (and reported through onRefused). Empty when none is waiting.
+std::optional<AcceptedPeer> acceptOwnUser(int listenFd, const std::function<void()>& onRefused = nullptr);
+
+}  // namespace zel::board
