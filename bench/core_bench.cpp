@@ -3,20 +3,19 @@
 //   bench/core_bench  (starts a board of its own in a temporary root)
 // Round trips report p50/p99 in microseconds as counters.
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "bench_board.h"
+#include "percentiles.h"
+#include "raw_ping_pong.h"
 #include "ce/ce.h"
 
 namespace {
 
+using zel::bench::reportPercentiles;
 using Clock = std::chrono::steady_clock;
 constexpr DWORD kRecordSize = 68;
 
@@ -44,42 +43,8 @@ HANDLE queue(const std::string& name, bool read) {
   return CreateMsgQueue(name.c_str(), &o);
 }
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& us) {
-  if (us.empty()) return;
-  std::sort(us.begin(), us.end());
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-}
-
 void BM_RawSocketPingPong(benchmark::State& state) {
-  int fds[2];
-  ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
-  pid_t child = ::fork();
-  if (child == 0) {
-    char buf[kRecordSize];
-    ::close(fds[0]);
-    for (;;) {
-      size_t got = 0;
-      while (got < kRecordSize) {
-        ssize_t n = ::read(fds[1], buf + got, kRecordSize - got);
-        if (n <= 0) ::_exit(0);
-        got += static_cast<size_t>(n);
-      }
-      if (::write(fds[1], buf, kRecordSize) != static_cast<ssize_t>(kRecordSize)) ::_exit(0);
-    }
-  }
-  ::close(fds[1]);
-  char buf[kRecordSize] = {};
-  std::vector<double> us;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    (void)!::write(fds[0], buf, kRecordSize);
-    size_t got = 0;
-    while (got < kRecordSize) got += static_cast<size_t>(std::max<ssize_t>(0, ::read(fds[0], buf + got, kRecordSize - got)));
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-  }
-  ::close(fds[0]);
-  ::waitpid(child, nullptr, 0);
+  auto us = zel::bench::rawSocketPingPong(state, kRecordSize);
   reportPercentiles(state, us);
 }
 BENCHMARK(BM_RawSocketPingPong)->Iterations(20000)->Unit(benchmark::kMicrosecond);

@@ -5,9 +5,6 @@
 //   bench/window_bench  (starts a board of its own in a temporary root)
 // Round trips and start-ups report p50/p99 as counters.
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "bench_board.h"
+#include "raw_ping_pong.h"
 #include "ce/ce.h"
 #include "core/connection.h"
 #include "proto/window_ops.h"
@@ -55,34 +53,7 @@ HWND probeWindow(const std::string& cls, PROCESS_INFORMATION* info = nullptr) {
 }
 
 void BM_RawSocketPingPong(benchmark::State& state) {
-  int fds[2];
-  ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
-  pid_t child = ::fork();
-  if (child == 0) {
-    char buf[kSendBytes];
-    ::close(fds[0]);
-    for (;;) {
-      size_t got = 0;
-      while (got < kSendBytes) {
-        ssize_t n = ::read(fds[1], buf + got, kSendBytes - got);
-        if (n <= 0) ::_exit(0);
-        got += static_cast<size_t>(n);
-      }
-      if (::write(fds[1], buf, kSendBytes) != static_cast<ssize_t>(kSendBytes)) ::_exit(0);
-    }
-  }
-  ::close(fds[1]);
-  char buf[kSendBytes] = {};
-  std::vector<double> us;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    (void)!::write(fds[0], buf, kSendBytes);
-    size_t got = 0;
-    while (got < kSendBytes) got += static_cast<size_t>(std::max<ssize_t>(0, ::read(fds[0], buf + got, kSendBytes - got)));
-    us.push_back(since(t0, 1e6));
-  }
-  ::close(fds[0]);
-  ::waitpid(child, nullptr, 0);
+  auto us = zel::bench::rawSocketPingPong(state, kSendBytes);
   reportPercentiles(state, us, "us");
 }
 BENCHMARK(BM_RawSocketPingPong)->Iterations(20000)->Unit(benchmark::kMicrosecond);

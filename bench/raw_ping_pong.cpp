@@ -1,0 +1,52 @@
+#include "raw_ping_pong.h"
+
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace zel::bench {
+
+namespace {
+bool readAll(int fd, char* buf, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, buf + got, size - got);
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+std::vector<double> rawSocketPingPong(benchmark::State& state, size_t recordBytes) {
+  std::vector<double> us;
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
+    state.SkipWithError("socketpair failed");
+    return us;
+  }
+  std::vector<char> buf(recordBytes);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    while (readAll(fds[1], buf.data(), recordBytes) &&
+           ::write(fds[1], buf.data(), recordBytes) == static_cast<ssize_t>(recordBytes)) {
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    (void)!::write(fds[0], buf.data(), recordBytes);
+    readAll(fds[0], buf.data(), recordBytes);
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+  return us;
+}
+
+}  // namespace zel::bench
