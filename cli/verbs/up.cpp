@@ -1,4 +1,6 @@
 // zel up: the board in the foreground, until `zel down` or Ctrl-C.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +13,17 @@ namespace zel::cli {
 
 namespace {
 constexpr uint64_t kDefaultFlashMb = 128;
+
+// For a person at a terminal only: scripts and tests read the ready line and the log.
+void printFirstSteps(const board::Board& b, const VerbContext& ctx) {
+  if (!::isatty(STDOUT_FILENO)) return;
+  if (b.httpAddress() != "none") std::printf("simulator page: %s\n", b.httpAddress().c_str());
+  const char* zel = ctx.programPath.c_str();
+  const char* root = ctx.root.c_str();
+  std::printf("try:  touch RADIO on the screen; in another shell: %s key VOLUP --root %s\n"
+              "stop: Ctrl-C here, or %s down --root %s\n",
+              zel, root, zel, root);
+}
 
 int runUp(VerbContext& ctx) {
   Arguments a;
@@ -46,6 +59,7 @@ int runUp(VerbContext& ctx) {
   }
   std::printf("board ready: root=%s control=%s http=%s\n", ctx.root.c_str(), b.controlSocket().c_str(),
               b.httpAddress().c_str());
+  printFirstSteps(b, ctx);
   std::fflush(stdout);
   b.log().follow([](const std::string& line) {
     std::printf("%s\n", line.c_str());
