@@ -10,6 +10,25 @@ namespace zel::board {
 namespace {
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 constexpr uint32_t kMaxCredits = 64;
+
+// Parks a blocked read or write on its queue. A finite time-out that fires before the
+// operation is served takes it off the queue and ends it with ERROR_TIMEOUT.
+template <class Blocked>
+void park(EventLoop& loop, const std::shared_ptr<Queue>& queue, std::deque<std::shared_ptr<Blocked>> Queue::*waiting,
+          std::shared_ptr<Blocked> blocked, uint32_t timeoutMs, void (*timedOut)(Blocked&)) {
+  if (timeoutMs != kInfinite) {
+    std::weak_ptr<Blocked> weak = blocked;
+    std::weak_ptr<Queue> weakQueue = queue;
+    blocked->timer = loop.addTimer(std::chrono::milliseconds(timeoutMs), [weak, weakQueue, waiting, timedOut] {
+      auto b = weak.lock();
+      auto q = weakQueue.lock();
+      if (!b || !q) return;
+      std::erase((*q).*waiting, b);
+      timedOut(*b);
+    });
+  }
+  ((*queue).*waiting).push_back(std::move(blocked));
+}
 }  // namespace
 
 std::shared_ptr<QueueEnd> QueueService::create(const std::string& name, const Options& options, bool& existed) {
@@ -96,18 +115,8 @@ void QueueService::write(const std::shared_ptr<QueueEnd>& end, QueueRecord recor
   blocked->end = end;
   blocked->record = std::move(record);
   blocked->done = [done](uint32_t error) { done(error, 0); };
-  if (timeoutMs != kInfinite) {
-    std::weak_ptr<BlockedWrite> weak = blocked;
-    std::weak_ptr<Queue> weakQueue = end->queue;
-    blocked->timer = loop_.addTimer(std::chrono::milliseconds(timeoutMs), [weak, weakQueue] {
-      auto b = weak.lock();
-      auto q = weakQueue.lock();
-      if (!b || !q) return;
-      std::erase(q->blockedWrites, b);
-      b->done(kErrorTimeout);
-    });
-  }
-  q.blockedWrites.push_back(std::move(blocked));
+  park<BlockedWrite>(loop_, end->queue, &Queue::blockedWrites, std::move(blocked), timeoutMs,
+                     [](BlockedWrite& b) { b.done(kErrorTimeout); });
 }
 
 void QueueService::writeReserved(const std::shared_ptr<QueueEnd>& end, QueueRecord record) {
@@ -142,18 +151,8 @@ void QueueService::read(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSiz
   blocked->end = end;
   blocked->bufferSize = bufferSize;
   blocked->done = std::move(done);
-  if (timeoutMs != kInfinite) {
-    std::weak_ptr<BlockedRead> weak = blocked;
-    std::weak_ptr<Queue> weakQueue = end->queue;
-    blocked->timer = loop_.addTimer(std::chrono::milliseconds(timeoutMs), [weak, weakQueue] {
-      auto b = weak.lock();
-      auto q = weakQueue.lock();
-      if (!b || !q) return;
-      std::erase(q->blockedReads, b);
-      b->done(kErrorTimeout, nullptr);
-    });
-  }
-  q.blockedReads.push_back(std::move(blocked));
+  park<BlockedRead>(loop_, end->queue, &Queue::blockedReads, std::move(blocked), timeoutMs,
+                    [](BlockedRead& b) { b.done(kErrorTimeout, nullptr); });
 }
 
 void QueueService::push(Queue& q, QueueRecord record) {

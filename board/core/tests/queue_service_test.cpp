@@ -133,5 +133,39 @@ TEST_F(QueueServiceTest, TheNameLivesWhileAnEndIsOpen) {
   EXPECT_EQ(queues.find("Q"), nullptr);
 }
 
+// A finite time-out ends the blocked call and takes it off the queue: what comes
+// later is neither handed to the reader that gave up nor lets the given-up record in.
+// (The loop runs once per test, as the board's does.)
+TEST_F(QueueServiceTest, ATimedOutReaderLeavesTheQueue) {
+  auto w = open(false, 3, 1);
+  auto r = open(true);
+  loop.addTimer(std::chrono::seconds(30), [this] { loop.stop(); });  // a hang fails, not blocks
+  int result = -1;
+  queues.read(r, 68, 5, [&](uint32_t e, const QueueRecord* rec) {
+    result = e ? 1000 + static_cast<int>(e) : rec->bytes[0];
+    loop.stop();
+  });
+  loop.run();
+  EXPECT_EQ(result, 1000 + static_cast<int>(kTimeout));
+  ASSERT_EQ(write(w, record(7)), 0u);
+  EXPECT_EQ(w->queue->count(), 1u) << "the record went to a reader that had given up";
+}
+
+TEST_F(QueueServiceTest, ATimedOutWriterLeavesTheQueue) {
+  auto w = open(false, 3, 1);
+  auto r = open(true);
+  ASSERT_EQ(write(w, record(7)), 0u);
+  loop.addTimer(std::chrono::seconds(30), [this] { loop.stop(); });
+  uint32_t result = 999;
+  queues.write(w, record(8), 5, [&](uint32_t e, uint32_t) {
+    result = e;
+    loop.stop();
+  });
+  loop.run();
+  EXPECT_EQ(result, kTimeout);
+  EXPECT_EQ(read(r), 7);
+  EXPECT_EQ(read(r), 1000 + static_cast<int>(kTimeout)) << "the given-up record got in";
+}
+
 }  // namespace
 }  // namespace zel::board
