@@ -306,7 +306,9 @@ bool BoardWindowServer::post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 std::optional<LRESULT> BoardWindowServer::send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto [id, done] = expect();
+  const auto [id, completion] = expect();
+  // A named copy: lambdas may not capture structured bindings on every compiler.
+  const std::shared_ptr<Completion> done = completion;
   proto::Writer w;
   w.u64(id).u32(wire(hwnd)).u32(msg).u64(wParam).i64(lParam);
   if (!connection_.notify(op::Send, w)) {
