@@ -264,7 +264,9 @@ TEST_F(HomeShellScenario, DvdWithoutADiscShowsTheNoDiscPictureForTwoSecondsAndSe
   EXPECT_TRUE(back.width);
   EXPECT_GE(shown, 1950);
   EXPECT_EQ(countTx("71 06 00 00 20"), 0u) << linkLog();
-  if (tapDuringWarning) EXPECT_EQ(countTx("71 06 00 00 40 B7"), 0u) << linkLog();
+  if (tapDuringWarning) {
+    EXPECT_EQ(countTx("71 06 00 00 40 B7"), 0u) << linkLog();
+  }
 
   // A missing program has a picture of its own: NAVI's launcher is not installed.
   Screenshot missing = tapUntil(80, 80, [&](const Screenshot& s) { return s != home && s != warning; });
