@@ -434,6 +434,17 @@ TEST_F(HomeShellScenario, LastAppIsRestoredOnlyOnceTheSourceIsTheUnitsOwnMedia) 
   EXPECT_TRUE(waitForLog("started \\\\ResidentFlash\\\\App\\\\RidEdiruzO2\\.exe"));
 }
 
+TEST_F(HomeShellScenario, LastAppWaitsWhileTheMicrocontrollerSuppressesTheRestore) {
+  ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\App\\RidEdiruzO2.exe"));
+  ASSERT_EQ(zel({"mcu", "set", "norestore", "on"}).exitCode, 0);
+  writeLastApp(7);
+  bootShell();
+  screensUntilSettled(3000);
+  EXPECT_EQ(boardOutput().find("RidEdiruzO2.exe"), std::string::npos);
+  ASSERT_EQ(zel({"mcu", "set", "norestore", "off"}).exitCode, 0);
+  EXPECT_TRUE(waitForLog("started \\\\ResidentFlash\\\\App\\\\RidEdiruzO2\\.exe"));
+}
+
 TEST_F(HomeShellScenario, WithoutTheLinkManagerTheShellWarnsThenShowsItsHomeScreen) {
   std::filesystem::remove(hostPath("\\ResidentFlash\\App\\LinkHub.exe"));
   ASSERT_NE(start(kShell), 0u);
