@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kShell = "\\ResidentFlash\\App\\ZelHome.exe";
 constexpr const char* kRadioFrame = "7106000040B7";
-constexpr const char* kDiscFrame = "7106000020";
+constexpr const char* kResetProbe = "\\ResidentFlash\\Test\\reset_probe.exe";
 
 struct Rect {
   int left, top, right, bottom;
@@ -483,12 +483,35 @@ TEST_F(HomeShellScenario, EnterNeverClosesTheShell) {
 
 TEST_F(HomeShellScenario, RestartFrameGoesStraightToTheLinkDevice) {
   bootShell();
-  ASSERT_TRUE(install("reboot_probe", "\\ResidentFlash\\Test\\reboot_probe.exe"));
-  ASSERT_NE(start("\\ResidentFlash\\Test\\reboot_probe.exe"), 0u);
-  EXPECT_TRUE(waitForLog("reboot_probe\\.exe: \\[ spiapptest \\]hSPI =0x[0-9a-f]+ $"));
+  ASSERT_TRUE(install("reset_probe", kResetProbe));
+  ASSERT_NE(start(kResetProbe, "reboot"), 0u);
+  EXPECT_TRUE(waitForLog("reset_probe\\.exe: \\[ spiapptest \\]hSPI =0x[0-9a-f]+ $"));
   // The unit restarts at once, so the line after the write is cut off with the program.
   EXPECT_TRUE(waitForLog("board: mcu: restart requested by the ARM side"));
   EXPECT_TRUE(waitForLog("board: restart frame: the unit restarts"));
+}
+
+TEST_F(HomeShellScenario, NavigationEngineIsEndedWhateverTheCaseOfItsName) {
+  ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\IGO\\igopna.exe"));
+  ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\Test\\IGOPNA.EXE"));
+  ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\Test\\bystander.exe"));
+  const unsigned engine = start("\\ResidentFlash\\IGO\\igopna.exe", "sleep");
+  const unsigned upper = start("\\ResidentFlash\\Test\\IGOPNA.EXE", "sleep");
+  const unsigned bystander = start("\\ResidentFlash\\Test\\bystander.exe", "sleep");
+  ASSERT_TRUE(engine && upper && bystander);
+  ASSERT_TRUE(install("reset_probe", kResetProbe));
+  ASSERT_NE(start(kResetProbe, "kill-navigation"), 0u);
+  ASSERT_TRUE(waitForLog("reset_probe\\.exe: navigation ended"));
+  auto ended = [](unsigned pid) { return std::to_string(pid) + " "; };
+  EXPECT_TRUE(waitForPs(
+      [&](const std::string& ps) {
+        return ps.find(ended(engine) + "igopna.exe ended exit=0") != std::string::npos &&
+               ps.find(ended(upper) + "IGOPNA.EXE ended exit=0") != std::string::npos;
+      },
+      15000, true))
+      << zel({"ps", "--all"}).out;
+  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(ended(bystander) + "bystander.exe") != std::string::npos; }))
+      << zel({"ps"}).out;
 }
 
 class HomeShellWithASlowLinkHub : public HomeShellScenario {
