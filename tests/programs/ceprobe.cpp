@@ -1,6 +1,7 @@
 // A device program for scenario tests: each command exercises one service of the
 // runtime and reports through the debug log, so a test reads what happened there.
 //   ceprobe COMMAND [ARGS]
+#include <signal.h>
 #include <strings.h>
 
 #include <cstring>
@@ -291,6 +292,8 @@ int priority() {
 
 int crash() {
   OutputDebugString("crashing");
+  // A sanitizer build would catch the fault and exit normally; die of it, as on the device.
+  ::signal(SIGSEGV, SIG_DFL);
   volatile int* nowhere = nullptr;
   return *nowhere;
 }
