@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -16,17 +17,28 @@
 
 namespace {
 
+zel::board::Board* g_board = nullptr;
+std::thread g_boardThread;
+
+// At exit the board stops before the objects its modules use are destroyed under it.
+void stopBoard() {
+  g_board->loop().stop();
+  g_boardThread.join();
+  delete g_board;
+}
+
 zel::board::Board* startBoard() {
   char tmpl[] = "/tmp/zelf-XXXXXX";
   zel::board::BoardConfig config;
   config.root = std::string(::mkdtemp(tmpl)) + "/root";
   config.boot = false;
   config.headless = true;
-  auto* board = new zel::board::Board(config);
+  g_board = new zel::board::Board(config);
   std::string error;
-  if (!board->start(error)) abort();
-  std::thread([board] { board->run(); }).detach();
-  return board;
+  if (!g_board->start(error)) abort();
+  g_boardThread = std::thread([] { g_board->run(); });
+  std::atexit(stopBoard);
+  return g_board;
 }
 
 }  // namespace
