@@ -77,4 +77,9 @@ int reportFailure(const std::string& root, int code, const nlohmann::json& resul
   return code;
 }
 
+int controlCommand(const std::string& root, const nlohmann::json& request) {
+  nlohmann::json result;
+  return reportFailure(root, controlRequest(root, request, result), result);
+}
+
 }  // namespace zel::cli

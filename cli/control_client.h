@@ -14,5 +14,7 @@ int controlRequest(const std::string& root, const nlohmann::json& request, nlohm
                    const std::function<bool(const nlohmann::json& line)>& onLine = nullptr, int timeoutMs = -1);
 // The standard end of a verb: prints the board's error or "no board at ROOT".
 int reportFailure(const std::string& root, int code, const nlohmann::json& result);
+// A request whose answer has nothing to print: the verb's exit code, failures reported.
+int controlCommand(const std::string& root, const nlohmann::json& request);
 
 }  // namespace zel::cli

@@ -10,19 +10,14 @@ namespace zel::cli {
 namespace {
 using nlohmann::json;
 
-int simple(VerbContext& ctx, const json& request) {
-  json result;
-  return reportFailure(ctx.root, controlRequest(ctx.root, request, result), result);
-}
-
 int runDown(VerbContext& ctx) {
   if (!ctx.args.empty()) return kExitUsage;
-  return simple(ctx, {{"cmd", "down"}});
+  return controlCommand(ctx.root, {{"cmd", "down"}});
 }
 
 int runReboot(VerbContext& ctx) {
   if (!ctx.args.empty()) return kExitUsage;
-  return simple(ctx, {{"cmd", "reboot"}});
+  return controlCommand(ctx.root, {{"cmd", "reboot"}});
 }
 
 int runPs(VerbContext& ctx) {
@@ -54,7 +49,7 @@ int runStart(VerbContext& ctx) {
 
 int runKill(VerbContext& ctx) {
   if (ctx.args.size() != 1 || ctx.args[0].empty()) return kExitUsage;
-  return simple(ctx, {{"cmd", "kill"}, {"target", ctx.args[0]}});
+  return controlCommand(ctx.root, {{"cmd", "kill"}, {"target", ctx.args[0]}});
 }
 }  // namespace
 

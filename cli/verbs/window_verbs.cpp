@@ -20,11 +20,6 @@ constexpr unsigned long long kDefaultHoldMs = 50;
 constexpr unsigned long long kMaxHoldMs = 60000;
 constexpr long long kMaxCoordinate = 0x7FFF;
 
-int simple(VerbContext& ctx, const json& request) {
-  json result;
-  return reportFailure(ctx.root, controlRequest(ctx.root, request, result), result);
-}
-
 std::optional<int> coordinate(const std::string& s) {
   try {
     size_t used = 0;
@@ -90,7 +85,7 @@ int runWindows(VerbContext& ctx) {
 }
 
 int touch(VerbContext& ctx, const std::string& action, int x, int y) {
-  return simple(ctx, {{"cmd", "touch"}, {"action", action}, {"x", x}, {"y", y}});
+  return controlCommand(ctx.root, {{"cmd", "touch"}, {"action", action}, {"x", x}, {"y", y}});
 }
 
 int runTap(VerbContext& ctx) {
@@ -117,7 +112,7 @@ int runVkey(VerbContext& ctx) {
   if (ctx.args.size() != 1) return kExitUsage;
   auto code = number(ctx.args[0]);
   if (!code || *code == 0 || *code > 0xFE) return kExitUsage;
-  return simple(ctx, {{"cmd", "vkey"}, {"code", *code}});
+  return controlCommand(ctx.root, {{"cmd", "vkey"}, {"code", *code}});
 }
 
 // (HWND | --class C | --title T) MSG WPARAM LPARAM
@@ -155,7 +150,7 @@ int runPost(VerbContext& ctx) { return runMessage(ctx, false); }
 int runSend(VerbContext& ctx) { return runMessage(ctx, true); }
 
 int runMsgbox(VerbContext& ctx) {
-  if (ctx.args.size() == 1 && ctx.args[0] == "ok") return simple(ctx, {{"cmd", "msgbox-answer"}});
+  if (ctx.args.size() == 1 && ctx.args[0] == "ok") return controlCommand(ctx.root, {{"cmd", "msgbox-answer"}});
   if (ctx.args.size() != 1 || ctx.args[0] != "list") return kExitUsage;
   json result;
   int code = controlRequest(ctx.root, {{"cmd", "msgbox-list"}}, result);
