@@ -17,7 +17,8 @@ const char* const kPage = R"PAGE(<!doctype html>
 <title>Virtual head unit</title>
 <style>
   body { margin: 0; background: #1b1d22; color: #d8dbe2; font: 14px sans-serif; }
-  main { display: grid; grid-template-columns: auto 1fr; gap: 16px; padding: 16px; }
+  main { display: flex; flex-wrap: wrap; align-items: flex-start; gap: 16px; padding: 16px; }
+  #side { flex: 1 1 360px; min-width: 360px; }
   #unit { display: grid; grid-template-columns: auto 960px auto; gap: 8px; align-items: center;
           background: #0d0e11; border-radius: 12px; padding: 16px; }
   #screen { width: 960px; height: 544px; image-rendering: pixelated; image-rendering: crisp-edges;
@@ -35,7 +36,7 @@ const char* const kPage = R"PAGE(<!doctype html>
     <canvas id="screen" width="480" height="272"></canvas>
     <div class="keys" id="faceplate-right" data-place="faceplate keys, right"></div>
   </section>
-  <section>
+  <section id="side">
     <div id="model-panel" data-place="microcontroller model panel"></div>
     <div id="log"></div>
   </section>
