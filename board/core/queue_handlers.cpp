@@ -99,11 +99,15 @@ void installQueueHandlers(Board& board) {
     auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(h));
     if (!end) return call.fail(kErrorInvalidHandle);
     auto pending = call.defer();
-    auto answer = [&board, pending, end, maxAhead, bufferSize](uint32_t error, const QueueRecord* record) {
+    // The parked read must not own its end: the queue owns the parked read, and the end
+    // owns the queue, so a reader still waiting when the board stops would keep all three.
+    std::weak_ptr<QueueEnd> weakEnd = end;
+    auto answer = [&board, pending, weakEnd, maxAhead, bufferSize](uint32_t error, const QueueRecord* record) {
       proto::Writer w = proto::replyPayload(error);
       if (!error) {
         w.bytes(record->bytes).u32(record->flags);
-        auto ahead = board.queues().readAhead(*end, maxAhead, bufferSize);
+        std::vector<QueueRecord> ahead;
+        if (auto reader = weakEnd.lock()) ahead = board.queues().readAhead(*reader, maxAhead, bufferSize);
         w.u32(static_cast<uint32_t>(ahead.size()));
         for (auto& r : ahead) w.bytes(r.bytes).u32(r.flags);
       }
