@@ -32,7 +32,8 @@ class ArtVerb : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(ArtVerb, CopiesTheProgramsSheetFromTheBuild) {
+// One test, so that no two builds of the same tree run at once under a parallel ctest.
+TEST_F(ArtVerb, CopiesAProgramsSheetFromTheBuildAndRefusesAnUnknownProgram) {
   const fs::path out = dir_ / "home.png";
   auto r = runProgram({zelPath(), "art", "sheet", "ZelHome", out.string()}, 240000);
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -41,14 +42,12 @@ TEST_F(ArtVerb, CopiesTheProgramsSheetFromTheBuild) {
   ASSERT_GT(sheet.size(), 8u);
   EXPECT_EQ(sheet.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(sheet, contents(fs::path(buildDir()) / "art" / "ZelHome" / "sheet.png"));
-}
 
-TEST_F(ArtVerb, AnUnknownProgramFailsAndWritesNothing) {
-  const fs::path out = dir_ / "none.png";
-  auto r = runProgram({zelPath(), "art", "sheet", "NoSuchProgram", out.string()}, 240000);
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("could not draw the pictures of NoSuchProgram"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(out));
+  const fs::path none = dir_ / "none.png";
+  auto unknown = runProgram({zelPath(), "art", "sheet", "NoSuchProgram", none.string()}, 240000);
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_NE(unknown.err.find("could not draw the pictures of NoSuchProgram"), std::string::npos) << unknown.err;
+  EXPECT_FALSE(fs::exists(none));
 }
 
 TEST_F(ArtVerb, BadArgumentsPrintTheUsage) {
