@@ -3,20 +3,6 @@
 # zel_add_tests(NAME SOURCES... LIBS ...): one GoogleTest executable, registered with CTest.
 function(zel_add_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  # While several people add files at once, a test list may name a file not yet
-  # written; skip it with a warning instead of breaking everyone's configure.
-  set(present "")
-  foreach(src ${T_SOURCES})
-    if(IS_ABSOLUTE ${src} OR EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-      list(APPEND present ${src})
-    else()
-      message(WARNING "${name}: ${src} does not exist yet")
-    endif()
-  endforeach()
-  if(NOT present)
-    return()
-  endif()
-  set(T_SOURCES ${present})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
