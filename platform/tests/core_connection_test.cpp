@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "ce/errors.h"
@@ -22,8 +24,11 @@ namespace proto = zel::proto;
 // Ops of this test only.
 constexpr proto::Op kEcho = 0x7001;        // u32 v -> u32 v
 constexpr proto::Op kBlockUntilEcho = 0x7002;  // answered after the next echo of the same thread
+constexpr proto::Op kMarkThenEcho = 0x7003;   // a process event kProcessMark, then the echo
+constexpr proto::Op kPingThread = 0x7004;     // u32 tid: event kPing (u32 7) to that thread
 constexpr proto::Op kPing = 0x7801;        // event: u32 v
 constexpr proto::Op kProcessPing = 0x7802;  // event to the process
+constexpr proto::Op kProcessMark = 0x7803;  // event to the process
 
 class ScriptedBoard {
  public:
@@ -63,6 +68,16 @@ class ScriptedBoard {
             ++it;
           }
         }
+      } else if (f.op == kMarkThenEcho) {
+        proto::writeFrame(fd, {proto::Kind::Event, kProcessMark, 0, 0, f.payload});
+        proto::Writer w = proto::replyPayload(0);
+        w.raw(f.payload.data(), f.payload.size());
+        reply(fd, f, w);
+      } else if (f.op == kPingThread) {
+        proto::Writer ping;
+        ping.u32(7);
+        proto::writeFrame(fd, {proto::Kind::Event, kPing, 0, f.reader().u32(), ping.data()});
+        reply(fd, f, proto::replyPayload(0));
       } else if (f.op == kBlockUntilEcho) {
         blocked.push_back(f);
         proto::Writer ping;
@@ -133,6 +148,74 @@ TEST(Connection, AnEventRunsOnItsThreadWhileItWaitsAndMayCallInTurn) {
   EXPECT_EQ(ranOn.load(), waiter);
   EXPECT_EQ(nestedReply.load(), 43u);
   EXPECT_EQ(processPings.load(), 1);
+}
+
+// Waiting threads read the socket in turn; process handlers must still run on the
+// reader thread alone, and before anything the board sent after their event.
+TEST(Connection, ProcessEventsRunOffTheWaitingThreadsAndBeforeLaterReplies) {
+  ASSERT_NE(connection(), nullptr);
+  std::mutex lock;
+  std::set<DWORD> handlerThreads;
+  std::set<uint32_t> marked;
+  connection()->setProcessEventHandler(kProcessMark, [&](const proto::Frame& f) {
+    std::lock_guard g(lock);
+    handlerThreads.insert(ce::currentThreadId());
+    marked.insert(f.reader().u32());
+  });
+  std::set<DWORD> callers;
+  std::atomic<int> unmarkedReplies{0};
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0; t < 6; ++t)
+    threads.emplace_back([&, t] {
+      {
+        std::lock_guard g(lock);
+        callers.insert(ce::currentThreadId());
+      }
+      for (uint32_t i = 0; i < 300; ++i) {
+        proto::Writer w;
+        w.u32(t * 1000 + i);
+        auto r = connection()->call(kMarkThenEcho, w);
+        ASSERT_EQ(r.error, 0u);
+        std::lock_guard g(lock);
+        if (!marked.count(r.fields().u32())) ++unmarkedReplies;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(unmarkedReplies, 0);
+  EXPECT_EQ(marked.size(), 6u * 300u);
+  ASSERT_EQ(handlerThreads.size(), 1u);
+  EXPECT_EQ(callers.count(*handlerThreads.begin()), 0u);
+}
+
+TEST(Connection, PumpingRunsTheThreadsEventsAndEndsOnWakeOrTimeOut) {
+  ASSERT_NE(connection(), nullptr);
+  std::atomic<DWORD> ranOn{0};
+  connection()->setThreadEventHandler(kPing, [&](const proto::Frame&) { ranOn = ce::currentThreadId(); });
+  EXPECT_EQ(connection()->pumpEvents(30), 0u);
+
+  std::atomic<DWORD> pumper{0};
+  std::atomic<size_t> handled{99};
+  std::thread t([&] {
+    pumper = ce::currentThreadId();
+    handled = connection()->pumpEvents(INFINITE);
+  });
+  while (pumper == 0) std::this_thread::yield();
+  proto::Writer w;
+  w.u32(pumper);
+  EXPECT_EQ(connection()->call(kPingThread, w).error, 0u);
+  t.join();
+  EXPECT_EQ(handled, 1u);
+  EXPECT_EQ(ranOn, pumper.load());
+
+  pumper = 0;
+  std::thread idle([&] {
+    pumper = ce::currentThreadId();
+    handled = connection()->pumpEvents(INFINITE);
+  });
+  while (pumper == 0) std::this_thread::yield();
+  connection()->wake(pumper);
+  idle.join();
+  EXPECT_EQ(handled, 0u);
 }
 
 TEST(Connection, AnUnknownOpIsRefusedNotHung) {

@@ -1,5 +1,7 @@
 #include "core/connection.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "ce/errors.h"
 #include "proto/core_ops.h"
@@ -25,6 +28,7 @@ struct ThreadInbox {
   std::map<uint32_t, std::optional<proto::Frame>> replies;  // by seq, awaited ones only
   std::deque<proto::Frame> events;
   bool woken = false;
+  bool offered = false;  // the read role is free for this thread to take
 };
 
 namespace {
@@ -40,7 +44,26 @@ DWORD currentThreadId() {
   return tid;
 }
 
-Connection::Connection(int fd) : fd_(fd) {}
+namespace {
+void poke(int fd) {
+  uint64_t one = 1;
+  [[maybe_unused]] auto n = ::write(fd, &one, sizeof one);
+}
+void drain(int fd) {
+  uint64_t count;
+  [[maybe_unused]] auto n = ::read(fd, &count, sizeof count);
+}
+int msUntil(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (!deadline) return -1;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 1 << 30));
+}
+}  // namespace
+
+Connection::Connection(int fd)
+    : fd_(fd),
+      readerWakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      leaderWakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 Connection* Connection::tryGet() {
   std::lock_guard g(g_openLock);
@@ -154,19 +177,200 @@ BoardReply Connection::call(proto::Op op, const proto::Writer& request) {
       reply.error = ERROR_BROKEN_PIPE;
       return reply;
     }
-    mine->ready.wait(lock);
+    lock.unlock();
+    awaitNews(*mine, seq, false, std::nullopt);
+    lock.lock();
   }
 }
 
+bool Connection::hasNews(ThreadInbox& box, uint32_t seq, bool pumping) {
+  if (!box.events.empty() || (pumping && box.woken) || !alive_) return true;
+  if (seq == 0) return false;
+  auto it = box.replies.find(seq);
+  return it != box.replies.end() && it->second.has_value();
+}
+
+bool Connection::tryLead(DWORD tid) {
+  if (leader_ != 0 || (readerLeads_ && readerBusy_)) return false;
+  readerLeads_ = false;
+  leader_ = tid;
+  return true;
+}
+
+void Connection::offerRole() {
+  if (followers_.empty()) {
+    readerTurn_.notify_one();
+    return;
+  }
+  ThreadInbox* next = followers_.front();
+  std::lock_guard g(next->lock);
+  next->offered = true;
+  next->ready.notify_all();
+}
+
+void Connection::dropFollower(ThreadInbox& box) {
+  std::erase(followers_, &box);
+}
+
+bool Connection::awaitNews(ThreadInbox& mine, uint32_t seq, bool pumping,
+                           std::optional<std::chrono::steady_clock::time_point> deadline) {
+  const DWORD me = currentThreadId();
+  for (;;) {
+    {
+      std::unique_lock role(roleLock_);
+      bool news, offered;
+      {
+        std::lock_guard g(mine.lock);
+        news = hasNews(mine, seq, pumping);
+        offered = std::exchange(mine.offered, false);
+      }
+      dropFollower(mine);
+      if (news) {
+        // An offer this thread does not take goes on to the next one.
+        if (offered && leader_ == 0 && !readerBusy_) offerRole();
+        return true;
+      }
+      if (tryLead(me)) {
+        role.unlock();
+        if (!lead(mine, seq, pumping, deadline)) return false;
+        continue;
+      }
+      followers_.push_back(&mine);
+    }
+    std::unique_lock lock(mine.lock);
+    auto ready = [&] { return mine.offered || hasNews(mine, seq, pumping); };
+    if (!deadline) {
+      mine.ready.wait(lock, ready);
+    } else if (!mine.ready.wait_until(lock, *deadline, ready)) {
+      lock.unlock();
+      std::lock_guard role(roleLock_);
+      dropFollower(mine);
+      bool offered;
+      {
+        std::lock_guard g(mine.lock);
+        offered = std::exchange(mine.offered, false);
+      }
+      if (offered && leader_ == 0 && !readerBusy_) offerRole();
+      return false;
+    }
+  }
+}
+
+// Reads the socket as the leader until the calling thread has news, its deadline
+// passes (false) or a process event makes it hand the role to the reader thread.
+bool Connection::lead(ThreadInbox& mine, uint32_t seq, bool pumping,
+                      std::optional<std::chrono::steady_clock::time_point> deadline) {
+  bool inTime = true;
+  for (;;) {
+    {
+      std::lock_guard g(mine.lock);
+      if (hasNews(mine, seq, pumping)) break;
+    }
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {leaderWakeFd_, POLLIN, 0}};
+    int n = ::poll(fds, 2, msUntil(deadline));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      inTime = false;
+      break;
+    }
+    if (n == 0) {
+      inTime = false;
+      break;
+    }
+    if (fds[1].revents) drain(leaderWakeFd_);
+    if (!fds[0].revents) continue;
+    proto::Frame frame;
+    if (!proto::readFrame(fd_, frame)) {
+      {
+        std::lock_guard role(roleLock_);
+        leader_ = 0;
+        offerRole();
+      }
+      endReading();
+      return true;
+    }
+    if (frame.kind == proto::Kind::Event && frame.thread == 0 && processHandler(frame.op)) {
+      // Handlers run on the reader thread, which reads on once they are done.
+      std::lock_guard role(roleLock_);
+      handedOver_.push_back(std::move(frame));
+      leader_ = 0;
+      readerLeads_ = true;
+      readerBusy_ = true;
+      readerTurn_.notify_one();
+      poke(readerWakeFd_);
+      return true;
+    }
+    route(std::move(frame));
+  }
+  std::lock_guard role(roleLock_);
+  if (leader_ == currentThreadId()) {
+    leader_ = 0;
+    offerRole();
+  }
+  return inTime;
+}
+
 void Connection::readLoop() {
-  proto::Frame frame;
-  while (proto::readFrame(fd_, frame)) route(std::move(frame));
+  std::unique_lock role(roleLock_);
+  while (alive_) {
+    if (!handedOver_.empty()) {
+      runHandedOver(role);
+      continue;
+    }
+    if (leader_ != 0) {
+      readerTurn_.wait(role, [this] { return leader_ == 0 || !handedOver_.empty() || !alive_; });
+      continue;
+    }
+    readerLeads_ = true;
+    role.unlock();
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {readerWakeFd_, POLLIN, 0}};
+    int n = ::poll(fds, 2, -1);
+    if (n > 0 && fds[1].revents) drain(readerWakeFd_);
+    role.lock();
+    if (n <= 0 || !readerLeads_ || readerBusy_ || !fds[0].revents) continue;
+    readerBusy_ = true;
+    role.unlock();
+    proto::Frame frame;
+    bool ok = proto::readFrame(fd_, frame);
+    if (ok) route(std::move(frame));
+    role.lock();
+    readerBusy_ = false;
+    if (!ok) break;
+    if (!followers_.empty()) offerRole();
+  }
+  readerLeads_ = false;
+  role.unlock();
+  endReading();
+}
+
+void Connection::runHandedOver(std::unique_lock<std::mutex>& role) {
+  std::vector<proto::Frame> frames;
+  frames.swap(handedOver_);
+  role.unlock();
+  for (auto& f : frames) route(std::move(f));
+  role.lock();
+  readerBusy_ = false;
+  if (!followers_.empty()) offerRole();
+}
+
+void Connection::endReading() {
   alive_ = false;
+  {
+    std::lock_guard role(roleLock_);
+    readerTurn_.notify_all();
+  }
   std::lock_guard g(inboxLock_);
   for (auto& [tid, box] : inboxes_) {
     std::lock_guard b(box->lock);
     box->ready.notify_all();
   }
+}
+
+Connection::EventHandler Connection::processHandler(proto::Op op) {
+  std::lock_guard g(handlerLock_);
+  for (auto& [o, h] : processHandlers_)
+    if (o == op) return h;
+  return nullptr;
 }
 
 void Connection::route(proto::Frame frame) {
@@ -182,13 +386,7 @@ void Connection::route(proto::Frame frame) {
   if (frame.kind != proto::Kind::Event) return;
   DWORD target = frame.thread;
   if (target == 0) {
-    EventHandler handler;
-    {
-      std::lock_guard g(handlerLock_);
-      for (auto& [op, h] : processHandlers_)
-        if (op == frame.op) handler = h;
-    }
-    if (handler) {
+    if (EventHandler handler = processHandler(frame.op)) {
       handler(frame);
       return;
     }
@@ -225,8 +423,9 @@ void Connection::setProcessEventHandler(proto::Op op, EventHandler handler) {
 size_t Connection::pumpEvents(DWORD timeoutMs) {
   auto mine = inbox(currentThreadId());
   size_t handled = 0;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (timeoutMs != INFINITE) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::unique_lock lock(mine->lock);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     while (!mine->events.empty()) {
       proto::Frame event = std::move(mine->events.front());
@@ -237,11 +436,10 @@ size_t Connection::pumpEvents(DWORD timeoutMs) {
       lock.lock();
     }
     if (handled > 0 || mine->woken || !alive_) break;
-    if (timeoutMs == INFINITE) {
-      mine->ready.wait(lock);
-    } else if (mine->ready.wait_until(lock, deadline) == std::cv_status::timeout && mine->events.empty()) {
-      break;
-    }
+    lock.unlock();
+    bool inTime = awaitNews(*mine, 0, true, deadline);
+    lock.lock();
+    if (!inTime && mine->events.empty()) break;
   }
   mine->woken = false;
   return handled;
@@ -256,9 +454,14 @@ void Connection::forgetThread() {
 
 void Connection::wake(DWORD tid) {
   auto box = inbox(tid);
-  std::lock_guard g(box->lock);
-  box->woken = true;
-  box->ready.notify_all();
+  {
+    std::lock_guard g(box->lock);
+    box->woken = true;
+    box->ready.notify_all();
+  }
+  // A thread waiting as the reader sits in poll(), not on its condition.
+  std::lock_guard role(roleLock_);
+  if (leader_ == tid) poke(leaderWakeFd_);
 }
 
 }  // namespace ce

@@ -19,12 +19,21 @@
 //   events addressed to the process (thread 0). It must be quick and must not
 //   call(); events to thread 0 without such a handler go to the main thread's inbox.
 // Events without any handler are dropped.
+//
+// Reading: a thread that waits (in call() or pumpEvents()) while nobody else reads the
+// socket reads it itself, so its own reply needs no hand-off; what it reads for other
+// threads goes to them. It gives the read role up before it runs anything of its own,
+// and hands process events to the reader thread together with the role, so handlers
+// never run on a waiting thread. The reader thread reads whenever no waiting thread does.
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +89,20 @@ class Connection {
   explicit Connection(int fd);
   bool hello();
   void readLoop();
+  void runHandedOver(std::unique_lock<std::mutex>& role);
+  void endReading();
+  // Waits until the calling thread has news (the reply `seq`, an event, wake() when
+  // `pumping`, the board gone), leading the reading meanwhile when it can. False on
+  // reaching the deadline.
+  bool awaitNews(ThreadInbox& mine, uint32_t seq, bool pumping,
+                 std::optional<std::chrono::steady_clock::time_point> deadline);
+  bool hasNews(ThreadInbox& box, uint32_t seq, bool pumping);
+  bool tryLead(DWORD tid);
+  bool lead(ThreadInbox& mine, uint32_t seq, bool pumping,
+            std::optional<std::chrono::steady_clock::time_point> deadline);
+  void offerRole();
+  void dropFollower(ThreadInbox& box);
+  EventHandler processHandler(zel::proto::Op op);
   void route(zel::proto::Frame frame);
   void dispatch(const zel::proto::Frame& event);
   std::shared_ptr<ThreadInbox> inbox(DWORD tid);
@@ -92,6 +115,16 @@ class Connection {
   std::mutex handlerLock_;
   std::vector<std::pair<zel::proto::Op, EventHandler>> threadHandlers_;
   std::vector<std::pair<zel::proto::Op, EventHandler>> processHandlers_;
+  // The read role: the reader thread, one waiting thread (leader_), or nobody.
+  std::mutex roleLock_;
+  std::condition_variable readerTurn_;
+  bool readerLeads_ = false;
+  bool readerBusy_ = false;  // mid-frame or running handlers: not to be taken over
+  DWORD leader_ = 0;
+  std::vector<ThreadInbox*> followers_;          // waiting threads that would read
+  std::vector<zel::proto::Frame> handedOver_;   // process events for the reader thread
+  int readerWakeFd_ = -1;
+  int leaderWakeFd_ = -1;
   std::atomic<uint32_t> nextSeq_{1};
   std::atomic<bool> alive_{true};
   DWORD mainThread_ = 0;
