@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_board.h"
+#include "percentiles.h"
 #include "ce/ce.h"
 #include "linkmsg/app_table.h"
 #include "linkmsg/link_message.h"
@@ -31,13 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(5);
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& us) {
-  if (us.empty()) return;
-  std::sort(us.begin(), us.end());
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-}
 
 // The far end of "SPI0:": frames are written to the board, command bytes collected.
 class LinkPeer {
@@ -188,7 +182,7 @@ void BM_KeyFrameToKeyDown(benchmark::State& state) {
     }
     us.push_back(std::chrono::duration<double, std::micro>(g_windows->lastKeyAt() - sent).count());
   }
-  reportPercentiles(state, us);
+  zel::bench::reportPercentiles(state, us);
 }
 BENCHMARK(BM_KeyFrameToKeyDown)->Iterations(2000)->UseRealTime();
 
@@ -239,7 +233,7 @@ void BM_CommandToLink(benchmark::State& state) {
     }
     beyondPause.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count() - 3000.0);
   }
-  reportPercentiles(state, beyondPause);
+  zel::bench::reportPercentiles(state, beyondPause);
   CloseMsgQueue(commands);
 }
 BENCHMARK(BM_CommandToLink)->Iterations(500)->UseRealTime();
