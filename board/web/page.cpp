@@ -51,6 +51,8 @@ const char* const kPage = R"PAGE(<!doctype html>
   const status = document.getElementById('status');
   let socket = null;
   let frames = 0;
+  let received = 0;
+  let drawn = 0;
   const listeners = [];
   const controls = new Map();
   let nextControl = 1;
@@ -90,7 +92,12 @@ const char* const kPage = R"PAGE(<!doctype html>
         }
         return;
       }
+      // Pictures decode in parallel and may finish out of order: an older frame
+      // finishing late must not cover a newer one.
+      const seq = ++received;
       const picture = await createImageBitmap(e.data);
+      if (seq < drawn) return;
+      drawn = seq;
       g.drawImage(picture, 0, 0);
       frames++;
       screen.dataset.frames = String(frames);
