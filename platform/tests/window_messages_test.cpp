@@ -174,9 +174,10 @@ TEST(WindowMessages, CloseDestroysBeforeTheSendReturnsAndSendToGoneWindowGivesZe
 // procedure took it: one that vanished while the message waited reports so.
 TEST(WindowMessages, SendToAWindowGoneBeforeHandlingReportsAnInvalidWindow) {
   constexpr UINT kHoldThenDestroy = WM_APP + 5;
-  std::atomic<bool> release{false}, taken{false};
+  std::atomic<bool> holding{false}, release{false}, taken{false};
   Probe p{[&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m == kHoldThenDestroy) {
+      holding = true;
       while (!release) std::this_thread::sleep_for(1ms);
       DestroyWindow(h);
       return 0;
@@ -186,6 +187,11 @@ TEST(WindowMessages, SendToAWindowGoneBeforeHandlingReportsAnInvalidWindow) {
   }};
   WindowThread t("GONE_WHILE_WAITING", "", &p, WS_POPUP);
   ASSERT_TRUE(PostMessage(t.hwnd, kHoldThenDestroy, 0, 0));
+  // Sent messages go before posted ones: send only once the window is busy with the
+  // posted message, so the send really waits behind the destruction.
+  for (auto until = std::chrono::steady_clock::now() + kPatience; !holding && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(holding);
   auto sent = std::async(std::launch::async, [&] {
     SetLastError(ERROR_SUCCESS);
     LRESULT r = SendMessage(t.hwnd, WM_APP + 1, 0, 0);
