@@ -171,6 +171,14 @@ Windows* g_windows = nullptr;
 
 void BM_KeyFrameToKeyDown(benchmark::State& state) {
   const auto enter = ReceivedFrame(2, 0, {0x0D});
+  // One key untimed: LinkHub's window exists during its WM_CREATE, which waits 1 s
+  // before opening "SPI0:", so the first key would measure that wait.
+  const size_t warm = g_windows->keys();
+  g_peer->send(enter);
+  if (!g_windows->waitForKey(warm + 1)) {
+    state.SkipWithError("no WM_KEYDOWN reached the home shell's window");
+    return;
+  }
   std::vector<double> us;
   for (auto _ : state) {
     const size_t before = g_windows->keys();
