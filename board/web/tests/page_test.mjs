@@ -3,26 +3,14 @@
 // answers it, and the page shows the screen without it.
 //   node page_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const kSkip = 77;
-const kPatienceMs = 20000;
+import { chromiumOrSkip, kPatienceMs, until } from './page_support.mjs';
 
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch {
-  console.error('playwright-core is not installed here (scripts/setup installs it)');
-  process.exit(kSkip);
-}
-const browserPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find(existsSync);
-if (!browserPath) {
-  console.error('no system Chromium');
-  process.exit(kSkip);
-}
+const { chromium, browserPath } = await chromiumOrSkip();
 
 const build = process.env.ZEL_BUILD;
 if (!build) throw new Error('ZEL_BUILD is not set');
@@ -42,16 +30,6 @@ function status(url, path, headers) {
     r.on('error', reject);
     r.end();
   });
-}
-
-async function until(what, condition) {
-  const deadline = Date.now() + kPatienceMs;
-  for (;;) {
-    const value = await condition();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await new Promise((r) => setTimeout(r, 25));
-  }
 }
 
 const board = spawn(zelPath, ['up', '--root', root, '--headless', '--no-boot', '--http', '127.0.0.1:0'],
