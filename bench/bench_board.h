@@ -30,6 +30,10 @@ class BenchBoard {
   pid_t board_ = -1;
 };
 
+// A blocking listening Unix socket at `path`, for a benchmark that plays the far end
+// of the board's link; aborts when the socket cannot be made.
+int listenBlocking(const std::string& path);
+
 // The resident set of a process in kilobytes (VmRSS), 0 when it cannot be read.
 long residentKb(pid_t pid);
 

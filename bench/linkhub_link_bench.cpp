@@ -8,7 +8,6 @@
 // its frame on the link beyond the 3 ms pause the link manager must keep.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,12 +39,7 @@ class LinkPeer {
     char tmpl[] = "/tmp/zellh-XXXXXX";
     dir_ = ::mkdtemp(tmpl);
     path_ = dir_ + "/mcu.sock";
-    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path_.c_str());
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 1) != 0)
-      std::abort();
+    listener_ = zel::bench::listenBlocking(path_);
     acceptor_ = std::thread([this] {
       conn_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       uint8_t buffer[256];

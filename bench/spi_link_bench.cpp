@@ -8,7 +8,6 @@
 // own part alone (model, frame log, driver, no process in between) is measured too.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,12 +45,7 @@ class ModelPeer {
     char tmpl[] = "/tmp/zelsb-XXXXXX";
     dir_ = ::mkdtemp(tmpl);
     path_ = dir_ + "/mcu.sock";
-    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path_.c_str());
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 1) != 0)
-      std::abort();
+    listener_ = zel::bench::listenBlocking(path_);
     zel::mcu::Model::Hooks hooks;
     hooks.output = [this](std::span<const uint8_t> frame) {
       {
