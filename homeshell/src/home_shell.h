@@ -58,10 +58,13 @@ class CHomeShell {
   void WriteIdentFile();
   void PollApplications();
   void RestoreLastApplication();
-  // Start-up once the shell is registered with the link manager (or found none): the
-  // first polls of the microcontroller and their timers, the image version, the
-  // 12/24-hour setting.
-  void OnLinkRegistered();
+  // Start-up after the channels are open, in its order: the poll timers, the image
+  // version, the 12/24-hour setting. The polls whose answers only reach a registered
+  // shell go out from OnLinkRegistered.
+  void StartUpPolls();
+  // The registration is through, with a link manager or without one: the first polls
+  // of the microcontroller.
+  void OnLinkRegistered(bool withManager);
   // Start-up reads: the backlight level from "PWM1:" (and applied again), the
   // operating-system image version from "SPI0:", the 12/24-hour setting.
   void ReadBacklightLevel();
@@ -87,6 +90,8 @@ class CHomeShell {
   AppCode m_iCurApp = AppCode::APP_NONE;
   AppCode m_iSavedApp = AppCode::APP_NONE;
   bool m_bRestored = false;
+  // The registration is on its way: what needs the link manager waits for it alone.
+  bool m_bLinkPending = false;
   bool m_bOwnMedia = true;
   bool m_bNoRestore = false;
   std::array<uint8_t, IDENT_SIZE> m_abIdent{};
