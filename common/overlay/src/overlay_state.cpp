@@ -3,11 +3,12 @@
 #include <utility>
 
 #include "ce/ce.h"
+#include "picture_dc.h"
 
 namespace overlay {
 
-OverlayState::OverlayState(HINSTANCE instance, OverlayServices services)
-    : m_hInstance(instance), m_services(std::move(services)) {}
+OverlayState::OverlayState(HINSTANCE instance, OverlayServices services, OverlayPictures pictures)
+    : m_hInstance(instance), m_services(std::move(services)), m_pictures(pictures) {}
 
 OverlayState::~OverlayState() { releaseAll(); }
 
@@ -66,6 +67,17 @@ BOOL OverlayState::RedrawVolume() {
   if (m_pOverlay && LoadImageOntoSurfaceVolume(m_pOverlay.get())) return TRUE;
   OutputDebugString("LoadImageOntoSurfaceVolume error !\r\n");
   return FALSE;
+}
+
+BOOL OverlayState::DrawOnOverlay(const std::function<void(HDC)>& paint) {
+  if (!m_bDisplayed || !m_pOverlay) return FALSE;
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  if (FAILED(m_pOverlay->GetSurfaceDesc(&desc)) || IsYuvSurface(desc)) return FALSE;
+  SurfaceDC target(m_pOverlay.get());
+  if (!target) return FALSE;
+  paint(target);
+  return TRUE;
 }
 
 void OverlayState::releaseAll() {
