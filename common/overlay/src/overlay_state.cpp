@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "ce/ce.h"
-#include "picture_dc.h"
 
 namespace overlay {
 
@@ -67,17 +66,6 @@ BOOL OverlayState::RedrawVolume() {
   if (m_pOverlay && LoadImageOntoSurfaceVolume(m_pOverlay.get())) return TRUE;
   OutputDebugString("LoadImageOntoSurfaceVolume error !\r\n");
   return FALSE;
-}
-
-BOOL OverlayState::DrawOnOverlay(const std::function<void(HDC)>& paint) {
-  if (!m_bDisplayed || !m_pOverlay) return FALSE;
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof(desc);
-  if (FAILED(m_pOverlay->GetSurfaceDesc(&desc)) || IsYuvSurface(desc)) return FALSE;
-  SurfaceDC target(m_pOverlay.get());
-  if (!target) return FALSE;
-  paint(target);
-  return TRUE;
 }
 
 void OverlayState::releaseAll() {

@@ -51,6 +51,9 @@ class OverlayState {
   // Draws more onto the RGB overlay that is on screen, through its device context;
   // FALSE when nothing is shown or the surface is YUV.
   BOOL DrawOnOverlay(const std::function<void(HDC)>& paint);
+  // The `width` left-most columns of a picture (its whole width when negative), at
+  // (x, y) of the overlay that is on screen; FALSE as above or without the picture.
+  BOOL DrawPictureOnOverlay(int pictureId, int x, int y, int width = -1);
 
   bool Displayed() const { return m_bDisplayed; }
   const OverlayPictures& Pictures() const { return m_pictures; }
