@@ -187,12 +187,8 @@ void Board::reboot() {
 void Board::registerHandler(proto::Op op, Handler handler) { handlers_[op] = std::move(handler); }
 
 void Board::sendEvent(const Process& process, uint32_t thread, proto::Op op, const proto::Writer& payload) {
-  for (auto& [fd, conn] : clients_) {
-    if (conn->process().get() == &process) {
-      conn->send(proto::encodeFrame(proto::Kind::Event, op, 0, thread, payload.data()));
-      return;
-    }
-  }
+  if (auto conn = process.connection.lock())
+    conn->send(proto::encodeFrame(proto::Kind::Event, op, 0, thread, payload.data()));
 }
 
 void Board::broadcastEvent(proto::Op op, const proto::Writer& payload) {
@@ -218,6 +214,7 @@ void Board::acceptClient() {
     process->connected = true;
     auto conn = std::make_shared<Connection>(loop_, fd, process);
     clients_[fd] = conn;
+    if (process->connection.expired()) process->connection = conn;
     std::weak_ptr<Connection> weak = conn;
     loop_.watch(fd, EPOLLIN | EPOLLRDHUP, [this, weak](uint32_t events) {
       auto c = weak.lock();
@@ -266,7 +263,11 @@ void Board::dropClient(std::shared_ptr<Connection> conn, const std::string& why)
   conn->close();
   clients_.erase(fd);
   for (auto& [otherFd, other] : clients_)
-    if (other->process() == process) return;  // it still speaks on another connection
+    if (other->process() == process) {
+      // It still speaks on another connection, which takes its events from now on.
+      if (process->connection.lock() == conn) process->connection = other;
+      return;
+    }
   process->connected = false;
   releaseProcess(*process);
   if (!process->spawned) {
