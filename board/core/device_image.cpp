@@ -59,7 +59,7 @@ bool layoutDeviceImage(const std::string& root, const std::string& binDir, std::
     report.push_back(std::string(entry.devicePath));
   }
   if (!ensureDevelopmentKey(root, error)) return false;
-  return !withExampleCard || layoutExampleCard(root, report, error);
+  return !withExampleCard || layoutExampleCard(root, error);
 }
 
 }  // namespace zel::board

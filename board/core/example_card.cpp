@@ -67,7 +67,7 @@ bool ensureDevelopmentKey(const std::string& root, std::string& error) {
   return writeFile(setting, package::toHex(pub) + "\n", error);
 }
 
-bool layoutExampleCard(const std::string& root, std::vector<std::string>& report, std::string& error) {
+bool layoutExampleCard(const std::string& root, std::string& error) {
   auto secret = package::readSecretKey(developmentKeyPath(root), &error);
   if (!secret) return false;
   fs::path card = fs::path(root) / kCard;
@@ -100,10 +100,7 @@ bool layoutExampleCard(const std::string& root, std::vector<std::string>& report
                  }(),
                  error))
     return false;
-  auto files = package::signFolder(card.string(), *secret, &error);
-  if (!files) return false;
-  report.push_back(std::string(kCard) + " (signed update card, " + std::to_string(*files) + " files)");
-  return true;
+  return package::signFolder(card.string(), *secret, &error).has_value();
 }
 
 }  // namespace zel::board

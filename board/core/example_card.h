@@ -4,7 +4,6 @@
 // No key is ever shipped; a card signed for one root verifies on no other.
 #pragma once
 #include <string>
-#include <vector>
 
 namespace zel::board {
 
@@ -18,6 +17,6 @@ bool ensureDevelopmentKey(const std::string& root, std::string& error);
 // laid out: "__swup__\App" (the programs of "\ResidentFlash\App" and RouteStart.exe),
 // "igo" (the navigation programs and a few map files), "__osup__\NK.img" (an OS image
 // one minor version above the board's default); "__swup__\cardflash.exe" is kept.
-bool layoutExampleCard(const std::string& root, std::vector<std::string>& report, std::string& error);
+bool layoutExampleCard(const std::string& root, std::string& error);
 
 }  // namespace zel::board

@@ -18,12 +18,8 @@ int runImage(VerbContext& ctx) {
     std::fprintf(stderr, "zel image: %s\n", error.c_str());
     return kExitFailed;
   }
-  size_t programs = 0;
-  for (auto& line : copied) {
-    std::printf("%s\n", line.c_str());
-    programs += line.ends_with(".exe");
-  }
-  std::printf("device image at %s (%zu programs)\n", ctx.root.c_str(), programs);
+  for (auto& path : copied) std::printf("%s\n", path.c_str());
+  std::printf("device image at %s (%zu programs, signed update card cards/update)\n", ctx.root.c_str(), copied.size());
   return kExitOk;
 }
 }  // namespace
