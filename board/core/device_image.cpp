@@ -21,6 +21,7 @@ const std::vector<ImageEntry>& imageTable() {
       {"ZE3voduzuR2", "ResidentFlash/App/ZE3voduzuR2.exe"},
       {"VIZOreRavivoV2", "ResidentFlash/App/VIZOreRavivoV2.exe"},
       {"VEZUDO", "ResidentFlash/App/VEZUDO.exe"},
+      {"LinkStop", "ResidentFlash/App/LinkStop.exe"},
       {"RouteStart", "ResidentFlash/IGO/RouteStart.exe"},
       {"igopna", "ResidentFlash/IGO/igopna.exe"},
       {"cardflash", "cards/update/__swup__/cardflash.exe"},

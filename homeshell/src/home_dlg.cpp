@@ -116,7 +116,7 @@ void CHomeDlg::onRegistered(UINT registrationMessage) {
 }
 
 BOOL CHomeDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) OnKeyCode(static_cast<int>(msg->wParam));
+  if (msg->message == WM_KEYDOWN) OnPostedKey(static_cast<int>(msg->wParam));
   return FALSE;
 }
 

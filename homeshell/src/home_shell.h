@@ -37,6 +37,8 @@ class CHomeShell {
   void OnTouchDown(POINT point);
   void OnTouchUp(POINT point);
   void OnKeyCode(int code);
+  // A WM_KEYDOWN taken from the shell's queue.
+  void OnPostedKey(int code);
   void OnTimer(UINT id);
   void OnActivate();
   // A record delivered on the shell's channel: its frame is copied and decoded.
@@ -183,6 +185,7 @@ class CHomeShell {
   void decodeTunerStatus();
   void decodeSourceReport();
   void decodeKeyFrame();
+  void routeUnitKey(int code);
   void decodeClockFrame();
   uint8_t dataByte(int k) const { return m_abFrame[static_cast<size_t>(4 + k)]; }
 };
