@@ -1,6 +1,8 @@
 // A board with the suite's shell and link manager and the outside programs installed
 // as `zel image` lays them out, for the scenarios of the tools and outside programs.
 #pragma once
+#include <png.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,6 +64,19 @@ class OutsideScenario : public zel::testing::BoardFixture {
     size_t n = 0;
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
     return n;
+  }
+  // The composed screen's pixel, 0xRRGGBB; -1 when no screenshot could be read.
+  int64_t screenPixel(int x, int y) {
+    const std::string path = root() + "/../outside-shot.png";
+    if (zel({"screenshot", path}).exitCode != 0) return -1;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
+    const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 3;
+    return int64_t(rgb[at]) << 16 | rgb[at + 1] << 8 | rgb[at + 2];
   }
   int32_t lastApp() {
     std::ifstream in(hostPath("\\ResidentFlash\\last.dat"), std::ios::binary);
