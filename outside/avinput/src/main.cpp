@@ -1,10 +1,10 @@
 // VEZUDO: the AV-input program the link manager starts for source 0x08. One window
 // of class and title "ZEL_AUX", registered as application 6; it runs the video input
 // while it lives, so the AV source's picture fills the screen.
-#include "aux_keys.h"
 #include "ce/ce.h"
 #include "linkmsg/app_table.h"
 #include "linkmsg/delivery.h"
+#include "media_keys.h"
 #include "outside_program.h"
 
 namespace {
@@ -64,8 +64,9 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_LINKMSG: {
       LinkMessage record;
       // Not here: closing the channel waits for its reader, which waits for this.
-      if (TakeLinkMessage(wParam, &record) && AuxActionFor(record) == AuxAction::LEAVE)
-        PostMessage(window, UM_LEAVE, 0, 0);
+      if (!TakeLinkMessage(wParam, &record)) return 0;
+      const MediaKey key = MediaKeyFor(record);
+      if (key == MediaKey::HOME || key == MediaKey::BACK) PostMessage(window, UM_LEAVE, 0, 0);
       return 0;
     }
     case UM_LEAVE:
