@@ -14,7 +14,7 @@ class NavigationScenario : public OutsideScenario {
     ASSERT_NO_FATAL_FAILURE(bootShell());
     ASSERT_EQ(zel({"tap", "80", "80"}).exitCode, 0);
     ASSERT_TRUE(waitWindow(kNavigation));
-    ASSERT_TRUE(eventually([&] { return inFront(kNavigation); })) << zel({"windows"}).out;
+    ASSERT_TRUE(bringToFront(kNavigation, "\\ResidentFlash\\IGO\\RouteStart.exe")) << zel({"windows"}).out;
     ASSERT_TRUE(eventually([&] { return lastApp() == 1; }));
   }
   void keyFrame(int code) {

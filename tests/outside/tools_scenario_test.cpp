@@ -23,17 +23,17 @@ TEST_F(OutsideScenario, LinkStopWithoutALinkManagerSaysSo) {
   EXPECT_EQ(countLog("SPI manager is closed"), 0u);
 }
 
+// The launcher does not look for a running navigation: the second start of the
+// navigation program finds the first and raises it.
 TEST_F(OutsideScenario, EveryRouteStartStartsNavigationOnceMore) {
   for (int run = 0; run < 2; ++run) {
     const unsigned launcher = start(kRouteStart);
     ASSERT_NE(launcher, 0u);
     ASSERT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(launcher) + " RouteStart.exe ended exit=0") != std::string::npos; }, 15000, true));
+    ASSERT_TRUE(waitWindow("iGO 2006"));
   }
-  EXPECT_TRUE(waitForPs([](const std::string& ps) {
-    size_t n = 0;
-    for (size_t at = ps.find("igopna.exe"); at != std::string::npos; at = ps.find("igopna.exe", at + 1)) ++n;
-    return n == 2;
-  })) << zel({"ps"}).out;
+  EXPECT_TRUE(waitForLog("igopna\\.exe: \\[igopna\\] already running, brought to the front"));
+  EXPECT_EQ(countLog("started \\ResidentFlash\\IGO\\igopna.exe"), 2u);
 }
 
 TEST_F(OutsideScenario, RouteStartWithoutNavigationEndsQuietly) {

@@ -4,6 +4,7 @@
 
 #include "linkmsg/app_table.h"
 #include "linkmsg/registration.h"
+#include "media_list.h"
 
 namespace {
 constexpr int ANOTHER_INSTANCE = -1;
@@ -34,6 +35,26 @@ int RunOutsideWindow(HINSTANCE instance, const char* windowClass, const char* ti
   MSG message;
   while (GetMessage(&message, nullptr, 0, 0)) DispatchMessage(&message);
   return static_cast<int>(message.wParam);
+}
+
+std::vector<std::string> FilesIn(const std::string& folder, std::initializer_list<const char*> extensions) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATA found{};
+  HANDLE find = FindFirstFile((folder + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && HasExtension(found.cFileName, extensions))
+      names.emplace_back(found.cFileName);
+  } while (FindNextFile(find, &found));
+  FindClose(find);
+  return names;
+}
+
+void RaiseHomeShell() {
+  if (HWND shell = FindWindow(HOMESHELL_WINDOW_CLASS, nullptr)) {
+    ShowWindow(shell, SW_SHOWNORMAL);
+    SetForegroundWindow(shell);
+  }
 }
 
 bool COutsideLink::Open(HWND window, int appId) {

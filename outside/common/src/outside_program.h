@@ -3,6 +3,9 @@
 // registration with the link manager under its application id. Window thread only.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "ce/ce.h"
 #include "linkmsg/msg_queue.h"
@@ -32,6 +35,12 @@ class COutsideLink {
   CJMsgQue m_cmdQueue;
   CJMsgQue m_myQueue;
 };
+
+// The names of the files in a folder with one of the extensions; none when the folder
+// is missing (a card not inserted).
+std::vector<std::string> FilesIn(const std::string& folder, std::initializer_list<const char*> extensions);
+// The home shell to the front; the program stays behind it.
+void RaiseHomeShell();
 
 // A plain screen: the program's name at the top, then its lines of text.
 void PaintTextScreen(HDC dc, const RECT& area, const char* heading, const char* const* lines, int count);

@@ -27,19 +27,6 @@ std::vector<uint8_t> readWhole(const std::string& cePath) {
   return bytes;
 }
 
-std::vector<std::string> filesIn(const std::string& folder, std::initializer_list<const char*> extensions) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATA found{};
-  HANDLE find = FindFirstFile((folder + "\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && HasExtension(found.cFileName, extensions))
-      names.emplace_back(found.cFileName);
-  } while (FindNextFile(find, &found));
-  FindClose(find);
-  return names;
-}
-
 class CMusicWindow : public MusicHost {
  public:
   CMusicWindow() : m_player(*this) {}
@@ -50,7 +37,7 @@ class CMusicWindow : public MusicHost {
         m_hWnd = window;
         if (!m_link.Open(window, APP_MUSIC)) OutputDebugString("[MP3] not registered with the link manager\r\n");
         CMediaList tracks;
-        for (const char* folder : MUSIC_FOLDERS) tracks.Add(folder, filesIn(folder, {"wav", "mp3"}));
+        for (const char* folder : MUSIC_FOLDERS) tracks.Add(folder, FilesIn(folder, {"wav", "mp3"}));
         m_player.Start(std::move(tracks));
         return 0;
       }
@@ -90,12 +77,7 @@ class CMusicWindow : public MusicHost {
     HWND hub = FindWindow(LINKHUB_WINDOW_CLASS, nullptr);
     if (hub) PostMessage(hub, RegisterWindowMessage(paused ? "EMT_MP3_PAUSE" : "EMT_MP3_PLAY"), 0, 0);
   }
-  void ShowHomeShell() override {
-    if (HWND shell = FindWindow(HOMESHELL_WINDOW_CLASS, nullptr)) {
-      ShowWindow(shell, SW_SHOWNORMAL);
-      SetForegroundWindow(shell);
-    }
-  }
+  void ShowHomeShell() override { RaiseHomeShell(); }
   // Not at once: the key came in a send that the channel's reader waits on.
   void Close() override { PostMessage(m_hWnd, UM_CLOSE_PLAYER, 0, 0); }
   void Repaint() override { InvalidateRect(m_hWnd, nullptr, FALSE); }
