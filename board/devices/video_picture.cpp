@@ -37,7 +37,7 @@ void text(cairo_t* cr, double x, double y, double size, const std::string& s) {
 }
 // The disc's menu over the bars: a grid of entries with the cursor's one lit.
 void drawMenu(cairo_t* cr, const mcu::DiscStatus& p) {
-  constexpr int kRows = 4, kColumns = 3;
+  constexpr int kRows = mcu::kDiscMenuRows, kColumns = mcu::kDiscMenuColumns;
   constexpr double kLeft = 60, kTop = 8, kCellW = 120, kCellH = 34;
   setColour(cr, 0x182040);
   cairo_rectangle(cr, kLeft - 8, kTop - 4, kColumns * kCellW + 16, kRows * kCellH + 8);
@@ -48,10 +48,13 @@ void drawMenu(cairo_t* cr, const mcu::DiscStatus& p) {
       setColour(cr, lit ? 0xFFC020 : 0x405080);
       cairo_rectangle(cr, kLeft + column * kCellW, kTop + row * kCellH, kCellW - 8, kCellH - 6);
       cairo_fill(cr);
-      const int entry = row * kColumns + column + 1;
+      // As the player chooses: the disc menu's entries go round the titles.
+      const int entry = row * kColumns + column;
+      const std::string label = p.menu == mcu::DiscMenu::Disc
+                                    ? "TITLE " + std::to_string(entry % mcu::kDiscTitles + 1)
+                                    : "CHAPTER " + std::to_string(entry % mcu::kDiscChaptersPerTitle + 1);
       setColour(cr, lit ? 0x101010 : 0xFFFFFF);
-      text(cr, kLeft + column * kCellW + 10, kTop + row * kCellH + 20, 14,
-           (p.menu == mcu::DiscMenu::Disc ? "TITLE " : "CHAPTER ") + std::to_string(entry));
+      text(cr, kLeft + column * kCellW + 10, kTop + row * kCellH + 20, 14, label);
     }
 }
 }  // namespace

@@ -8,10 +8,10 @@ using namespace cmd;
 
 namespace {
 constexpr milliseconds kChapterLength{180000};
-constexpr int kChaptersPerTitle = 12;
-constexpr int kTitles = 3;
-constexpr int kMenuRows = 4;
-constexpr int kMenuColumns = 3;
+constexpr int kChaptersPerTitle = kDiscChaptersPerTitle;
+constexpr int kTitles = kDiscTitles;
+constexpr int kMenuRows = kDiscMenuRows;
+constexpr int kMenuColumns = kDiscMenuColumns;
 // Within this much of a chapter's start "previous" goes to the chapter before.
 constexpr milliseconds kRestartWindow{3000};
 

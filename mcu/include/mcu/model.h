@@ -22,6 +22,11 @@
 
 namespace zel::mcu {
 
+// The test disc: titles of chapters, and a menu of rows x columns entries.
+inline constexpr int kDiscTitles = 3;
+inline constexpr int kDiscChaptersPerTitle = 12;
+inline constexpr int kDiscMenuRows = 4;
+inline constexpr int kDiscMenuColumns = 3;
 enum class DiscRepeat { Off, Chapter, Title };
 enum class DiscMenu { None, Disc, Title };
 
