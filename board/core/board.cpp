@@ -27,6 +27,10 @@ namespace zel::board {
 
 namespace {
 
+// Program connections at once: far more than a head unit runs, few enough that the
+// board never runs out of descriptors for its own user.
+constexpr size_t kMaxClients = 512;
+
 std::string hexHash(const std::string& s) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
@@ -212,6 +216,11 @@ void Board::acceptClient() {
   while (auto peer = acceptOwnUser(listenFd_, refused)) {
     int fd = peer->fd;
     uint32_t pid = peer->pid;
+    if (clients_.size() >= kMaxClients) {
+      ::close(fd);
+      log_.write("board", "refused a client: " + std::to_string(kMaxClients) + " are connected");
+      continue;
+    }
     auto process = processes_.find(pid);
     if (!process || process->system) {
       process = processes_.adopt(pid);

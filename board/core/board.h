@@ -95,6 +95,7 @@ class Board {
   }
   // A verb registered twice makes start() fail with its name.
   void registerControl(const std::string& verb, ControlHandler handler);
+  ControlServer& control() { return control_; }
   // Called when a process has gone (crashed, ended, killed or disconnected), after
   // the core has released its own objects.
   void onProcessGone(std::function<void(Process&)> hook) { goneHooks_.push_back(std::move(hook)); }
