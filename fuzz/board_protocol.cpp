@@ -16,6 +16,7 @@
 
 #include "core/board.h"
 #include "proto/frame.h"
+#include "proto/overlay_ops.h"
 #include "proto/schema_table.h"
 #include "proto/window_ops.h"
 
@@ -49,6 +50,7 @@ const std::vector<zel::proto::RequestShape>& requests() {
   static const auto list = [] {
     std::vector<zel::proto::RequestShape> r;
     zel::proto::addRequests(r, zel::proto::window::Ops{});
+    zel::proto::addRequests(r, zel::proto::overlay::Ops{});
     return r;
   }();
   return list;

@@ -16,8 +16,8 @@ using board::kErrorAccessDenied;
 using board::kErrorInvalidParameter;
 using board::kErrorInvalidWindowHandle;
 
-Rect rectOf(const op::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
-op::Rect wire(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+Rect rectOf(const proto::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+proto::Rect wire(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "proto/overlay_ops.h"
 #include "proto/schema_table.h"
 #include "proto/window_ops.h"
 
@@ -15,6 +16,7 @@ std::vector<MessageShape> allShapes() {
   std::vector<MessageShape> shapes;
   addShapes(shapes, window::Ops{});
   addShapes(shapes, window::Events{});
+  addShapes(shapes, overlay::Ops{});
   return shapes;
 }
 
@@ -56,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Schema, EveryMessage, ::testing::ValuesIn(allShapes()),
 TEST(Schema, EveryOpHasItsOwnNumberAndName) {
   std::vector<RequestShape> requests;
   addRequests(requests, window::Ops{});
+  addRequests(requests, overlay::Ops{});
   std::set<Op> ids;
   std::set<std::string> names;
   for (auto& r : requests) {

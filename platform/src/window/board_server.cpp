@@ -17,8 +17,8 @@ namespace {
 uint32_t wire(HWND h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
 HWND hwndOf(uint32_t v) { return reinterpret_cast<HWND>(uintptr_t{v}); }
 
-op::Rect wire(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-RECT rectOf(const op::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+proto::Rect wire(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT rectOf(const proto::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 op::Hwnd hwndRequest(HWND h) { return {wire(h)}; }
 

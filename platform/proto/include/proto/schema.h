@@ -35,6 +35,15 @@
 
 namespace zel::proto {
 
+// A rectangle on the wire: i32 left, top, right, bottom.
+struct Rect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  ZEL_FIELDS(left, top, right, bottom)
+};
+
 // A reply of the error code alone.
 struct Empty {
   auto fields() { return std::tie(); }

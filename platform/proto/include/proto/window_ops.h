@@ -11,14 +11,6 @@
 
 namespace zel::proto::window {
 
-struct Rect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  ZEL_FIELDS(left, top, right, bottom)
-};
-
 // Where SetWindowPos puts a window in the z-order.
 enum class ZPlace : uint8_t { Top = 0, Bottom = 1, Topmost = 2, NoTopmost = 3 };
 
