@@ -16,6 +16,7 @@
 
 #include "core/board.h"
 #include "proto/frame.h"
+#include "proto/device_ops.h"
 #include "proto/overlay_ops.h"
 #include "proto/schema_table.h"
 #include "proto/window_ops.h"
@@ -51,6 +52,7 @@ const std::vector<zel::proto::RequestShape>& requests() {
     std::vector<zel::proto::RequestShape> r;
     zel::proto::addRequests(r, zel::proto::window::Ops{});
     zel::proto::addRequests(r, zel::proto::overlay::Ops{});
+    zel::proto::addRequests(r, zel::proto::device::Ops{});
     return r;
   }();
   return list;

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "proto/device_ops.h"
 #include "proto/overlay_ops.h"
 #include "proto/schema_table.h"
 #include "proto/window_ops.h"
@@ -17,6 +18,7 @@ std::vector<MessageShape> allShapes() {
   addShapes(shapes, window::Ops{});
   addShapes(shapes, window::Events{});
   addShapes(shapes, overlay::Ops{});
+  addShapes(shapes, device::Ops{});
   return shapes;
 }
 
@@ -59,6 +61,7 @@ TEST(Schema, EveryOpHasItsOwnNumberAndName) {
   std::vector<RequestShape> requests;
   addRequests(requests, window::Ops{});
   addRequests(requests, overlay::Ops{});
+  addRequests(requests, device::Ops{});
   std::set<Op> ids;
   std::set<std::string> names;
   for (auto& r : requests) {
