@@ -19,7 +19,6 @@
 
 #include "core/connection.h"
 #include "core/core_handlers.h"
-#include "core/module.h"
 #include "core/peer_accept.h"
 #include "files/path_resolver.h"
 
@@ -136,7 +135,7 @@ bool Board::start(std::string& error) {
   loop_.watch(listenFd_, EPOLLIN, [this](uint32_t) { acceptClient(); });
 
   installCoreHandlers(*this);
-  installModules(*this);
+  for (const Module& m : config_.modules) m.install(*this);
   if (!duplicates_.empty()) {
     error = duplicates_.front();
     return false;
