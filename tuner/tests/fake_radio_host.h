@@ -1,5 +1,7 @@
 // Records what the radio does to the world, and plays the windows and files it sees.
 #pragma once
+#include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
