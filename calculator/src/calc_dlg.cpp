@@ -31,7 +31,8 @@ class FrameCanvas : public calculator::CalcCanvas {
 
   void DrawNotice(calculator::CalcNotice notice) override {
     HDC dc = m_frame.BackBuffer();
-    // The division notice keeps the surface's own font.
+    // The division notice keeps the surface's own font, which is wider than the notice's
+    // rectangle: the text overflows it evenly rather than losing its ends.
     HFONT font = notice == calculator::CalcNotice::Invalid
                      ? CreateFont(25, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman")
@@ -42,7 +43,7 @@ class FrameCanvas : public calculator::CalcCanvas {
     RECT box{calculator::kErrorTextRect.left, calculator::kErrorTextRect.top, calculator::kErrorTextRect.right,
              calculator::kErrorTextRect.bottom};
     ::DrawText(dc, notice == calculator::CalcNotice::Invalid ? "INVALID" : "Can not divide into 0", -1, &box,
-               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     if (font) {
