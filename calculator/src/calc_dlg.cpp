@@ -1,6 +1,7 @@
 #include "calc_dlg.h"
 
 #include "layout.h"
+#include "skin/full_screen_dialog.h"
 #include "skin/picture_blit.h"
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
@@ -13,14 +14,6 @@ HINSTANCE instance() { return CeApp::Current() ? CeApp::Current()->GetInstance()
 
 POINT pointOf(LPARAM lParam) {
   return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-}
-
-// The system dialog class under the calculator's name, so that others find it by class.
-void registerCalculatorClass() {
-  WNDCLASS dialogClass{};
-  if (!GetClassInfo(nullptr, "Dialog", &dialogClass)) return;
-  dialogClass.lpszClassName = calculator::CALC_WINDOW_CLASS;
-  RegisterClass(&dialogClass);
 }
 
 class FrameCanvas : public calculator::CalcCanvas {
@@ -59,27 +52,16 @@ class FrameCanvas : public calculator::CalcCanvas {
 }  // namespace
 
 CCalcDlg::CCalcDlg() : CeDialog(IDD), m_screen(static_cast<calculator::CalcHost&>(*this), m_naviHost) {
-  registerCalculatorClass();
+  skin::RegisterDialogClass(calculator::CALC_WINDOW_CLASS);
   m_hIcon = LoadIcon(instance(), MAKEINTRESOURCE(IDI_CALC));
 }
 
-HWND CCalcDlg::RaiseRunningCalculator() {
-  HWND running = FindWindow(nullptr, calculator::CALC_WINDOW_TITLE);
-  if (running) {
-    ShowWindow(running, SW_SHOWNORMAL);
-    SetForegroundWindow(running);
-  }
-  return running;
-}
+HWND CCalcDlg::RaiseRunningCalculator() { return skin::Raise(FindWindow(nullptr, calculator::CALC_WINDOW_TITLE)); }
 
 BOOL CCalcDlg::OnInitDialog() {
   CeDialog::OnInitDialog();
   if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
-  SetWindowText(m_hWnd, calculator::CALC_WINDOW_TITLE);
-  SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-  SetForegroundWindow(m_hWnd);
-  MoveWindow(m_hWnd, 0, 0, skin::kScreenWidth, skin::kScreenHeight, FALSE);
+  skin::TakeFullScreen(m_hWnd, calculator::CALC_WINDOW_TITLE, m_hIcon);
   return TRUE;
 }
 

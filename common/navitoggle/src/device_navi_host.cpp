@@ -1,5 +1,6 @@
 #include "ce/ce.h"
 #include "navitoggle/navi_toggle.h"
+#include "skin/full_screen_dialog.h"
 
 namespace navitoggle {
 
@@ -13,10 +14,7 @@ bool DeviceNaviHost::StartProgram(const std::string& cePath) {
 }
 
 void DeviceNaviHost::RaiseWindowOfClass(const char* windowClass) {
-  if (HWND window = FindWindow(windowClass, nullptr)) {
-    ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
-  }
+  skin::Raise(FindWindow(windowClass, nullptr));
 }
 
 }  // namespace navitoggle
