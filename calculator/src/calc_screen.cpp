@@ -31,7 +31,7 @@ int pictureOf(char c) {
 
 }  // namespace
 
-CCalcScreen::CCalcScreen(CalcHost& host, navitoggle::NaviHost& naviHost)
+CCalcScreen::CCalcScreen(skin::DialogHost& host, navitoggle::NaviHost& naviHost)
     : m_host(host), m_navi(naviHost, NAVIGATION_LEAF, CALC_WINDOW_CLASS) {}
 
 void CCalcScreen::OnTouchDown(POINT point) {

@@ -1,9 +1,10 @@
 // The calculator's window logic: touch-down on the keypad, the hardware keys, and the
-// frame. The dialog gives it its host; window thread only.
+// frame, behind its dialog window; window thread only.
 #pragma once
 #include "calc_engine.h"
-#include "calc_host.h"
+#include "calc_canvas.h"
 #include "navitoggle/navi_toggle.h"
+#include "skin/dialog_host.h"
 
 namespace calculator {
 
@@ -14,7 +15,7 @@ inline constexpr int KEY_CLOSE = 194;
 
 class CCalcScreen {
  public:
-  CCalcScreen(CalcHost& host, navitoggle::NaviHost& naviHost);
+  CCalcScreen(skin::DialogHost& host, navitoggle::NaviHost& naviHost);
 
   // Every key acts at touch-down; the release does nothing.
   void OnTouchDown(POINT point);
@@ -31,7 +32,7 @@ class CCalcScreen {
  private:
   bool runKey(int key);
 
-  CalcHost& m_host;
+  skin::DialogHost& m_host;
   CalcEngine m_engine;
   navitoggle::NaviToggle m_navi;
   bool m_bBackgroundErrorShown = false;

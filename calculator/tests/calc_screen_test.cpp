@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "layout.h"
+#include "navitoggle/recording_navi_host.h"
+#include "skin/recording_dialog_host.h"
 
 namespace {
 
@@ -16,21 +18,7 @@ struct Drawn {
   bool operator==(const Drawn&) const = default;
 };
 
-struct FakeHost : CalcHost, navitoggle::NaviHost {
-  std::vector<Drawn> pressed;
-  int invalidated = 0;
-  int closed = 0;
-  std::vector<std::string> messages, started, raised;
-  void DrawPressed(int bitmap, POINT at) override { pressed.push_back({bitmap, at.x, at.y}); }
-  void Invalidate() override { ++invalidated; }
-  void CloseDialog() override { ++closed; }
-  void ShowMessage(const char* text) override { messages.push_back(text); }
-  bool StartProgram(const std::string& cePath) override {
-    started.push_back(cePath);
-    return true;
-  }
-  void RaiseWindowOfClass(const char* windowClass) override { raised.push_back(windowClass); }
-};
+struct FakeHost : skin::RecordingDialogHost, navitoggle::RecordingNaviHost {};
 
 struct FakeCanvas : CalcCanvas {
   bool hasBackground = true;
@@ -69,7 +57,7 @@ TEST_F(CalcScreenTest, EveryKeyShowsItsPressedPictureAtItsCorner) {
     host.pressed.clear();
     screen.OnTouchDown(centreOf(key));
     const Button& button = kCalcButtons[key];
-    EXPECT_EQ(host.pressed, (std::vector<Drawn>{{button.pressed, button.rect.left, button.rect.top}})) << key;
+    EXPECT_EQ(host.pressed, (std::vector<skin::PressedAt>{{button.pressed, button.rect.left, button.rect.top}})) << key;
   }
   EXPECT_EQ(host.closed, 0);
 }
@@ -99,7 +87,7 @@ TEST_F(CalcScreenTest, TouchesOffTheKeysDoNothing) {
 
 TEST_F(CalcScreenTest, BackArrowAndCloseKeyCloseWithoutStartingNavigation) {
   touch({KEY_BACK});
-  EXPECT_EQ(host.pressed, (std::vector<Drawn>{{130, 445, 2}}));
+  EXPECT_EQ(host.pressed, (std::vector<skin::PressedAt>{{130, 445, 2}}));
   EXPECT_EQ(host.closed, 1);
   screen.OnKeyCode(KEY_CLOSE);
   EXPECT_EQ(host.closed, 2);

@@ -1,35 +1,25 @@
 // The calendar's full-screen window: the dialog of resource 102 with class
-// "ZEL_CALENDAR". It gives CCalendarScreen its effects on the runtime.
+// "ZEL_CALENDAR", holding CCalendarScreen.
 #pragma once
 #include "calendar_screen.h"
-#include "ce/ce.h"
-#include "ce/dialog.h"
+#include "skin/full_screen_dialog.h"
 
-class CCalendarDlg : public CeDialog, private calendar::CalendarHost {
+class CCalendarDlg : public skin::FullScreenDialog {
  public:
   static constexpr UINT IDD = 102;
   static constexpr int IDI_CALENDAR = 128;
+  static constexpr const char* TITLE = calendar::CALENDAR_WINDOW_TITLE;
 
   CCalendarDlg();
 
-  // The running calendar, raised; null when none runs.
-  static HWND RaiseRunningCalendar();
-
- protected:
-  BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
  private:
-  void onPaint();
-
-  // CalendarHost on the runtime.
-  void DrawPressed(int bitmap, POINT at) override;
-  void Invalidate() override;
-  void CloseDialog() override;
-  void ShowMessage(const char* text) override;
+  void OnKeyCode(int key) override { m_screen.OnKeyCode(key); }
+  void OnTouchDown(POINT point) override { m_screen.OnTouchDown(point); }
+  // The release acts where the touch went down.
+  void OnTouchUp(POINT) override { m_screen.OnTouchUp(); }
+  bool ComposeFrame(skin::SkinFrame& frame) override;
+  void OnMissingBackground() override { m_screen.ReportMissingBackground(); }
 
   navitoggle::DeviceNaviHost m_naviHost;
   calendar::CCalendarScreen m_screen;
-  HICON m_hIcon = nullptr;
 };

@@ -7,7 +7,7 @@
 
 namespace calendar {
 
-CCalendarScreen::CCalendarScreen(CalendarHost& host, navitoggle::NaviHost& naviHost)
+CCalendarScreen::CCalendarScreen(skin::DialogHost& host, navitoggle::NaviHost& naviHost)
     : m_host(host), m_navi(naviHost, NAVIGATION_LEAF, CALENDAR_WINDOW_CLASS) {
   ShowToday();
 }

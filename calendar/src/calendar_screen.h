@@ -1,9 +1,10 @@
 // The calendar's window logic: the shown month and today, navigation by touch and keys,
-// and the frame. The dialog gives it its host; window thread only.
+// and the frame, behind its dialog window; window thread only.
 #pragma once
-#include "calendar_host.h"
+#include "calendar_canvas.h"
 #include "navitoggle/navi_toggle.h"
 #include "skin/calendar_date.h"
+#include "skin/dialog_host.h"
 
 namespace calendar {
 
@@ -21,7 +22,7 @@ inline constexpr int KEY_DOWN = 40;
 class CCalendarScreen {
  public:
   // Shows today's month.
-  CCalendarScreen(CalendarHost& host, navitoggle::NaviHost& naviHost);
+  CCalendarScreen(skin::DialogHost& host, navitoggle::NaviHost& naviHost);
 
   void OnTouchDown(POINT point);
   // Acts on the touch-down point, wherever the finger is lifted.
@@ -52,7 +53,7 @@ class CCalendarScreen {
   // A step's month; a previous day past its end becomes its last day.
   void stepTo(int year, int month);
 
-  CalendarHost& m_host;
+  skin::DialogHost& m_host;
   navitoggle::NaviToggle m_navi;
   skin::CalendarDate m_date;
   int m_iTodayYear = 0;

@@ -7,6 +7,8 @@
 
 #include "ce/timeapi.h"
 #include "layout.h"
+#include "navitoggle/recording_navi_host.h"
+#include "skin/recording_dialog_host.h"
 
 namespace {
 
@@ -18,20 +20,9 @@ struct Drawn {
   bool operator==(const Drawn&) const = default;
 };
 
-struct FakeHost : CalendarHost, navitoggle::NaviHost {
-  std::vector<Drawn> pressed;
-  int invalidated = 0;
-  int closed = 0;
-  std::vector<std::string> messages, started, raised;
-  void DrawPressed(int bitmap, POINT at) override { pressed.push_back({bitmap, at.x, at.y}); }
-  void Invalidate() override { ++invalidated; }
-  void CloseDialog() override { ++closed; }
-  void ShowMessage(const char* text) override { messages.push_back(text); }
-  bool StartProgram(const std::string& cePath) override {
-    started.push_back(cePath);
-    return false;  // not installed: the toggle goes on all the same
-  }
-  void RaiseWindowOfClass(const char* windowClass) override { raised.push_back(windowClass); }
+// Its navigation program is not installed: the toggle goes on all the same.
+struct FakeHost : skin::RecordingDialogHost, navitoggle::RecordingNaviHost {
+  FakeHost() { startWorks = false; }
 };
 
 struct FakeCanvas : CalendarCanvas {
@@ -174,7 +165,7 @@ TEST_F(CalendarScreenTest, StepsCrossTheYearAndKeepTheMonth) {
 TEST_F(CalendarScreenTest, TouchPressesAtDownAndActsAtTheDownPointOnRelease) {
   screen.ShowMonth(2006, 6);
   screen.OnTouchDown(centreOf(AREA_YEAR_NEXT));
-  EXPECT_EQ(host.pressed, (std::vector<Drawn>{{146, 114, 58}}));
+  EXPECT_EQ(host.pressed, (std::vector<skin::PressedAt>{{146, 114, 58}}));
   EXPECT_EQ(shown(), std::make_pair(2006, 6));
   screen.OnTouchUp();
   EXPECT_EQ(shown(), std::make_pair(2007, 6));
@@ -182,7 +173,7 @@ TEST_F(CalendarScreenTest, TouchPressesAtDownAndActsAtTheDownPointOnRelease) {
   for (int area : {AREA_YEAR_PREV, AREA_MONTH_PREV, AREA_MONTH_NEXT}) touch(area);
   EXPECT_EQ(shown(), std::make_pair(2006, 6));
   EXPECT_EQ(host.pressed.size(), 4u);
-  EXPECT_EQ(host.pressed[3], (Drawn{142, 96, 222}));
+  EXPECT_EQ(host.pressed[3], (skin::PressedAt{142, 96, 222}));
   screen.OnTouchDown(POINT{300, 20});  // the title bar
   screen.OnTouchUp();
   EXPECT_EQ(host.invalidated, 4);
@@ -191,7 +182,7 @@ TEST_F(CalendarScreenTest, TouchPressesAtDownAndActsAtTheDownPointOnRelease) {
 
 TEST_F(CalendarScreenTest, BackArrowClosesOnRelease) {
   screen.OnTouchDown(centreOf(AREA_BACK));
-  EXPECT_EQ(host.pressed, (std::vector<Drawn>{{136, 445, 2}}));
+  EXPECT_EQ(host.pressed, (std::vector<skin::PressedAt>{{136, 445, 2}}));
   EXPECT_EQ(host.closed, 0);
   screen.OnTouchUp();
   EXPECT_EQ(host.closed, 1);

@@ -1,4 +1,5 @@
 #include "navitoggle/navi_toggle.h"
+#include "navitoggle/recording_navi_host.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +7,7 @@
 
 namespace {
 
-struct FakeNaviHost : navitoggle::NaviHost {
-  bool startWorks = true;
-  std::vector<std::string> started;
-  std::vector<std::string> raised;
-  bool StartProgram(const std::string& cePath) override {
-    started.push_back(cePath);
-    return startWorks;
-  }
-  void RaiseWindowOfClass(const char* windowClass) override { raised.push_back(windowClass); }
-};
+using FakeNaviHost = navitoggle::RecordingNaviHost;
 
 TEST(NaviToggleTest, StartsTheProgramThenBringsTheWindowBackInTurn) {
   FakeNaviHost host;
