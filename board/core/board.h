@@ -3,7 +3,9 @@
 // modules (window manager, devices, storage, web page) plug in:
 //
 //   void install(zel::board::Board& b) {
-//     b.registerHandler(zel::proto::window::CreateWindow, [&](zel::board::Call& c) { ... });
+//     b.handle<zel::proto::window::Find>([&](zel::board::Call& c, const auto& request) {
+//       return zel::proto::window::Find::Reply{...};   // or c.fail(error) and return {}
+//     });
 //     b.registerControl("windows", [&](std::shared_ptr<zel::board::ControlRequest> r) { ... });
 //     b.onProcessGone([&](zel::board::Process& p) { /* release what p held */ });
 //   }
@@ -15,7 +17,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/call.h"
@@ -27,6 +31,7 @@
 #include "core/process_table.h"
 #include "core/queue_service.h"
 #include "core/waits.h"
+#include "proto/schema.h"
 
 namespace zel::board {
 
@@ -63,8 +68,33 @@ class Board {
   // Starts "\ResidentFlash\App\ZelHome.exe" when present.
   void boot();
 
-  void registerHandler(proto::Op op, Handler handler);
-  void registerControl(const std::string& verb, ControlHandler handler) { control_.registerVerb(verb, std::move(handler)); }
+  // A second handler for an op makes start() fail with the op's name.
+  void registerHandler(proto::Op op, Handler handler, const char* name = nullptr);
+  // The handler of a schema op (proto/schema.h) gets the decoded request; a payload
+  // that is not exactly its fields drops the client. A handler that returns the op's
+  // reply has it sent unless it answered otherwise (failed, deferred).
+  template <class Op, class Fn>
+  void handle(Fn fn) {
+    registerHandler(
+        Op::id,
+        [fn = std::move(fn)](Call& call) {
+          typename Op::Request request;
+          proto::take(call.in, request);
+          if (!call.valid()) return;
+          if constexpr (std::is_void_v<std::invoke_result_t<Fn&, Call&, const typename Op::Request&>>) {
+            fn(call, static_cast<const typename Op::Request&>(request));
+          } else {
+            static_assert(std::is_same_v<std::invoke_result_t<Fn&, Call&, const typename Op::Request&>,
+                                         typename Op::Reply>,
+                          "a handler returns its op's reply");
+            auto reply = fn(call, static_cast<const typename Op::Request&>(request));
+            if (!call.answered()) call.reply(proto::encodeReply(reply));
+          }
+        },
+        Op::name);
+  }
+  // A verb registered twice makes start() fail with its name.
+  void registerControl(const std::string& verb, ControlHandler handler);
   ControlServer& control() { return control_; }
   // Called when a process has gone (crashed, ended, killed or disconnected), after
   // the core has released its own objects.
@@ -124,6 +154,8 @@ class Board {
   ControlServer control_;
   Settings settings_;
   std::map<proto::Op, Handler> handlers_;
+  std::set<std::string> verbs_;
+  std::vector<std::string> duplicates_;
   std::vector<std::function<void(Process&)>> goneHooks_;
   std::vector<std::function<void()>> rebootHooks_;
   std::string startRefusal_;

@@ -5,6 +5,7 @@
 #include "core/board.h"
 #include "core/module.h"
 #include "core/process.h"
+#include "core/win32_errors.h"
 #include "overlay/overlay_planes.h"
 #include "proto/overlay_ops.h"
 #include "wm/window_service.h"
@@ -36,14 +37,7 @@ uint32_t bitOf(wm::PixelFormat f) {
   return 0;
 }
 
-wm::Rect readRect(proto::Reader& in) {
-  wm::Rect r;
-  r.left = in.i32();
-  r.top = in.i32();
-  r.right = in.i32();
-  r.bottom = in.i32();
-  return r;
-}
+wm::Rect rectOf(const proto::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 void damageScreen() {
   if (auto* service = wm::windowService()) service->damage();
@@ -59,64 +53,45 @@ json describe(const ControllerSettings& s) {
 }
 
 void installHandlers(board::Board& board, OverlayPlanes* planes) {
-  board.registerHandler(ops::Caps, [planes](board::Call& c) {
-    if (!c.valid()) return;
+  board.handle<ops::Caps>([planes](board::Call&, const proto::Empty&) -> ops::Caps::Reply {
     const ControllerSettings& s = planes->settings();
     uint32_t bits = 0;
     for (wm::PixelFormat f : s.formats) bits |= bitOf(f);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(bits).u32(s.alignSizeSrc).u32(s.alignSizeDest).u8(s.sourceColourKey ? 1 : 0);
-    c.reply(w);
+    return {bits, s.alignSizeSrc, s.alignSizeDest, s.sourceColourKey};
   });
-  board.registerHandler(ops::Create, [planes](board::Call& c) {
-    uint32_t bit = c.in.u32();
-    int32_t width = c.in.i32(), height = c.in.i32();
-    if (!c.valid()) return;
-    std::optional<wm::PixelFormat> format = formatOfBit(bit);
-    if (!format || !planes->settings().offers(*format)) return c.fail(50 /* ERROR_NOT_SUPPORTED */);
-    std::optional<uint32_t> id = planes->create(c.process.pid, *format, width, height);
-    if (!id) return c.fail(87 /* ERROR_INVALID_PARAMETER */);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(*id);
-    c.reply(w);
-  });
-  board.registerHandler(ops::Pixels, [planes](board::Call& c) {
-    uint32_t id = c.in.u32();
-    int32_t pitch = c.in.i32();
-    std::span<const uint8_t> bytes = c.in.bytes();
-    if (!c.valid()) return;
-    Plane* p = planes->find(c.process.pid, id);
-    if (!p) return c.fail(6 /* ERROR_INVALID_HANDLE */);
-    if (!planes->setPixels(*p, pitch, {bytes.begin(), bytes.end()})) return c.fail(87);
-    if (p->shown) damageScreen();
-    c.succeed();
-  });
-  board.registerHandler(ops::Update, [planes](board::Call& c) {
-    uint32_t id = c.in.u32();
-    bool show = c.in.u8() != 0;
-    wm::Rect source = readRect(c.in), dest = readRect(c.in);
-    bool key = c.in.u8() != 0;
-    uint32_t keyColour = c.in.u32();
-    if (!c.valid()) return;
-    Plane* p = planes->find(c.process.pid, id);
-    if (!p) return c.fail(6);
-    const bool wasShown = p->shown;
-    p->shown = show;
-    if (show) {
-      p->source = source;
-      p->dest = dest;
-      p->colourKey = key && planes->settings().sourceColourKey;
-      p->keyColour = keyColour;
+  board.handle<ops::Create>([planes](board::Call& c, const ops::Create::Request& r) -> ops::Create::Reply {
+    std::optional<wm::PixelFormat> format = formatOfBit(r.format);
+    if (!format || !planes->settings().offers(*format)) {
+      c.fail(board::kErrorNotSupported);
+      return {};
     }
-    if (show || wasShown) damageScreen();
-    c.succeed();
+    std::optional<uint32_t> id = planes->create(c.process.pid, *format, r.width, r.height);
+    if (!id) c.fail(board::kErrorInvalidParameter);
+    return {id.value_or(0)};
   });
-  board.registerHandler(ops::Destroy, [planes](board::Call& c) {
-    uint32_t id = c.in.u32();
-    if (!c.valid()) return;
-    Plane* p = planes->find(c.process.pid, id);
+  board.handle<ops::Pixels>([planes](board::Call& c, const ops::Pixels::Request& r) {
+    Plane* p = planes->find(c.process.pid, r.plane);
+    if (!p) return c.fail(board::kErrorInvalidHandle);
+    if (!planes->setPixels(*p, r.pitch, r.pixels)) return c.fail(board::kErrorInvalidParameter);
+    if (p->shown) damageScreen();
+  });
+  board.handle<ops::Update>([planes](board::Call& c, const ops::Update::Request& r) {
+    Plane* p = planes->find(c.process.pid, r.plane);
+    if (!p) return c.fail(board::kErrorInvalidHandle);
+    const bool wasShown = p->shown;
+    p->shown = r.show;
+    if (r.show) {
+      p->source = rectOf(r.source);
+      p->dest = rectOf(r.dest);
+      p->colourKey = r.colourKey && planes->settings().sourceColourKey;
+      p->keyColour = r.keyColour;
+    }
+    if (r.show || wasShown) damageScreen();
+  });
+  board.handle<ops::Destroy>([planes](board::Call& c, const ops::Destroy::Request& r) {
+    Plane* p = planes->find(c.process.pid, r.plane);
     const bool shown = p && p->shown;
-    planes->destroy(c.process.pid, id);
+    planes->destroy(c.process.pid, r.plane);
     if (shown) damageScreen();
   });
 }
