@@ -18,7 +18,7 @@ bool FakeHost::VideoControl(HANDLE video, DWORD code, std::span<const uint8_t> i
       default: return -1;
     }
   };
-  if (code == VIDEO_RESET_VALUES) values.fill(7);
+  if (code == VIDEO_RESET_VALUES) values = resetTo;
   if (code == VIDEO_READ_VALUES || code == VIDEO_RESET_VALUES) {
     if (in.size() != 2 || out.size() != 5) return false;
     std::copy(values.begin(), values.end(), out.begin());

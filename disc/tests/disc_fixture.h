@@ -96,6 +96,7 @@ class FakeHost : public DiscHost {
   bool navigation = false;
   bool programsStart = true;
   std::array<uint8_t, 5> values{7, 7, 7, 7, 7};  // brightness .. saturation
+  std::array<uint8_t, 5> resetTo{7, 7, 7, 7, 7};
   std::vector<LinkMessage> commands;
   std::vector<VideoCall> videoCalls;
   std::set<HANDLE> openHandles;

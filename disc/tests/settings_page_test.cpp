@@ -87,8 +87,7 @@ TEST_F(PageTest, ArrowSetsTheValueThenAppliesItAndRedraws) {
 TEST_F(PageTest, ResetAppliesTheFiveValuesInTheirOrder) {
   host.values = {1, 2, 3, 4, 5};
   openPage();
-  host.values = {9, 10, 11, 12, 13};  // what the driver holds after its reset and read
-  host.videoCalls.clear();
+  host.resetTo = {9, 10, 11, 12, 13};  // what this driver holds after its reset
   touch(kReset);
   std::vector<DWORD> codes = host.videoCodes();
   ASSERT_EQ(codes.size(), 7u);
@@ -96,8 +95,9 @@ TEST_F(PageTest, ResetAppliesTheFiveValuesInTheirOrder) {
   EXPECT_EQ(codes[1], VIDEO_READ_VALUES);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(codes[static_cast<size_t>(2 + i)], VIDEO_APPLY);
-    EXPECT_EQ(host.videoCalls[static_cast<size_t>(2 + i)].in[0], 7) << "the reset value, brightness first";
+    EXPECT_EQ(host.videoCalls[static_cast<size_t>(2 + i)].in[0], 9 + i) << "brightness, contrast .. saturation";
   }
+  EXPECT_EQ(filled(0), 13 * 142 / 14) << "saturation redrawn";
 }
 
 TEST_F(PageTest, ValuesAreWrittenInAColourTheOverlayShows) {
