@@ -26,6 +26,8 @@ std::span<const art::Button> RdsPageTable(int page);
 // Where a level marker goes: origin + step x level, the level taken within -10..10
 // and the product truncated toward zero.
 int SoundMarkerX(int origin, double step, int level);
+// The hour as the date and time screen shows it: 0..23, or 12, 1..11 in 12-hour mode.
+std::string HourText(int hour, bool twentyFourHour);
 
 class CHomeShell {
  public:
@@ -124,9 +126,7 @@ class CHomeShell {
   // Display, system information and date.
   int m_iBacklight = 10;
   std::string m_strOsVersion;
-  int32_t m_b24Hour = 0;
-  skin::CalendarDate m_calToday;
-  SYSTEMTIME m_stEdit{};
+  DateTimeState m_dateTime;
 
  protected:
   ShellHost& m_host;
@@ -171,6 +171,16 @@ class CHomeShell {
   void sendRadioArea(int area);
   void paintRds(skin::Canvas& canvas) const;
   void rdsKey(int code);
+
+  // Date and time screen.
+  void openDateTime();
+  void applyDateTime();
+  void stepDate(int direction);
+  void stepTime(int direction);
+  void runDateTimeAction(int index);
+  void dateTimeKey(int code);
+  void paintDateTime(skin::Canvas& canvas) const;
+  void paintDateTimeValues(skin::Canvas& canvas) const;
 
   void onAudioKey();
   void suppressPaint();

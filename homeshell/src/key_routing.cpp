@@ -67,6 +67,10 @@ void CHomeShell::moveKeyCursor(int code) {
     rdsKey(code);
     return;
   }
+  if (m_iScreen == SCR_DATETIME) {
+    dateTimeKey(code);
+    return;
+  }
   if (m_iScreen == SCR_HOME || m_iScreen == SCR_SETUP) {
     int index = m_iKeyIdx;
     switch (code) {

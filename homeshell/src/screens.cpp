@@ -151,10 +151,7 @@ void CHomeShell::runSetupAction(int index) {
       GoScreen(SCR_DISPLAY, m_iDisplayPage == 2 ? IDB_DISPLAY2_BG : IDB_DISPLAY1_BG);
       break;
     case 2:
-      m_host.StartTimer(TIMER_DATETIME, DATETIME_MS);
-      GoScreen(SCR_DATETIME, IDB_DATETIME_BG);
-      SendLinkCommand(LINK_CMD_CLOCK);
-      m_stEdit = m_host.LocalTime();
+      openDateTime();
       break;
     case 3: {
       static constexpr int kRdsBackgrounds[] = {IDB_RDS1_BG, IDB_RDS2_BG, IDB_RDS3_BG};
@@ -205,8 +202,11 @@ void CHomeShell::runSettingsPageAction(int index) {
     runRdsAction(index);
     return;
   }
+  if (m_iScreen == SCR_DATETIME) {
+    runDateTimeAction(index);
+    return;
+  }
   if (!onSettingsScreen() || index != 0) return;
-  if (m_iScreen == SCR_DATETIME) m_host.StopTimer(TIMER_DATETIME);
   GoScreen(SCR_SETUP, IDB_SETUP_BG);
   m_host.Invalidate();
 }

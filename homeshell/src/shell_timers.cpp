@@ -51,7 +51,7 @@ void CHomeShell::OnTimer(UINT id) {
       return;
     // Edits older than the tick give way to the running clock.
     case TIMER_DATETIME:
-      m_stEdit = m_host.LocalTime();
+      m_dateTime.m_stEdit = m_host.LocalTime();
       m_host.Invalidate();
       return;
     case TIMER_HOLD_UP_REPEAT:

@@ -64,5 +64,5 @@ void CHomeShell::ReadOsVersion() {
 // Without the file the setting keeps its value.
 void CHomeShell::ReadHourMode() {
   if (auto content = m_host.ReadStateFile(TIME_SYSTEM_FILE, TIME_SYSTEM_READ_SIZE))
-    m_b24Hour = HourModeFromFile(*content);
+    m_dateTime.m_b24Hour = HourModeFromFile(*content);
 }

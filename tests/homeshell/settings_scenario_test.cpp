@@ -73,4 +73,39 @@ TEST_F(SettingsScenario, HoldingBassUpFromZeroSendsTenOnceOnRelease) {
     for (int dx = 0; dx < 20; ++dx) ASSERT_EQ(after.at(391 + dx, 69 + dy), before.at(276 + dx, 69 + dy)) << dx << "," << dy;
 }
 
+// Pixels that differ between two screens outside every one of the rectangles.
+int differencesOutside(const Screenshot& a, const Screenshot& b, std::initializer_list<Rect> allowed) {
+  int count = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (a.at(x, y) == b.at(x, y)) continue;
+      bool inside = false;
+      for (const Rect& r : allowed) inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+      count += !inside;
+    }
+  return count;
+}
+
+// The 12/24 box switches to the 24-hour display: the "24" badge at (408, 125) and the
+// AM/PM cover at (160, 118) appear and only the hour may change; the back arrow sets
+// the clock, tells the microcontroller and writes the choice.
+TEST_F(SettingsScenario, ApplyAndLeaveInTwentyFourHourModeWritesOneInUtf16) {
+  openSettings();
+  Screenshot twelve = enter(390, 100);
+  ASSERT_EQ(twelve.width, 480);
+  tap(436, 144);
+  Screenshot twentyFour = waitScreen([&](const Screenshot& s) { return s != twelve; });
+  ASSERT_EQ(twentyFour.width, 480);
+  EXPECT_EQ(differencesOutside(twelve, twentyFour, {{408, 125, 464, 165}, {160, 118, 206, 164}, {238, 136, 269, 156}}),
+            0);
+  EXPECT_GT(differ(twelve, twentyFour, {408, 125, 464, 165}).inside, 0);
+  EXPECT_GT(differ(twelve, twentyFour, {160, 118, 206, 164}).inside, 0);
+
+  tap(450, 25);
+  ASSERT_TRUE(waitTx("710D000300", 15000));
+  ASSERT_EQ(waitScreen([&](const Screenshot& s) { return s == settings; }).width, 480);
+  std::ifstream in(hostPath("\\ResidentFlash\\TimeSystem.bin"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("1\0", 2));
+}
+
 }  // namespace
