@@ -27,6 +27,9 @@ void CHomeShell::paintScreen(skin::Canvas& canvas) const {
     case SCR_DATETIME:
       paintDateTime(canvas);
       break;
+    case SCR_DISPLAY:
+      paintDisplay(canvas);
+      break;
     default:
       break;
   }

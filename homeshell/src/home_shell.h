@@ -102,7 +102,6 @@ class CHomeShell {
   std::array<uint8_t, LINK_FRAME_LENGTH> m_abFrame{};
 
   // Pages and rows of the settings screens.
-  int m_iDisplayPage = 1;
   int m_iRow = 0;
   bool m_bUpdateBusy = false;
 
@@ -116,15 +115,12 @@ class CHomeShell {
   // Decoded link state.
   SoundState m_sound;
   RdsState m_rds;
+  DisplayState m_display;
   bool m_bDiscA = false;
   bool m_bDiscB = false;
   bool m_bDiscC = false;
-  bool m_bDualOn = false;
-  bool m_bDualKeyDvd = false;
-  int m_iDualVolume = 0;
 
   // Display, system information and date.
-  int m_iBacklight = 10;
   std::string m_strOsVersion;
   DateTimeState m_dateTime;
 
@@ -181,6 +177,20 @@ class CHomeShell {
   void dateTimeKey(int code);
   void paintDateTime(skin::Canvas& canvas) const;
   void paintDateTimeValues(skin::Canvas& canvas) const;
+
+  // Display screen.
+  int displayHit(POINT point) const;
+  bool touchDownDisplay(POINT point);
+  bool holdOnBacklight() const;
+  void stepBacklight(int direction);
+  void onBacklightHoldTimer();
+  void sendDual(uint8_t mode);
+  void stepDualVolume(int direction);
+  void dualVolumeHoldStep();
+  void changeDisplayPage(int page);
+  void runDisplayAction(int index);
+  void displayKey(int code);
+  void paintDisplay(skin::Canvas& canvas) const;
 
   void onAudioKey();
   void suppressPaint();

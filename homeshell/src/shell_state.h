@@ -49,3 +49,13 @@ struct DateTimeState {
   int32_t m_b24Hour = 0;
   int m_iDateField = 0;  // 0 none, 1 year, 2 month, 3 day, 4 AM/PM, 5 hour, 6 minute
 };
+
+// The display screen: the backlight level (the driver's, 10 the brightest) and the
+// rear-seat display the microcontroller reports.
+struct DisplayState {
+  int m_iDisplayPage = 1;
+  int m_iBacklight = 10;
+  bool m_bDualOn = false;
+  bool m_bDualKeyDvd = false;
+  int m_iDualVolume = 0;
+};

@@ -60,6 +60,9 @@ void CHomeShell::OnTimer(UINT id) {
     case TIMER_HOLD_DOWN_FIRST:
       onHoldTimer(id);
       return;
+    case TIMER_BACKLIGHT_HOLD:
+      onBacklightHoldTimer();
+      return;
     case TIMER_TONE_RESEND:
       onToneResendTimer();
       return;

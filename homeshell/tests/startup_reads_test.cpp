@@ -23,7 +23,7 @@ TEST_F(ShellTest, BacklightLevelIsReadFromTheDriverAndAppliedAgain) {
     fresh.backlightValue = c.driverValue;
     CHomeShell startingShell(fresh);
     startingShell.ReadBacklightLevel();
-    EXPECT_EQ(startingShell.m_iBacklight, c.level);
+    EXPECT_EQ(startingShell.m_display.m_iBacklight, c.level);
     EXPECT_EQ(fresh.backlightControls, (Controls{{0x4000C, {}}, {0x40000, {c.applied}}}));
   }
 }
