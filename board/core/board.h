@@ -65,6 +65,7 @@ class Board {
 
   void registerHandler(proto::Op op, Handler handler);
   void registerControl(const std::string& verb, ControlHandler handler) { control_.registerVerb(verb, std::move(handler)); }
+  ControlServer& control() { return control_; }
   // Called when a process has gone (crashed, ended, killed or disconnected), after
   // the core has released its own objects.
   void onProcessGone(std::function<void(Process&)> hook) { goneHooks_.push_back(std::move(hook)); }

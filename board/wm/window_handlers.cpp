@@ -62,8 +62,9 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
     s.tid = c.thread;
     Activation a;
     Hwnd h = wm->create(s, &a);
-    svc->settle(a);
+    // Answered before anything is delivered to the window, so its creator knows it by then.
     replyHwnd(c, h);
+    svc->settle(a);
   });
 
   on(op::Destroy, [=](Call& c) {
@@ -201,21 +202,18 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
   });
 
   on(op::Send, [=](Call& c) {
-    uint64_t sendId = c.in.u64();
     Hwnd h = c.in.u32();
     uint32_t msg = c.in.u32();
     uint64_t wp = c.in.u64();
     int64_t lp = c.in.i64();
     if (!c.valid()) return;
-    uint32_t pid = c.process.pid;
-    auto answer = [brd, pid, sendId](bool delivered, int64_t result) {
-      auto p = brd->processes().find(pid);
-      if (!p) return;
-      proto::Writer w;
-      w.u64(sendId).u8(delivered).i64(result);
-      brd->sendEvent(*p, 0, op::SendDone, w);
+    board::PendingReply pending = c.defer();
+    auto answer = [pending](bool delivered, int64_t result) {
+      proto::Writer w = proto::replyPayload(0);
+      w.u8(delivered).i64(result);
+      pending.reply(w);
     };
-    if (!svc->send(h, msg, wp, lp, pid, answer)) answer(false, 0);
+    if (!svc->send(h, msg, wp, lp, c.process.pid, answer)) answer(false, 0);
   });
 
   on(op::SendReply, [=](Call& c) {
@@ -257,6 +255,7 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
     r.text = c.in.str();
     if (!c.valid()) return;
     r.pid = c.process.pid;
+    r.thread = c.thread;
     svc->openBox(std::move(r));
   });
 
@@ -265,6 +264,7 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
     r.clientId = c.in.u64();
     if (!c.valid()) return;
     r.pid = c.process.pid;
+    r.thread = c.thread;
     r.calibration = true;
     svc->openBox(std::move(r));
   });

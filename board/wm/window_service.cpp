@@ -48,7 +48,7 @@ WindowService::WindowService(board::Board& board)
         if (auto p = board_.processes().find(box.pid)) {
           proto::Writer w;
           w.u64(box.clientId).u32(result);
-          board_.sendEvent(*p, 0, op::BoxDone, w);
+          board_.sendEvent(*p, box.thread, op::BoxDone, w);
         }
         damage();
       }),
@@ -75,8 +75,14 @@ void WindowService::settle(const Activation& activation) {
     if (auto p = ownerOf(e.hwnd)) {
       proto::Writer w;
       w.u32(e.hwnd).u8(e.hasVisiblePart);
-      board_.sendEvent(*p, 0, op::Exposure, w);
+      board_.sendEvent(*p, wm_.get(e.hwnd)->tid, op::Exposure, w);
     }
+  }
+  if (wm_.foreground() != broadcastForeground_) {
+    broadcastForeground_ = wm_.foreground();
+    proto::Writer w;
+    w.u32(broadcastForeground_);
+    board_.broadcastEvent(op::ForegroundChanged, w);
   }
   if (activation.changed()) {
     if (activation.previous) post(activation.previous, kWmActivate, kWaInactive, activation.current, boardPid());
@@ -94,7 +100,7 @@ bool WindowService::post(Hwnd hwnd, uint32_t msg, uint64_t wParam, int64_t lPara
   if (!p) return false;
   proto::Writer w;
   w.u32(hwnd).u32(msg).u64(wParam).i64(lParam).u32(senderPid);
-  board_.sendEvent(*p, 0, op::DeliverPosted, w);
+  board_.sendEvent(*p, wm_.get(hwnd)->tid, op::DeliverPosted, w);
   return true;
 }
 
@@ -106,7 +112,7 @@ bool WindowService::send(Hwnd hwnd, uint32_t msg, uint64_t wParam, int64_t lPara
   sends_[token] = PendingSend{p->pid, std::move(done)};
   proto::Writer w;
   w.u64(token).u32(hwnd).u32(msg).u64(wParam).i64(lParam).u32(senderPid);
-  board_.sendEvent(*p, 0, op::DeliverSent, w);
+  board_.sendEvent(*p, wm_.get(hwnd)->tid, op::DeliverSent, w);
   return true;
 }
 

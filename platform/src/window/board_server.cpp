@@ -13,10 +13,6 @@ namespace op = zel::proto::window;
 
 namespace {
 
-// More early deliveries than this for windows that never turn up means the board is
-// confused; the rest are dropped rather than kept forever.
-constexpr size_t kMaxParked = 4096;
-
 uint32_t wire(HWND h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
 HWND hwndOf(uint32_t v) { return reinterpret_cast<HWND>(uintptr_t{v}); }
 
@@ -56,93 +52,66 @@ BoardWindowServer::BoardWindowServer(Connection& connection) : connection_(conne
   installEventHandlers();
 }
 
+// Every delivery runs on the thread that owns the window, which the board addressed
+// it to; the board answers a window's creation before it delivers anything to it, so
+// the window is always in the registry by then.
 void BoardWindowServer::installEventHandlers() {
-  connection_.setProcessEventHandler(op::DeliverPosted, [this](const proto::Frame& f) {
+  connection_.setThreadEventHandler(op::DeliverPosted, [](const proto::Frame& f) {
     auto in = f.reader();
     Delivery d = readDelivery(in);
-    if (!in.complete()) return;
-    deliverOrPark(d.hwnd, [d] { return deliverPosted(d.hwnd, d.msg, d.wParam, d.lParam, d.sender); }, [] {});
+    if (in.complete()) deliverPosted(d.hwnd, d.msg, d.wParam, d.lParam, d.sender);
   });
-  connection_.setProcessEventHandler(op::DeliverSent, [this](const proto::Frame& f) {
-    auto in = f.reader();
-    uint64_t token = in.u64();
-    Delivery d = readDelivery(in);
-    if (!in.complete()) return;
-    auto reply = [this, token](std::optional<LRESULT> r) {
+  auto replier = [this](uint64_t token) {
+    return [this, token](std::optional<LRESULT> r) {
       proto::Writer w;
       w.u64(token).i64(r.value_or(0)).u8(r.has_value());
       connection_.notify(op::SendReply, w);
     };
-    deliverOrPark(
-        d.hwnd,
-        [d, reply] {
-          if (!localWindow(d.hwnd)) return false;
-          deliverSent(d.hwnd, d.msg, d.wParam, d.lParam, d.sender, reply);
-          return true;
-        },
-        [reply] { reply(std::nullopt); });
+  };
+  connection_.setThreadEventHandler(op::DeliverSent, [replier](const proto::Frame& f) {
+    auto in = f.reader();
+    uint64_t token = in.u64();
+    Delivery d = readDelivery(in);
+    if (in.complete()) deliverSent(d.hwnd, d.msg, d.wParam, d.lParam, d.sender, replier(token));
   });
-  connection_.setProcessEventHandler(op::Exposure, [this](const proto::Frame& f) {
+  // The window's thread has ended: the sender gets 0 rather than waiting.
+  connection_.setProcessEventHandler(op::DeliverSent, [replier](const proto::Frame& f) {
+    auto in = f.reader();
+    uint64_t token = in.u64();
+    readDelivery(in);
+    if (in.complete()) replier(token)(std::nullopt);
+  });
+  connection_.setThreadEventHandler(op::Exposure, [](const proto::Frame& f) {
     auto in = f.reader();
     HWND hwnd = hwndOf(in.u32());
     bool visible = in.u8() != 0;
-    if (!in.complete()) return;
-    deliverOrPark(
-        hwnd,
-        [=] {
-          if (!localWindow(hwnd)) return false;
-          setHasVisiblePart(hwnd, visible);
-          return true;
-        },
-        [] {});
+    if (in.complete()) setHasVisiblePart(hwnd, visible);
   });
-  connection_.setProcessEventHandler(op::SendDone, [this](const proto::Frame& f) {
-    auto in = f.reader();
-    uint64_t id = in.u64();
-    bool delivered = in.u8() != 0;
-    int64_t result = in.i64();
-    if (in.complete()) complete(id, result, delivered);
-  });
-  connection_.setProcessEventHandler(op::BoxDone, [this](const proto::Frame& f) {
+  connection_.setThreadEventHandler(op::BoxDone, [this](const proto::Frame& f) {
     auto in = f.reader();
     uint64_t id = in.u64();
     uint32_t result = in.u32();
-    if (in.complete()) complete(id, result, true);
+    if (in.complete()) complete(id, result);
   });
-}
-
-void BoardWindowServer::deliverOrPark(HWND hwnd, std::function<bool()> attempt, std::function<void()> discard) {
-  std::lock_guard lock(earlyMutex_);
-  if (attempt()) return;
-  // A window of this process whose thread has ended takes nothing any more: a sender
-  // gets 0 rather than waiting.
-  if (localWindow(hwnd) || parkedCount_ >= kMaxParked) {
-    discard();
-    return;
-  }
-  early_[hwnd].push_back({std::move(attempt), std::move(discard)});
-  ++parkedCount_;
-}
-
-void BoardWindowServer::windowReady(HWND hwnd) {
-  std::lock_guard lock(earlyMutex_);
-  auto it = early_.find(hwnd);
-  if (it == early_.end()) return;
-  for (auto& p : it->second)
-    if (!p.attempt()) p.discard();
-  parkedCount_ -= it->second.size();
-  early_.erase(it);
+  connection_.setProcessEventHandler(op::ForegroundChanged, [this](const proto::Frame& f) {
+    auto in = f.reader();
+    HWND hwnd = hwndOf(in.u32());
+    if (!in.complete()) return;
+    std::lock_guard lock(foregroundMutex_);
+    foreground_ = hwnd;
+    foregroundKnown_ = true;
+  });
 }
 
 std::pair<uint64_t, std::shared_ptr<Completion>> BoardWindowServer::expect() {
   auto c = std::make_shared<Completion>();
   std::lock_guard lock(pendingMutex_);
   uint64_t id = nextPending_++;
-  pending_[id] = Pending{c, ThreadQueue::current(), false};
+  pending_[id] = Pending{c, ThreadQueue::current()};
   return {id, c};
 }
 
-void BoardWindowServer::complete(uint64_t id, int64_t value, bool delivered) {
+void BoardWindowServer::complete(uint64_t id, int64_t value) {
   Pending p;
   {
     std::lock_guard lock(pendingMutex_);
@@ -151,8 +120,7 @@ void BoardWindowServer::complete(uint64_t id, int64_t value, bool delivered) {
     p = std::move(it->second);
     pending_.erase(it);
   }
-  p.completion->value = delivered ? value : 0;
-  p.completion->delivered = delivered;
+  p.completion->value = value;
   p.completion->done = true;
   if (auto q = p.waiter.lock()) q->wake();
 }
@@ -179,12 +147,6 @@ void BoardWindowServer::destroy(HWND hwnd) {
   proto::Writer w;
   w.u32(wire(hwnd));
   connection_.call(op::Destroy, w);
-  std::lock_guard lock(earlyMutex_);
-  auto it = early_.find(hwnd);
-  if (it == early_.end()) return;
-  for (auto& p : it->second) p.discard();
-  parkedCount_ -= it->second.size();
-  early_.erase(it);
 }
 
 std::optional<WindowInfo> BoardWindowServer::info(HWND hwnd) {
@@ -257,7 +219,21 @@ HWND BoardWindowServer::setForeground(HWND hwnd) {
   return hwndCall(op::SetForeground, w);
 }
 
-HWND BoardWindowServer::foreground() { return hwndCall(op::Foreground, proto::Writer()); }
+HWND BoardWindowServer::foreground() {
+  {
+    std::lock_guard lock(foregroundMutex_);
+    if (foregroundKnown_) return foreground_;
+  }
+  HWND asked = hwndCall(op::Foreground, proto::Writer());
+  // A broadcast heard meanwhile is never older than the answer: every change is
+  // broadcast before the board answers anything after it.
+  std::lock_guard lock(foregroundMutex_);
+  if (!foregroundKnown_) {
+    foreground_ = asked;
+    foregroundKnown_ = true;
+  }
+  return foreground_;
+}
 
 HWND BoardWindowServer::lastActivePopup(HWND hwnd) {
   proto::Writer w;
@@ -306,28 +282,28 @@ bool BoardWindowServer::post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 std::optional<LRESULT> BoardWindowServer::send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const auto [id, completion] = expect();
-  // A named copy: lambdas may not capture structured bindings on every compiler.
-  const std::shared_ptr<Completion> done = completion;
   proto::Writer w;
-  w.u64(id).u32(wire(hwnd)).u32(msg).u64(wParam).i64(lParam);
-  if (!connection_.notify(op::Send, w)) {
-    complete(id, 0, false);
+  w.u32(wire(hwnd)).u32(msg).u64(wParam).i64(lParam);
+  // Messages sent to this thread's windows meanwhile are handled while waiting, so
+  // two programs sending to each other never deadlock.
+  auto queue = ThreadQueue::current();
+  BoardReply r = connection_.call(op::Send, w, [&queue] { queue->dispatchSent(); });
+  if (r.error) {
+    SetLastError(r.error);
+    return std::nullopt;
+  }
+  auto in = r.fields();
+  bool delivered = in.u8() != 0;
+  int64_t result = in.i64();
+  if (!in.complete()) {
     SetLastError(ERROR_BROKEN_PIPE);
     return std::nullopt;
   }
-  // Messages sent to this thread's own windows meanwhile are handled while waiting,
-  // so two programs sending to each other never deadlock.
-  ThreadQueue::current()->waitHandlingSent([&] { return done->done.load() || !connection_.alive(); });
-  if (!done->done) {
-    complete(id, 0, false);
-    return std::nullopt;
-  }
-  if (!done->delivered) {
+  if (!delivered) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return std::nullopt;
   }
-  return done->value;
+  return result;
 }
 
 bool BoardWindowServer::attachSurface(HWND hwnd, int fd, int width, int height) {
@@ -347,7 +323,7 @@ std::shared_ptr<Completion> BoardWindowServer::showMessageBox(HWND owner, const 
   proto::Writer w;
   w.u64(id).u32(wire(owner)).u32(type).str(caption).str(text);
   if (!connection_.notify(op::ShowMessageBox, w)) {
-    complete(id, 0, false);
+    complete(id, 0);
     SetLastError(ERROR_BROKEN_PIPE);
     return nullptr;
   }
@@ -359,7 +335,7 @@ std::shared_ptr<Completion> BoardWindowServer::calibrate() {
   proto::Writer w;
   w.u64(id);
   if (!connection_.notify(op::Calibrate, w)) {
-    complete(id, 0, false);
+    complete(id, 0);
     SetLastError(ERROR_BROKEN_PIPE);
     return nullptr;
   }

@@ -47,8 +47,8 @@ constexpr Op Capture = kWindowBase + 17;
 constexpr Op RegisterMessage = kWindowBase + 18;
 // u32 hwnd, u32 msg, u64 wParam, i64 lParam
 constexpr Op Post = kWindowBase + 19;
-// notice: u64 sendId, u32 hwnd, u32 msg, u64 wParam, i64 lParam. The outcome comes
-// back as a SendDone event with the same sendId.
+// u32 hwnd, u32 msg, u64 wParam, i64 lParam -> u8 delivered, i64 result. Answered once
+// the receiver replied (delivered 0: the window or its process went away first).
 constexpr Op Send = kWindowBase + 20;
 // notice: u64 token (from DeliverSent), i64 result, u8 taken (0: no window procedure
 // took it: the window or its thread was gone)
@@ -67,16 +67,17 @@ constexpr Op Calibrate = kWindowBase + 25;
 // every paint this process finished before asking.
 constexpr Op Compose = kWindowBase + 26;
 
-// Events, all to the process (thread 0).
+// Events. Deliveries and exposure go to the thread that owns the window, BoxDone to
+// the thread that opened the box, ForegroundChanged to every process (thread 0).
 // u32 hwnd, u32 msg, u64 wParam, i64 lParam, u32 senderPid (the board's own for input)
 constexpr Op DeliverPosted = kWindowBase + 0x800;
 // u64 token, u32 hwnd, u32 msg, u64 wParam, i64 lParam, u32 senderPid
 constexpr Op DeliverSent = kWindowBase + 0x801;
-// u64 sendId, u8 delivered, i64 result
-constexpr Op SendDone = kWindowBase + 0x802;
 // u32 hwnd, u8 hasVisiblePart
 constexpr Op Exposure = kWindowBase + 0x803;
 // u64 boxId, u32 result
 constexpr Op BoxDone = kWindowBase + 0x804;
+// u32 hwnd (0: none). Sent before the board answers anything after the change.
+constexpr Op ForegroundChanged = kWindowBase + 0x805;
 
 }  // namespace zel::proto::window
