@@ -49,6 +49,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
       if (wParam == TIMER_DRIVE) {
         drive.advance(DRIVE_STEP_MS);
+        if (drive.arrived()) KillTimer(window, TIMER_DRIVE);
       } else if (wParam == TIMER_NOTICE) {
         KillTimer(window, TIMER_NOTICE);
         noticeUp = false;

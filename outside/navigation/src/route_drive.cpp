@@ -1,5 +1,6 @@
 #include "route_drive.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace navigation {
@@ -15,8 +16,8 @@ RouteDrive::RouteDrive(std::vector<MapPoint> corners, int unitsPerSecond)
 }
 
 void RouteDrive::advance(int milliseconds) {
-  if (m_iLength == 0) return;
-  m_llTravelled = (m_llTravelled + static_cast<long long>(milliseconds) * m_iUnitsPerSecond) % (m_iLength * 1000LL);
+  m_llTravelled = std::min(m_llTravelled + static_cast<long long>(milliseconds) * m_iUnitsPerSecond,
+                           m_iLength * 1000LL);
 }
 
 size_t RouteDrive::legAt(int distance, int& into) const {
@@ -36,7 +37,7 @@ MapPoint RouteDrive::position() const {
   if (m_corners.empty()) return {};
   int into = 0;
   const size_t leg = legAt(static_cast<int>(m_llTravelled / 1000), into);
-  if (leg == 0) return m_corners.front();
+  if (leg == 0) return arrived() ? m_corners.back() : m_corners.front();
   const MapPoint& from = m_corners[leg - 1];
   const MapPoint& to = m_corners[leg];
   return {from.x + sign(to.x - from.x) * into, from.y + sign(to.y - from.y) * into};
@@ -45,13 +46,19 @@ MapPoint RouteDrive::position() const {
 MapPoint RouteDrive::heading() const {
   int into = 0;
   const size_t leg = legAt(static_cast<int>(m_llTravelled / 1000), into);
-  if (leg == 0) return {0, -1};
+  if (leg == 0) {
+    if (m_corners.size() < 2) return {0, -1};
+    const MapPoint& last = m_corners.back();
+    const MapPoint& before = m_corners[m_corners.size() - 2];
+    return arrived() ? MapPoint{sign(last.x - before.x), sign(last.y - before.y)} : MapPoint{0, -1};
+  }
   return {sign(m_corners[leg].x - m_corners[leg - 1].x), sign(m_corners[leg].y - m_corners[leg - 1].y)};
 }
 
 RouteDrive DemoDrive() {
-  // Up, right, up, left and back down: a loop of streets around the start.
-  return RouteDrive({{0, 0}, {0, -300}, {400, -300}, {400, -500}, {-200, -500}, {-200, 0}, {0, 0}}, 40);
+  // Two blocks up, then two to the right, in a few seconds; the screen stands still
+  // once the car is there.
+  return RouteDrive({{0, 0}, {0, -200}, {200, -200}}, 100);
 }
 
 }  // namespace navigation

@@ -1,5 +1,5 @@
 // The demonstration drive: a route along the streets of the grid, in map units, and
-// the car's position on it, which moves with time and starts over at the end.
+// the car's position on it, which moves with time until it arrives at the end.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -18,6 +18,7 @@ class RouteDrive {
   RouteDrive(std::vector<MapPoint> corners, int unitsPerSecond);
 
   void advance(int milliseconds);
+  bool arrived() const { return m_llTravelled >= m_iLength * 1000LL; }
   MapPoint position() const;
   // The direction of the current leg: one of (1,0), (-1,0), (0,1), (0,-1).
   MapPoint heading() const;
