@@ -56,9 +56,13 @@ void ShellProgramFixture::openUtilityEntry(int entry, const std::string& windowC
     menu = stableScreen();
   }
   ASSERT_TRUE(menu.width && menu != home) << "no utility menu";
+  // The shell makes itself the foreground window on every paint, and its last one may come
+  // after the program's window: then the entry is touched again, and the second start
+  // brings the first forward. Where the entry lies the programs have no key.
   for (int tries = 0; tries < 20 && foregroundClass() != windowClass; ++tries) {
     tap(kEntryX[entry], kEntryY);
     zel({"wait", "--window", windowClass, "--timeout", "3000"});
+    stableScreen();
   }
   ASSERT_EQ(foregroundClass(), windowClass);
 }
