@@ -146,6 +146,13 @@ TEST_F(CalculatorScenario, NaviKeyFlipsToNavigationAndBack) {
   EXPECT_TRUE(shows({"0"}).width);
 }
 
+TEST_F(CalculatorScenario, TheShellBringsItBackByTheLastApplication) {
+  writeLastApp(7);
+  bootShell();
+  ASSERT_EQ(zel({"wait", "--window", kClass}).exitCode, 0);
+  EXPECT_TRUE(shows({"0"}).width);
+}
+
 TEST_F(CalculatorScenario, ASecondStartBringsTheFirstForwardAndEnds) {
   openCalculator();
   keyTo(kClass, 198);

@@ -58,11 +58,14 @@ class CalendarScenario : public ShellProgramFixture {
     ASSERT_TRUE(install("igopna", "\\ResidentFlash\\IGO\\RouteStart.exe"));
   }
 
-  // The shell booted with the clock at `time`, then the calendar opened by touch. The
-  // microcontroller's clock too: the shell sets the device clock from its frames.
-  void openCalendarAt(const std::string& time) {
+  // The microcontroller's clock too: the shell sets the device clock from its frames.
+  void setClock(const std::string& time) {
     ASSERT_EQ(zel({"mcu", "set", "clock", time}).exitCode, 0);
     ASSERT_EQ(zel({"time", "set", time}).exitCode, 0);
+  }
+  // The shell booted with the clock at `time`, then the calendar opened by touch.
+  void openCalendarAt(const std::string& time) {
+    setClock(time);
     bootShell();
     openUtilityEntry(1, kClass);
   }
@@ -145,6 +148,14 @@ TEST_F(CalendarScenario, LastMonthOfTheRange) {
   EXPECT_EQ(stableScreen(), last);
   zel({"post", "--class", kClass, "256", std::to_string(kWmKeyDown), "0"});  // December 2049
   EXPECT_TRUE(waitScreen([&](const Screen& s) { return year(s) != year(last) && gridOf(s).todays == 0; }).width);
+}
+
+TEST_F(CalendarScenario, TheShellBringsItBackByTheLastApplication) {
+  setClock("2006-06-15T10:00:00");
+  writeLastApp(8);
+  bootShell();
+  ASSERT_EQ(zel({"wait", "--window", kClass}).exitCode, 0);
+  EXPECT_TRUE(grid(30).width);
 }
 
 TEST_F(CalendarScenario, ASecondStartBringsTheFirstForwardAndEnds) {

@@ -1,6 +1,7 @@
 #include "shell_program_fixture.h"
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 
 #include "wm/png_file.h"
@@ -45,6 +46,11 @@ void ShellProgramFixture::bootShell() {
   ASSERT_NE(start(kShell), 0u);
   ASSERT_EQ(zel({"wait", "--window", "ZEV_OZUZMENU/ZEV_OZUZ", "--timeout", "20000"}).exitCode, 0);
   ASSERT_NE(stableScreen().width, 0);
+}
+
+void ShellProgramFixture::writeLastApp(int32_t code) {
+  std::ofstream out(hostPath("\\ResidentFlash\\last.dat"), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&code), sizeof code);
 }
 
 void ShellProgramFixture::openUtilityEntry(int entry, const std::string& windowClass) {
