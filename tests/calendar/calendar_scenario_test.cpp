@@ -94,7 +94,7 @@ TEST_F(CalendarScenario, JuneTwoThousandSixInFiveRowsWithItsStyles) {
   EXPECT_EQ(cellAt(june, 6, 4), Cell::Weekday);
   EXPECT_EQ(cellAt(june, 7, 4), Cell::Empty);
   for (int row = 0; row < 4; ++row) {
-    EXPECT_EQ(cellAt(june, 7, row), Cell::Saturday) << row;  // 3, 10, 17, 24
+    EXPECT_EQ(cellAt(june, 7, row), Cell::Saturday) << row;    // 3, 10, 17, 24
     EXPECT_EQ(cellAt(june, 1, row + 1), Cell::Sunday) << row;  // 4, 11, 18, 25
   }
   EXPECT_EQ(cellAt(june, 1, 0), Cell::Empty);
@@ -143,7 +143,7 @@ TEST_F(CalendarScenario, LastMonthOfTheRange) {
   const Screen last = grid(31);
   ASSERT_TRUE(last.width);
   zel({"post", "--class", kClass, "256", std::to_string(kWmKeyRight), "0"});  // nothing
-  tap(130, 73);  // year ">": the message
+  tap(130, 73);                                                               // year ">": the message
   ASSERT_TRUE(waitForLog("ZelAlmanacV2\\.exe: message box .*YEAR RANGE OVER"));
   EXPECT_EQ(stableScreen(), last);
   zel({"post", "--class", kClass, "256", std::to_string(kWmKeyDown), "0"});  // December 2049
