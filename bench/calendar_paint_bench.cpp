@@ -3,28 +3,17 @@
 // surface, against a plain copy of the same frame.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
 #include "calendar_screen.h"
 #include "frame_canvas.h"
-#include "gdi/surface_dc.h"
 #include "navitoggle/recording_navi_host.h"
+#include "screen_surface.h"
 #include "skin/recording_dialog_host.h"
 
 namespace {
 
-constexpr int kWidth = skin::kScreenWidth, kHeight = skin::kScreenHeight;
-
-struct Window {
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight);
-  HDC dc = ce::gdi::createSurfaceDC({pixels.data(), kWidth, kHeight, kWidth}, RECT{0, 0, kWidth, kHeight}, POINT{});
-  ~Window() { ce::gdi::destroySurfaceDC(dc); }
-};
-
 // A month of 31 days over six rows.
 void BM_CalendarMonthPaint(benchmark::State& state) {
-  Window w;
+  bench::WindowSurface w;
   skin::RecordingDialogHost host;
   navitoggle::RecordingNaviHost navi;
   calendar::CCalendarScreen screen(host, navi);
@@ -38,14 +27,7 @@ void BM_CalendarMonthPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarMonthPaint)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from(kWidth * kHeight, 0x00123456u), to(kWidth * kHeight);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), to.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
+using bench::BM_FrameCopy;
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
