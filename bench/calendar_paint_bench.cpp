@@ -13,7 +13,7 @@ namespace {
 
 // A month of 31 days over six rows.
 void BM_CalendarMonthPaint(benchmark::State& state) {
-  bench::WindowSurface w;
+  zel::bench::WindowSurface w;
   skin::RecordingDialogHost host;
   navitoggle::RecordingNaviHost navi;
   calendar::CCalendarScreen screen(host, navi);
@@ -27,7 +27,7 @@ void BM_CalendarMonthPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarMonthPaint)->Unit(benchmark::kMicrosecond);
 
-using bench::BM_FrameCopy;
+using zel::bench::BM_FrameCopy;
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

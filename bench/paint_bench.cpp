@@ -32,7 +32,7 @@ const CeResourceTable ce_program_resources{kEntries, DWORD(std::size(kEntries))}
 
 namespace {
 
-using Window = bench::WindowSurface;
+using Window = zel::bench::WindowSurface;
 
 void drawPicture(HDC target, HDC loader, HBITMAP bm, int x, int y) {
   BITMAP info;
@@ -97,7 +97,7 @@ void BM_FullScreenPaintLoadingPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenPaintLoadingPictures)->Unit(benchmark::kMicrosecond);
 
-using bench::BM_FrameCopy;
+using zel::bench::BM_FrameCopy;
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

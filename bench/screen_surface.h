@@ -9,7 +9,7 @@
 #include "ce/gdi.h"
 #include "gdi/surface_dc.h"
 
-namespace bench {
+namespace zel::bench {
 
 constexpr int kScreenWidth = 480, kScreenHeight = 272;
 
@@ -29,4 +29,4 @@ inline void BM_FrameCopy(benchmark::State& state) {
   }
 }
 
-}  // namespace bench
+}  // namespace zel::bench

@@ -178,7 +178,7 @@ void BM_FullScreenPaintToComposedScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenPaintToComposedScreen)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-using bench::BM_FrameCopy;
+using zel::bench::BM_FrameCopy;
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_ResidentSize(benchmark::State& state) {
