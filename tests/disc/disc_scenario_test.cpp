@@ -133,6 +133,21 @@ TEST_F(DiscScenario, NextOnThePanelSendsItsCommandAndTheCurrentMediumClosesThePa
   EXPECT_EQ(linkLog().find("tx 71 07 00 00 20"), std::string::npos) << "no medium command";
 }
 
+TEST_F(DiscScenario, CommandKeepsThePanelTenSecondsMore) {
+  startFromHome();
+  openPanel();
+  pause(2000);
+  tap(230, 250);
+  ASSERT_TRUE(waitTx("76 04 14 8E"));
+  // The panel's time-out hides it: the one picture hidden after the command.
+  ASSERT_TRUE(waitForLog("ZelDisc.exe: \\[RIDEVU\\] ClearScreen", kPatienceMs));
+  const auto sent = shell_scenario::stampsOf(linkLog(), "tx 76 04 14 8E");
+  const auto hidden = shell_scenario::stampsOf(zel({"log"}).out, "ZelDisc.exe: \\[RIDEVU\\] ClearScreen");
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_GE(hidden[0] - sent[0], 9900) << "ten seconds from the command, not from the opening";
+}
+
 TEST_F(DiscScenario, DrivingWarningWhileTheCarMoves) {
   startFromHome();
   ASSERT_EQ(zel({"mcu", "set", "brake", "off"}).exitCode, 0);
