@@ -104,6 +104,13 @@ TEST_F(DiscScenario, DvdOnTheHomeScreenStartsTheViewerWithTheVideo) {
   // The picture starts a second after the first status, in its two steps.
   std::string log = zel({"log"}).out;
   EXPECT_LT(log.find("CIS1: control 0x00230007"), log.find("CIS1: control 0x00230013"));
+
+  // A second start raises the running viewer and ends with -1.
+  ASSERT_NE(start(kDisc), 0u);
+  EXPECT_TRUE(waitForPs(
+      [](const std::string& ps) { return ps.find("ZelDisc.exe ended exit=4294967295") != std::string::npos; },
+      kPatienceMs, true));
+  EXPECT_TRUE(viewerRuns());
 }
 
 TEST_F(DiscScenario, SplashUntilTheFirstStatusThenTheVideoPlane) {
@@ -118,6 +125,15 @@ TEST_F(DiscScenario, SplashUntilTheFirstStatusThenTheVideoPlane) {
   ASSERT_TRUE(waitForLog("CIS1: control 0x00230013", kPatienceMs));
   EXPECT_TRUE(videoShows(waitShot(videoShows)));
   EXPECT_TRUE(viewerRuns());
+}
+
+TEST_F(DiscScenario, WithoutTheVideoInputTheViewerWarnsThenEndsAtTheVideoStart) {
+  ASSERT_EQ(zel({"device", "CIS1:", "off"}).exitCode, 0);
+  startViewerAlone();
+  EXPECT_TRUE(waitForLog("create file error ! ", kPatienceMs));
+  writeStatus(0x08);
+  EXPECT_TRUE(waitForLog("ZelDisc.exe: ######### INVALID_HANDLE_VALUE == hCISHndl", kPatienceMs));
+  EXPECT_TRUE(waitViewerGone());
 }
 
 TEST_F(DiscScenario, NextOnThePanelSendsItsCommandAndTheCurrentMediumClosesThePanel) {
