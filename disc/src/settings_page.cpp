@@ -74,7 +74,6 @@ void CDiscScreen::onPageTouch(POINT point) {
   if (button == BUTTON_RESET) return resetValues();
   if (button == BUTTON_CLOSE) {
     hidePicture();
-    m_marks.m_bPage = false;
     restoreStep();
     return;
   }
