@@ -169,8 +169,10 @@ TEST_F(DiscScenario, DrivingWarningWhileTheCarMoves) {
   ASSERT_EQ(zel({"mcu", "set", "brake", "off"}).exitCode, 0);
   ASSERT_EQ(zel({"mcu", "set", "moving", "on"}).exitCode, 0);
   ASSERT_TRUE(waitForLog("CIS1: control 0x00040174", kPatienceMs));
-  Screenshot warning = waitShot([](const Screenshot& s) { return s.width && !videoShows(s); });
+  // The warning picture stands still where the video moved.
+  Screenshot warning = stableScreen();
   ASSERT_TRUE(warning.width);
+  EXPECT_FALSE(videoShows(warning));
 
   ASSERT_EQ(zel({"mcu", "set", "moving", "off"}).exitCode, 0);
   ASSERT_TRUE(waitForLog("CIS1: control 0x00040178", kPatienceMs));
