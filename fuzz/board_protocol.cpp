@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/board.h"
+#include "board_modules.h"
 #include "proto/frame.h"
 #include "proto/device_ops.h"
 #include "proto/overlay_ops.h"
@@ -39,6 +40,7 @@ zel::board::Board* startBoard() {
   config.root = std::string(::mkdtemp(tmpl)) + "/root";
   config.boot = false;
   config.headless = true;
+  config.modules = zel::board::boardModules();
   g_board = new zel::board::Board(config);
   std::string error;
   if (!g_board->start(error)) abort();

@@ -19,7 +19,6 @@
 
 #include "core/connection.h"
 #include "core/core_handlers.h"
-#include "core/module.h"
 #include "core/peer_accept.h"
 #include "files/path_resolver.h"
 
@@ -136,7 +135,7 @@ bool Board::start(std::string& error) {
   loop_.watch(listenFd_, EPOLLIN, [this](uint32_t) { acceptClient(); });
 
   installCoreHandlers(*this);
-  installModules(*this);
+  for (const Module& m : config_.modules) m.install(*this);
   if (!duplicates_.empty()) {
     error = duplicates_.front();
     return false;
@@ -248,7 +247,7 @@ void Board::onClientReadable(const std::shared_ptr<Connection>& conn) {
     handleFrame(conn, f);
   }
   if (conn->closed()) return;
-  if (!alive) dropClient(conn, conn->malformed() ? "malformed message" : "");
+  if (!alive) dropClient(conn, conn->dropReason());
 }
 
 void Board::handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame) {

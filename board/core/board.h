@@ -2,14 +2,15 @@
 // and control sockets, the object server's tables, the clock and the log, and lets
 // modules (window manager, devices, storage, web page) plug in:
 //
-//   void install(zel::board::Board& b) {
+//   void installWindowModule(zel::board::Board& b) {   // <concern>_module.cpp
 //     b.handle<zel::proto::window::Find>([&](zel::board::Call& c, const auto& request) {
 //       return zel::proto::window::Find::Reply{...};   // or c.fail(error) and return {}
 //     });
 //     b.registerControl("windows", [&](std::shared_ptr<zel::board::ControlRequest> r) { ... });
 //     b.onProcessGone([&](zel::board::Process& p) { /* release what p held */ });
 //   }
-//   ZEL_BOARD_MODULE(window_manager, install);   // see module.h
+// and is named in the board's ordered module list (board/board_modules.cpp). A
+// module's ops live in <concern>_handlers.cpp, its control verbs in <concern>_verbs.cpp.
 //
 // Everything runs on the loop's thread; a module with threads of its own hands work
 // over with loop().post().
@@ -27,6 +28,7 @@
 #include "core/control.h"
 #include "core/event_loop.h"
 #include "core/log.h"
+#include "core/module.h"
 #include "core/named_objects.h"
 #include "core/process_table.h"
 #include "core/queue_service.h"
@@ -45,6 +47,7 @@ struct BoardConfig {
   std::string msgbox;           // "auto": message boxes are logged and answered at once
   std::string link = "sim";     // the far end of SPI0: (see devices/link_backend.h)
   std::string profile;          // the built-in microcontroller's profile file, empty: the default
+  std::vector<Module> modules;  // installed in this order at start (board/board_modules.h)
 };
 
 struct Settings {

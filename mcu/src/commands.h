@@ -118,5 +118,5 @@ struct Id {
 };
 inline constexpr Id kSourceReport{0, 0}, kAudioStatus{0, 1}, kTunerConfig{0, 4}, kClock{0, 5}, kTilt{0, 7},
     kSecondZone{0, 8}, kFirmware{0, 9}, kTunerStatus{1, 0}, kPresetList{1, 1}, kServiceName{1, 2},
-    kIdentification{1, 3}, kKey{2, 0};
+    kIdentification{1, 3}, kLongWave{1, 4}, kKey{2, 0};
 }  // namespace zel::mcu::rx
