@@ -164,6 +164,19 @@ TEST_F(DiscScenario, CommandKeepsThePanelTenSecondsMore) {
   EXPECT_GE(hidden[0] - sent[0], 9900) << "ten seconds from the command, not from the opening";
 }
 
+TEST_F(DiscScenario, VolumeShowsTheViewersOwnBoxOverTheVideo) {
+  startFromHome();
+  ASSERT_EQ(zel({"key", "VOLUP"}).exitCode, 0);
+  // The box's dark field at its place, where the video shows a bright bar.
+  auto boxShows = [](const Screenshot& s) {
+    const uint32_t p = s.at(170, 112);
+    return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+  };
+  EXPECT_TRUE(waitShot([&](const Screenshot& s) { return s.width && boxShows(s); }).width);
+  EXPECT_EQ(zel({"log"}).out.find("DisplayOsd OSD NO ==>[ 20 ]"), std::string::npos)
+      << "the on-screen display stays out of the video";
+}
+
 TEST_F(DiscScenario, DrivingWarningWhileTheCarMoves) {
   startFromHome();
   ASSERT_EQ(zel({"mcu", "set", "brake", "off"}).exitCode, 0);
