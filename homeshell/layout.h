@@ -149,6 +149,9 @@ inline constexpr RowLabel kRds2Rows[] = {
     {{16, 71, 85, 99}, 314}, {{16, 116, 84, 144}, 315}, {{16, 161, 84, 189}, 316}, {{16, 205, 84, 233}, 317}};
 inline constexpr RowLabel kRds3Row = {{15, 72, 150, 105}, 319};
 
+// Numbers drawn over bars (TA volume, rear volume).
+inline constexpr int kValueFontHeight = 25;
+
 // Sound page I: traffic-announcement bar and its number.
 inline constexpr Rect kTaBarRect{151, 190, 399, 218};
 inline constexpr Rect kTaNumberRect{151, 190, 419, 218};

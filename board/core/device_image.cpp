@@ -1,5 +1,7 @@
 #include "core/device_image.h"
 
+#include "core/example_card.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -32,7 +34,7 @@ bool hasDeviceImage(const std::string& root) {
 }
 
 bool layoutDeviceImage(const std::string& root, const std::string& binDir, std::vector<std::string>& report,
-                       std::string& error) {
+                       std::string& error, bool withExampleCard) {
   std::error_code ec;
   for (const char* folder : {"ResidentFlash/App", "ResidentFlash/IGO", "Windows", "cards/update/__swup__"}) {
     fs::create_directories(fs::path(root) / folder, ec);
@@ -56,7 +58,8 @@ bool layoutDeviceImage(const std::string& root, const std::string& binDir, std::
     }
     report.push_back(std::string(entry.devicePath));
   }
-  return true;
+  if (!ensureDevelopmentKey(root, error)) return false;
+  return !withExampleCard || layoutExampleCard(root, error);
 }
 
 }  // namespace zel::board

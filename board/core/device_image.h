@@ -16,9 +16,10 @@ const std::vector<ImageEntry>& imageTable();
 
 // True when the root already holds a device image.
 bool hasDeviceImage(const std::string& root);
-// Creates the folders of the device and copies every built program; `report` gets
+// Creates the folders of the device, copies every built program and makes the root's
+// update key (example_card.h), with the signed example card if asked; `report` gets
 // one line per program copied. False with a message on the first failure.
 bool layoutDeviceImage(const std::string& root, const std::string& binDir, std::vector<std::string>& report,
-                       std::string& error);
+                       std::string& error, bool withExampleCard = false);
 
 }  // namespace zel::board

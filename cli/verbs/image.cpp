@@ -14,12 +14,12 @@ int runImage(VerbContext& ctx) {
   std::string bin = std::filesystem::path(ctx.programPath).parent_path().string();
   std::vector<std::string> copied;
   std::string error;
-  if (!board::layoutDeviceImage(ctx.root, bin, copied, error)) {
+  if (!board::layoutDeviceImage(ctx.root, bin, copied, error, true)) {
     std::fprintf(stderr, "zel image: %s\n", error.c_str());
     return kExitFailed;
   }
   for (auto& path : copied) std::printf("%s\n", path.c_str());
-  std::printf("device image at %s (%zu programs)\n", ctx.root.c_str(), copied.size());
+  std::printf("device image at %s (%zu programs, signed update card cards/update)\n", ctx.root.c_str(), copied.size());
   return kExitOk;
 }
 }  // namespace

@@ -13,18 +13,19 @@
 #include "layout.h"
 #include "linkmsg/link_message.h"
 #include "shell_host.h"
+#include "shell_state.h"
 #include "skin/calendar_date.h"
+#include "skin/canvas.h"
 #include "state_files.h"
 
 using homeshell::ScreenId;
 
-// What one paint shows, top to bottom.
-struct ShellFrame {
-  int background;
-  int pressedPicture;  // -1 none
-  POINT pressedAt;
-  int warningPicture;  // -1 none
-};
+// The button table of a sound page (1 to 3; any other number is page I).
+std::span<const art::Button> SoundPageTable(int page);
+std::span<const art::Button> RdsPageTable(int page);
+// Where a level marker goes: origin + step x level, the level taken within -10..10
+// and the product truncated toward zero.
+int SoundMarkerX(int origin, double step, int level);
 
 class CHomeShell {
  public:
@@ -42,7 +43,9 @@ class CHomeShell {
   void OnLinkRecord(const LinkMessage& record);
 
   bool PaintSuppressed() const { return m_bNoPaint; }
-  ShellFrame Frame() const;
+  // One frame onto the canvas, from the background up; false when the background
+  // could not be drawn (then the frame is not shown).
+  bool Paint(skin::Canvas& canvas) const;
 
   // Start-up (the dialog's initialisation drives these in its order).
   bool LaunchProgram(const std::string& path, const std::string& commandLine);
@@ -97,8 +100,6 @@ class CHomeShell {
   std::array<uint8_t, LINK_FRAME_LENGTH> m_abFrame{};
 
   // Pages and rows of the settings screens.
-  int m_iSoundPage = 1;
-  int m_iRdsPage = 1;
   int m_iDisplayPage = 1;
   int m_iRow = 0;
   bool m_bUpdateBusy = false;
@@ -111,30 +112,11 @@ class CHomeShell {
   int m_iSavedPage = 1;
 
   // Decoded link state.
-  bool m_bAudioRcvd = false;
-  int m_iEqSel = 0;
-  int m_iTaVolume = 0;
-  int m_iBass = 0;
-  int m_iTreble = 0;
-  int m_iBalance = 0;
-  int m_iFader = 0;
-  bool m_bLoud = false;
-  bool m_bSubwoofer = false;
-  bool m_bNaviVoice = false;
-  int m_iBeepSel = 0;
-  bool m_bTaAlarm = false;
-  bool m_bPiSound = false;
-  bool m_bRegOn = false;
-  bool m_bMono = false;
-  bool m_bRetuneLong = false;
-  bool m_bMaskAll = false;
-  bool m_bEonLocal = false;
-  bool m_bDxLocal = false;
+  SoundState m_sound;
+  RdsState m_rds;
   bool m_bDiscA = false;
   bool m_bDiscB = false;
   bool m_bDiscC = false;
-  int m_iRadioArea = 0;
-  int m_iAreaLow = 0;
   bool m_bDualOn = false;
   bool m_bDualKeyDvd = false;
   int m_iDualVolume = 0;
@@ -163,6 +145,33 @@ class CHomeShell {
   void runSetupAction(int index);
   void runSettingsPageAction(int index);
   void moveKeyCursor(int code);
+  void paintScreen(skin::Canvas& canvas) const;
+  static void drawButtonPicture(skin::Canvas& canvas, std::span<const art::Button> table, int index);
+  void onHoldTimer(UINT id);
+  void holdStep();
+  void stopHold();
+
+  // Sound screen.
+  void runSoundAction(int index);
+  void changeSoundPage(int page);
+  void sendLevel(int32_t value, int level);
+  void sendTone(int32_t value, int level);
+  void sendTaVolume();
+  void onToneResendTimer();
+  void stopToneResend();
+  void soundStep(int index);
+  void soundStepAt(POINT point);
+  void startSoundHold(POINT point);
+  void paintSound(skin::Canvas& canvas) const;
+  void soundKey(int code);
+
+  // RDS and radio screen.
+  void runRdsAction(int index);
+  void changeRdsPage(int page);
+  void sendRadioArea(int area);
+  void paintRds(skin::Canvas& canvas) const;
+  void rdsKey(int code);
+
   void onAudioKey();
   void suppressPaint();
   void decodeAudioStatus();

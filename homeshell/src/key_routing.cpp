@@ -59,6 +59,14 @@ void CHomeShell::OnKeyCode(int code) {
 }
 
 void CHomeShell::moveKeyCursor(int code) {
+  if (m_iScreen == SCR_SOUND) {
+    soundKey(code);
+    return;
+  }
+  if (m_iScreen == SCR_RDS) {
+    rdsKey(code);
+    return;
+  }
   if (m_iScreen == SCR_HOME || m_iScreen == SCR_SETUP) {
     int index = m_iKeyIdx;
     switch (code) {
@@ -146,9 +154,9 @@ void CHomeShell::onAudioKey() {
     m_hSavedWnd = m_host.ForegroundWindow();
     if (m_hSavedWnd && m_hSavedWnd == m_host.ShellWindow()) {
       m_iSavedScreen = m_iScreen;
-      if (m_iScreen == SCR_SOUND) m_iSavedPage = m_iSoundPage;
+      if (m_iScreen == SCR_SOUND) m_iSavedPage = m_sound.m_iSoundPage;
       else if (m_iScreen == SCR_DISPLAY) m_iSavedPage = m_iDisplayPage;
-      else if (m_iScreen == SCR_RDS) m_iSavedPage = m_iRdsPage;
+      else if (m_iScreen == SCR_RDS) m_iSavedPage = m_rds.m_iRdsPage;
     }
     if (!m_bOwnMedia) {
       m_host.StopVideoPicture();
@@ -162,7 +170,7 @@ void CHomeShell::onAudioKey() {
     }
     m_bAudioKeyOn = true;
     m_bNoPaint = false;
-    m_iSoundPage = 2;
+    m_sound.m_iSoundPage = 2;
     runSetupAction(0);
     m_host.BringToFront(m_host.ShellWindow());
     m_host.Invalidate();
@@ -183,7 +191,7 @@ void CHomeShell::onAudioKey() {
   } else if (m_hSavedWnd && m_hSavedWnd == m_host.ShellWindow()) {
     switch (m_iSavedScreen) {
       case SCR_SOUND:
-        m_iSoundPage = m_iSavedPage;
+        m_sound.m_iSoundPage = m_iSavedPage;
         runSetupAction(0);
         break;
       case SCR_DISPLAY:
@@ -191,7 +199,7 @@ void CHomeShell::onAudioKey() {
         runSetupAction(1);
         break;
       case SCR_RDS:
-        m_iRdsPage = m_iSavedPage;
+        m_rds.m_iRdsPage = m_iSavedPage;
         runSetupAction(3);
         break;
       case SCR_UTILITY:

@@ -54,6 +54,15 @@ void CHomeShell::OnTimer(UINT id) {
       m_stEdit = m_host.LocalTime();
       m_host.Invalidate();
       return;
+    case TIMER_HOLD_UP_REPEAT:
+    case TIMER_HOLD_UP_FIRST:
+    case TIMER_HOLD_DOWN_REPEAT:
+    case TIMER_HOLD_DOWN_FIRST:
+      onHoldTimer(id);
+      return;
+    case TIMER_TONE_RESEND:
+      onToneResendTimer();
+      return;
     case TIMER_UPDATE_LOCK:
       m_host.StopTimer(TIMER_UPDATE_LOCK);
       m_bUpdateBusy = false;
