@@ -247,7 +247,7 @@ void Board::onClientReadable(const std::shared_ptr<Connection>& conn) {
     handleFrame(conn, f);
   }
   if (conn->closed()) return;
-  if (!alive) dropClient(conn, conn->malformed() ? "malformed message" : "");
+  if (!alive) dropClient(conn, conn->dropReason());
 }
 
 void Board::handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame) {

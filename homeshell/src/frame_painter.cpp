@@ -7,7 +7,11 @@ using namespace homeshell;
 bool CHomeShell::Paint(skin::Canvas& canvas) const {
   if (!canvas.DrawPicture(m_iBgBmp, 0, 0)) return false;
   paintScreen(canvas);
-  if (m_bPressShown) canvas.DrawPicture(m_iPressBmp, m_ptPress.x, m_ptPress.y);
+  if (m_bPressShown) {
+    canvas.DrawPicture(m_iPressBmp, m_ptPress.x, m_ptPress.y);
+    // A pressed field box would hide its value.
+    if (m_iScreen == SCR_DATETIME) paintDateTimeValues(canvas);
+  }
   if (m_bWarn) canvas.DrawPicture(m_bNoDisc ? IDB_WARN_NO_DISC : IDB_WARN_NO_PROGRAM, 0, 0);
   return true;
 }
@@ -19,6 +23,12 @@ void CHomeShell::paintScreen(skin::Canvas& canvas) const {
       break;
     case SCR_RDS:
       paintRds(canvas);
+      break;
+    case SCR_DATETIME:
+      paintDateTime(canvas);
+      break;
+    case SCR_DISPLAY:
+      paintDisplay(canvas);
       break;
     default:
       break;

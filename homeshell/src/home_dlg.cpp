@@ -90,7 +90,6 @@ BOOL CHomeDlg::OnInitDialog() {
 
   m_hPwm = openDevice("PWM1:");
   ReadBacklightLevel();
-  m_calToday.SetToday();
 
   if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) return FALSE;
   if (!m_myQueue.Open(SHELL_QUEUE_NAME, m_hWnd, TRUE)) return FALSE;

@@ -26,6 +26,8 @@ std::span<const art::Button> RdsPageTable(int page);
 // Where a level marker goes: origin + step x level, the level taken within -10..10
 // and the product truncated toward zero.
 int SoundMarkerX(int origin, double step, int level);
+// The hour as the date and time screen shows it: 0..23, or 12, 1..11 in 12-hour mode.
+std::string HourText(int hour, bool twentyFourHour);
 
 class CHomeShell {
  public:
@@ -100,7 +102,6 @@ class CHomeShell {
   std::array<uint8_t, LINK_FRAME_LENGTH> m_abFrame{};
 
   // Pages and rows of the settings screens.
-  int m_iDisplayPage = 1;
   int m_iRow = 0;
   bool m_bUpdateBusy = false;
 
@@ -114,19 +115,14 @@ class CHomeShell {
   // Decoded link state.
   SoundState m_sound;
   RdsState m_rds;
+  DisplayState m_display;
   bool m_bDiscA = false;
   bool m_bDiscB = false;
   bool m_bDiscC = false;
-  bool m_bDualOn = false;
-  bool m_bDualKeyDvd = false;
-  int m_iDualVolume = 0;
 
   // Display, system information and date.
-  int m_iBacklight = 10;
   std::string m_strOsVersion;
-  int32_t m_b24Hour = 0;
-  skin::CalendarDate m_calToday;
-  SYSTEMTIME m_stEdit{};
+  DateTimeState m_dateTime;
 
  protected:
   ShellHost& m_host;
@@ -171,6 +167,30 @@ class CHomeShell {
   void sendRadioArea(int area);
   void paintRds(skin::Canvas& canvas) const;
   void rdsKey(int code);
+
+  // Date and time screen.
+  void openDateTime();
+  void applyDateTime();
+  void stepDate(int direction);
+  void stepTime(int direction);
+  void runDateTimeAction(int index);
+  void dateTimeKey(int code);
+  void paintDateTime(skin::Canvas& canvas) const;
+  void paintDateTimeValues(skin::Canvas& canvas) const;
+
+  // Display screen.
+  int displayHit(POINT point) const;
+  bool touchDownDisplay(POINT point);
+  bool holdOnBacklight() const;
+  void stepBacklight(int direction);
+  void onBacklightHoldTimer();
+  void sendDual(uint8_t mode);
+  void stepDualVolume(int direction);
+  void dualVolumeHoldStep();
+  void changeDisplayPage(int page);
+  void runDisplayAction(int index);
+  void displayKey(int code);
+  void paintDisplay(skin::Canvas& canvas) const;
 
   void onAudioKey();
   void suppressPaint();

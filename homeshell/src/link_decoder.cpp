@@ -51,9 +51,9 @@ bool CHomeShell::DecodeLinkFrame() {
         decodeClockFrame();
         break;
       case 8:
-        m_bDualOn = bit(dataByte(0), 7);
-        m_bDualKeyDvd = bit(dataByte(0), 6);
-        m_iDualVolume = dataByte(1);
+        m_display.m_bDualOn = bit(dataByte(0), 7);
+        m_display.m_bDualKeyDvd = bit(dataByte(0), 6);
+        m_display.m_iDualVolume = dataByte(1);
         break;
       case 9:
         m_strRadioVersion = FormatFirmwareVersion(static_cast<char>(dataByte(0)), static_cast<char>(dataByte(1)),
@@ -128,7 +128,7 @@ void CHomeShell::decodeTunerStatus() {
   m_bDiscC = bit(d9, 7);
   m_rds.m_bTaAlarm = bit(d10, 3);
   m_rds.m_bPiSound = !bit(d10, 2);
-  m_bDualOn = bit(d10, 5);
+  m_display.m_bDualOn = bit(d10, 5);
   m_bNoRestore = bit(d10, 0);
 }
 

@@ -23,7 +23,7 @@ std::span<const art::Button> CHomeShell::currentTable() const {
     case SCR_SOUND:
       return SoundPageTable(m_sound.m_iSoundPage);
     case SCR_DISPLAY:
-      return m_iDisplayPage == 2 ? kDisplay2 : kDisplay1;
+      return m_display.m_iDisplayPage == 2 ? kDisplay2 : kDisplay1;
     case SCR_DATETIME:
       return kDateTimeButtons;
     case SCR_RDS:
@@ -113,7 +113,7 @@ void CHomeShell::runHomeAction(int index) {
       m_host.Invalidate();
       break;
     case 5: {
-      const uint8_t payload[2] = {0x01, static_cast<uint8_t>(m_iDualVolume)};
+      const uint8_t payload[2] = {0x01, static_cast<uint8_t>(m_display.m_iDualVolume)};
       SendLinkCommand(LINK_CMD_DUAL, 0, payload, 2);
       GoScreen(SCR_SETUP, IDB_SETUP_BG);
       m_host.Invalidate();
@@ -148,13 +148,10 @@ void CHomeShell::runSetupAction(int index) {
       break;
     }
     case 1:
-      GoScreen(SCR_DISPLAY, m_iDisplayPage == 2 ? IDB_DISPLAY2_BG : IDB_DISPLAY1_BG);
+      GoScreen(SCR_DISPLAY, m_display.m_iDisplayPage == 2 ? IDB_DISPLAY2_BG : IDB_DISPLAY1_BG);
       break;
     case 2:
-      m_host.StartTimer(TIMER_DATETIME, DATETIME_MS);
-      GoScreen(SCR_DATETIME, IDB_DATETIME_BG);
-      SendLinkCommand(LINK_CMD_CLOCK);
-      m_stEdit = m_host.LocalTime();
+      openDateTime();
       break;
     case 3: {
       static constexpr int kRdsBackgrounds[] = {IDB_RDS1_BG, IDB_RDS2_BG, IDB_RDS3_BG};
@@ -205,8 +202,15 @@ void CHomeShell::runSettingsPageAction(int index) {
     runRdsAction(index);
     return;
   }
+  if (m_iScreen == SCR_DATETIME) {
+    runDateTimeAction(index);
+    return;
+  }
+  if (m_iScreen == SCR_DISPLAY) {
+    runDisplayAction(index);
+    return;
+  }
   if (!onSettingsScreen() || index != 0) return;
-  if (m_iScreen == SCR_DATETIME) m_host.StopTimer(TIMER_DATETIME);
   GoScreen(SCR_SETUP, IDB_SETUP_BG);
   m_host.Invalidate();
 }

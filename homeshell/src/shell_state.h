@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ce/types.h"
+
 // Sound pages I to III: presets, navigation voice, traffic-announcement volume,
 // tone and balance levels, key beep, loudness and subwoofer.
 struct SoundState {
@@ -38,4 +40,22 @@ struct RdsState {
   bool m_bDxLocal = false;
   int m_iRadioArea = 0;  // 0 EUROPE, 1 USA, 2 ASIA, 3 LATIN AMERICA
   int m_iAreaLow = 0;
+};
+
+// The date and time screen: the time shown and edited (also the clock frame's
+// scratch), the 12/24-hour display and the field the arrows act on.
+struct DateTimeState {
+  SYSTEMTIME m_stEdit{};
+  int32_t m_b24Hour = 0;
+  int m_iDateField = 0;  // 0 none, 1 year, 2 month, 3 day, 4 AM/PM, 5 hour, 6 minute
+};
+
+// The display screen: the backlight level (the driver's, 10 the brightest) and the
+// rear-seat display the microcontroller reports.
+struct DisplayState {
+  int m_iDisplayPage = 1;
+  int m_iBacklight = 10;
+  bool m_bDualOn = false;
+  bool m_bDualKeyDvd = false;
+  int m_iDualVolume = 0;
 };
