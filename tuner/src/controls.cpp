@@ -123,6 +123,9 @@ void CRadio::OnTimer(UINT id) {
         SendCommand(LINK_CMD_PRESET, 2, &number, 1);
       }
       m_tuner.m_bPresetListValid = false;
+      // The preset now holds another station: its old name must not stay on the button.
+      m_rds.m_abPsDone[static_cast<size_t>(preset)] = false;
+      m_rds.m_bAllPsDone = false;
       m_controls.m_bPresetLongFired = true;
       m_host.Invalidate();
       return;

@@ -89,9 +89,9 @@ bool HourFormatIs24(const std::vector<uint8_t>& content) {
   return text != u"0";
 }
 
-std::string EscapeAmpersands(const std::string& text) {
+std::string StationLabel(const std::string& text) {
   std::string escaped;
-  for (char c : text) {
+  for (char c : text.substr(0, text.find_last_not_of(' ') + 1)) {
     escaped += c;
     if (c == '&') escaped += '&';
   }

@@ -123,7 +123,7 @@ void CRadio::composeMainDisplay(std::vector<PaintOp>& ops) {
     return;
   }
   if (seekingFm && m_rds.m_nDisplayMode != MODE_PTY) {
-    mainLine(EscapeAmpersands(ps[0]));
+    mainLine(StationLabel(ps[0]));
     return;
   }
   switch (m_rds.m_nDisplayMode) {
@@ -141,7 +141,7 @@ void CRadio::composeMainDisplay(std::vector<PaintOp>& ops) {
       }
       return;
     case MODE_PS:
-      if ((m_rds.m_abRds[band][0] && m_rds.m_abPsDone[0]) || seekingFm) mainLine(EscapeAmpersands(ps[0]));
+      if ((m_rds.m_abRds[band][0] && m_rds.m_abPsDone[0]) || seekingFm) mainLine(StationLabel(ps[0]));
       else setDisplayMode(MODE_FREQUENCY);
       return;
     default:
@@ -173,6 +173,6 @@ std::string CRadio::presetText(int i) const {
   const bool fm = IsFmBand(band);
   if (m_rds.m_nPtyPage != 0 && fm)
     return m_rds.m_bPtyChosen ? ptyName(m_rds.m_anPtyPage[(m_rds.m_nPtyPage - 1) * PRESET_COUNT + (i - 1)]) : "";
-  if (m_rds.m_abRds[band][i] && fm && m_rds.m_bAllPsDone) return EscapeAmpersands(m_rds.m_szPs[band][i]);
+  if (m_rds.m_abRds[band][i] && fm && m_rds.m_bAllPsDone) return StationLabel(m_rds.m_szPs[band][i]);
   return FormatFrequency(band, m_tuner.m_adPresetFreq[static_cast<size_t>(i - 1)]);
 }

@@ -138,10 +138,10 @@ TEST_F(ScreenTest, PaintingLeavesModesItCannotShow) {
   EXPECT_EQ(textAt(paint(), tuner::kFrequencyRect), "1242");
 }
 
-TEST_F(ScreenTest, StationNamesShowTheirAmpersandsProgrammeTypeNamesAsWritten) {
+TEST_F(ScreenTest, StationNamesShowTheirAmpersandsWithoutPaddingPtyNamesAsWritten) {
   showFm(StatusBytes().set(10, 0x02), 0x80);
-  deliver(ServiceNameFrame(0, 1, "R&B"));
-  deliver(ServiceNameFrame(0, 0, "R&B"));
+  deliver(ServiceNameFrame(0, 1, "R&B     "));
+  deliver(ServiceNameFrame(0, 0, "R&B     "));
   auto ops = paint();
   EXPECT_EQ(textAt(ops, tuner::kMainLineRect), "R&&B");
   EXPECT_EQ(textAt(ops, tuner::kPresetTextRects[0]), "R&&B");
