@@ -155,6 +155,8 @@ void Model::Impl::onKeyCommand(uint8_t code) {
             return;
         case kKeyFirmwareQuery: sendFirmware(); return;
         case kKeySourceOn:
+            // The disc viewer learns the current medium only from a source report.
+            if (stored.source == kSourceDisc) sendSourceReport();
             sendTunerStatus();
             sendAudioStatus();
             return;
