@@ -15,8 +15,10 @@ constexpr const char* QUEUE_FAIL_LINE = "[ZEL_RADIO] OnCreate : create command q
 
 void CRadio::SendCommand(int32_t command, int32_t value, const uint8_t* data, int count) {
   LinkMessage record{};
-  if (data && count > 0) BuildLinkMessage(&record, APP_RADIO, command, value, data, count);
-  else BuildLinkMessage(&record, APP_RADIO, command, value);
+  if (data && count > 0)
+    BuildLinkMessage(&record, APP_RADIO, command, value, data, count);
+  else
+    BuildLinkMessage(&record, APP_RADIO, command, value);
   m_host.WriteCommand(record);
 }
 
