@@ -13,6 +13,7 @@ bool CHomeShell::Paint(skin::Canvas& canvas) const {
     if (m_iScreen == SCR_DATETIME) paintDateTimeValues(canvas);
   }
   if (m_bWarn) canvas.DrawPicture(m_bNoDisc ? IDB_WARN_NO_DISC : IDB_WARN_NO_PROGRAM, 0, 0);
+  if (m_system.m_bResetDone) canvas.DrawPicture(IDB_RESET_DONE, 0, 0);
   return true;
 }
 
@@ -29,6 +30,9 @@ void CHomeShell::paintScreen(skin::Canvas& canvas) const {
       break;
     case SCR_DISPLAY:
       paintDisplay(canvas);
+      break;
+    case SCR_SYSINFO:
+      paintSysInfo(canvas);
       break;
     default:
       break;
