@@ -168,6 +168,35 @@ TEST_F(SettingsScenario, ApplyAndLeaveInTwentyFourHourModeWritesOneInUtf16) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("1\0", 2));
 }
 
+// An option touched is lit once the microcontroller reports it, in its own row's
+// boxes and nowhere else: REG ON on RDS page I, LOUD ON on sound page III.
+TEST_F(SettingsScenario, OptionsLightInTheirRowWhenTheMicrocontrollerReportsThem) {
+  openSettings();
+  struct Case {
+    int enterX, enterY;  // the settings menu button
+    int tabX;            // the page tab, 0: the page opens first
+    int optionX, optionY;
+    Rect row;
+  };
+  for (const Case& c : {Case{90, 200, 0, 167, 174, {129, 161, 313, 187}},
+                        Case{kSoundX, kSoundY, 440, 166, 145, {117, 128, 332, 163}}}) {
+    Screenshot page = enter(c.enterX, c.enterY);
+    ASSERT_EQ(page.width, 480);
+    if (c.tabX) {
+      tap(c.tabX, kTabY);
+      page = waitScreen([&](const Screenshot& s) { return s != page; });
+      ASSERT_EQ(page.width, 480);
+    }
+    tap(c.optionX, c.optionY);
+    Screenshot lit = waitScreen([&](const Screenshot& s) { return differ(page, s, c.row).inside > 0; });
+    ASSERT_EQ(lit.width, 480);
+    // The on-screen display may name the change in the top left corner.
+    EXPECT_EQ(differencesOutside(page, lit, {c.row, {0, 0, 160, 45}}), 0) << c.enterX;
+    tap(450, 25);
+    ASSERT_EQ(waitScreen([&](const Screenshot& s) { return s == settings; }).width, 480);
+  }
+}
+
 // The reset deletes the files whose names begin with one of the seven, case and all:
 // last.dat.bak goes, LAST.DAT stays; then the restart frame goes straight to the link.
 TEST_F(SettingsScenario, FactoryResetDeletesByTheStartOfTheNameAndRestartsTheUnit) {
