@@ -171,7 +171,7 @@ void BM_FullScreenPaintToComposedScreen(benchmark::State& state) {
     auto t0 = Clock::now();
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
-    board->call(zel::proto::window::Compose, zel::proto::Writer());
+    board->call(zel::proto::window::Compose::id, zel::proto::Writer());
     us.push_back(since(t0, 1e6));
   }
   reportPercentiles(state, us, "us");

@@ -19,7 +19,6 @@
 
 #include "core/connection.h"
 #include "core/core_handlers.h"
-#include "core/module.h"
 #include "core/peer_accept.h"
 #include "files/path_resolver.h"
 
@@ -136,7 +135,11 @@ bool Board::start(std::string& error) {
   loop_.watch(listenFd_, EPOLLIN, [this](uint32_t) { acceptClient(); });
 
   installCoreHandlers(*this);
-  installModules(*this);
+  for (const Module& m : config_.modules) m.install(*this);
+  if (!duplicates_.empty()) {
+    error = duplicates_.front();
+    return false;
+  }
   if (!startRefusal_.empty()) {
     error = startRefusal_;
     return false;
@@ -184,7 +187,18 @@ void Board::reboot() {
   (*waitGone)();
 }
 
-void Board::registerHandler(proto::Op op, Handler handler) { handlers_[op] = std::move(handler); }
+void Board::registerHandler(proto::Op op, Handler handler, const char* name) {
+  if (!handlers_.emplace(op, std::move(handler)).second) {
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%04x", op);
+    duplicates_.push_back(std::string("op ") + (name ? name : number) + " is registered twice");
+  }
+}
+
+void Board::registerControl(const std::string& verb, ControlHandler handler) {
+  if (!verbs_.insert(verb).second) duplicates_.push_back("control verb " + verb + " is registered twice");
+  control_.registerVerb(verb, std::move(handler));
+}
 
 void Board::sendEvent(const Process& process, uint32_t thread, proto::Op op, const proto::Writer& payload) {
   if (auto conn = process.connection.lock())
@@ -233,7 +247,7 @@ void Board::onClientReadable(const std::shared_ptr<Connection>& conn) {
     handleFrame(conn, f);
   }
   if (conn->closed()) return;
-  if (!alive) dropClient(conn, conn->malformed() ? "malformed message" : "");
+  if (!alive) dropClient(conn, conn->dropReason());
 }
 
 void Board::handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "devices/external_link.h"
 #include "devices/sim_link.h"
@@ -30,7 +31,14 @@ DeviceHub::DeviceHub(board::Board& board)
             [this](size_t n) {
               board_.log().write("board", "SPI0: nobody reads, " + std::to_string(n) + " received bytes dropped");
             }}) {
-  spiDriver_ = std::make_shared<SpiDriver>(spi_, state_.osImageVersion);
+  spiDriver_ = std::make_shared<SpiDriver>(spi_, state_.osImageVersion, [this](uint16_t version) {
+    state_.osImageVersion = version;
+    saveState();
+    char text[64];
+    std::snprintf(text, sizeof text, "SPI0: OS image %02d.%02d installed, active after the restart", version >> 8,
+                  version & 0xFF);
+    board_.log().write("board", text);
+  });
   backlight_ = std::make_shared<BacklightDevice>(state_.backlightLevel, [this](int level, bool kept) {
     state_.backlightLevel = level;
     saveState();
@@ -43,6 +51,17 @@ DeviceHub::DeviceHub(board::Board& board)
     state_.picture = s.applied;
     saveState();
     if (screenChanged_) screenChanged_();
+  });
+  video_->observeControls([this](uint32_t code, std::span<const uint8_t> in) {
+    char line[64];
+    std::snprintf(line, sizeof(line), "CIS1: control 0x%08X", code);
+    std::string text = line;
+    if (!in.empty()) text += " in";
+    for (uint8_t b : in) {
+      std::snprintf(line, sizeof(line), " %02X", b);
+      text += line;
+    }
+    board_.log().write("board", text);
   });
 }
 
@@ -73,6 +92,7 @@ bool DeviceHub::start(std::string& error) {
     link_ = std::make_unique<ExternalLink>(board_.loop(), *spec, hooks);
   }
   board_.onReboot([this] {
+    spiDriver_->setImageVersion(state_.osImageVersion);
     spi_.discardPending();
     if (spiEvent_) spiEvent_->signaled = false;
     notifications_.clear();

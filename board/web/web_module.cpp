@@ -15,7 +15,7 @@
 
 #include "core/board.h"
 #include "core/fields.h"
-#include "core/module.h"
+#include "web/web_module.h"
 #include "web/page_extensions.h"
 #include "web/web_server.h"
 #include "wm/window_service.h"
@@ -153,6 +153,6 @@ void install(board::Board& board) {
 
 }  // namespace
 
-ZEL_BOARD_MODULE(web_page, install);
+void installWebModule(board::Board& board) { install(board); }
 
 }  // namespace zel::web

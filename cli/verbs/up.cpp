@@ -11,6 +11,7 @@
 
 #include "arguments.h"
 #include "core/board.h"
+#include "board_modules.h"
 #include "core/device_image.h"
 #include "verb.h"
 
@@ -67,6 +68,7 @@ int runUp(VerbContext& ctx) {
   config.msgbox = a.value("--msgbox").value_or("");
   config.link = a.value("--link").value_or("sim");
   config.profile = a.value("--profile").value_or("");
+  config.modules = board::boardModules();
 
   std::string error;
   if (!lockRoot(ctx.root, error)) {

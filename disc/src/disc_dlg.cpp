@@ -6,7 +6,6 @@
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
 #include "status_table.h"
-#include "video_controls.h"
 
 namespace {
 
@@ -49,7 +48,6 @@ CDiscDlg::CDiscDlg()
 
 CDiscDlg::~CDiscDlg() {
   m_myQueue.Destroy();
-  closeDevice(m_hVideo);
   closeDevice(m_hPwm);
 }
 
@@ -74,8 +72,7 @@ BOOL CDiscDlg::OnInitDialog() {
   MoveWindow(m_hWnd, 0, 0, r.right - r.left, r.bottom - r.top, FALSE);
 
   Sleep(50);
-  m_hVideo = openDevice("CIS1:");
-  if (m_hVideo == INVALID_HANDLE_VALUE) MessageBox(m_hWnd, "create file error ! ", nullptr, MB_OK);
+  if (!m_screen.OpenVideo()) MessageBox(m_hWnd, "create file error ! ", nullptr, MB_OK);
   m_screen.ReadPictureValues();
   m_screen.StartTimers();
   m_hPwm = openDevice("PWM1:");
@@ -94,8 +91,7 @@ BOOL CDiscDlg::OnInitDialog() {
 }
 
 void CDiscDlg::OnDestroy() {
-  VideoControl(disc::VIDEO_STOP, {}, {});
-  closeDevice(m_hVideo);
+  m_screen.OnDestroy();
   closeDevice(m_hPwm);
   m_cmdQueue.Destroy();
   if (m_iRegMsg != 0) UnregisterFromLinkHub(APP_DISC, m_iRegMsg, m_screen.Video().m_bUserClose);
@@ -137,19 +133,13 @@ void CDiscDlg::onPaint() {
 
 bool CDiscDlg::WriteCommand(const LinkMessage& record) { return m_cmdQueue.Write(&record, 0) != FALSE; }
 
-bool CDiscDlg::ReopenVideo() {
-  HANDLE reopened = openDevice("CIS1:");
-  if (reopened == INVALID_HANDLE_VALUE) return false;
-  // The handle of the initialisation would otherwise stay open until the end.
-  closeDevice(m_hVideo);
-  m_hVideo = reopened;
-  return true;
-}
+HANDLE CDiscDlg::OpenVideo() { return openDevice("CIS1:"); }
 
-bool CDiscDlg::VideoControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out) {
-  if (m_hVideo == INVALID_HANDLE_VALUE) return false;
+void CDiscDlg::CloseVideo(HANDLE video) { CloseHandle(video); }
+
+bool CDiscDlg::VideoControl(HANDLE video, DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out) {
   DWORD returned = 0;
-  return DeviceIoControl(m_hVideo, code, in.empty() ? nullptr : const_cast<uint8_t*>(in.data()),
+  return DeviceIoControl(video, code, in.empty() ? nullptr : const_cast<uint8_t*>(in.data()),
                          static_cast<DWORD>(in.size()), out.empty() ? nullptr : out.data(),
                          static_cast<DWORD>(out.size()), &returned, nullptr) != FALSE;
 }

@@ -35,8 +35,9 @@ class CDiscDlg : public CeDialog, private DiscHost {
 
   // DiscHost on the runtime.
   bool WriteCommand(const LinkMessage& record) override;
-  bool ReopenVideo() override;
-  bool VideoControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out) override;
+  HANDLE OpenVideo() override;
+  void CloseVideo(HANDLE video) override;
+  bool VideoControl(HANDLE video, DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out) override;
   HWND FindWindowByClass(const char* windowClass) override;
   HWND FindWindowByTitle(const char* title) override;
   void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -55,7 +56,6 @@ class CDiscDlg : public CeDialog, private DiscHost {
   disc::CDiscScreen m_screen;
   CJMsgQue m_cmdQueue;
   CJMsgQue m_myQueue;
-  HANDLE m_hVideo = INVALID_HANDLE_VALUE;
   HANDLE m_hPwm = INVALID_HANDLE_VALUE;
   UINT m_iRegMsg = 0;
   HICON m_hIcon = nullptr;

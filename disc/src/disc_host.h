@@ -16,11 +16,11 @@ class DiscHost {
   // Non-blocking write to "ZEL_COMMANDQUEUE"; false when the channel is not open.
   virtual bool WriteCommand(const LinkMessage& record) = 0;
 
-  // Opens "CIS1:" anew as the video handle (the one held before is closed); false
-  // when it cannot be opened.
-  virtual bool ReopenVideo() = 0;
-  // One control on the video handle; false when it failed (or no handle is held).
-  virtual bool VideoControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out) = 0;
+  // "CIS1:" for reading and writing; INVALID_HANDLE_VALUE when it cannot be opened.
+  virtual HANDLE OpenVideo() = 0;
+  virtual void CloseVideo(HANDLE video) = 0;
+  // One control on a video handle; false when it failed.
+  virtual bool VideoControl(HANDLE video, DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out) = 0;
 
   virtual HWND FindWindowByClass(const char* windowClass) = 0;
   virtual HWND FindWindowByTitle(const char* title) = 0;

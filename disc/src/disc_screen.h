@@ -42,6 +42,7 @@ struct StatusFlags {
 };
 
 struct VideoMarks {
+  HANDLE m_hVideo = INVALID_HANDLE_VALUE;
   bool m_bSplash = false;
   bool m_bVideoPending = false;
   bool m_bDriveWarn = false;
@@ -98,9 +99,13 @@ class CDiscScreen {
 
   // Initialisation steps of the logic: the picture values, the polls and the grace
   // second (before the channels), then the start-up commands once registered.
+  // False when "CIS1:" cannot be opened; the viewer runs on without it.
+  bool OpenVideo();
   void ReadPictureValues();
   void StartTimers();
   void OnRegistered();
+  // The window goes: the picture stops and the video handle is closed.
+  void OnDestroy();
 
   // One received frame (the record's data, without the start byte).
   void OnFrame(std::span<const uint8_t> frame);
@@ -114,6 +119,8 @@ class CDiscScreen {
   const LinkMarks& Link() const { return m_link; }
   const Remembered& Memory() const { return m_memory; }
   const IndicatorCycle& Cycle() const { return m_cycle; }
+  // The status picture on the overlay, or -1.
+  int ShownStatus() const { return m_overlay.Displayed() ? m_nShownStatus : -1; }
 
  private:
   // --- commands
@@ -125,7 +132,7 @@ class CDiscScreen {
   void stopVideo();
   void leave(bool handBack, bool userClose);
   void startNavigation(bool suspendFirst);
-  bool videoControl(DWORD code, std::span<uint8_t> out = {});
+  bool videoControl(DWORD code, std::span<const uint8_t> in = {}, std::span<uint8_t> out = {});
 
   // --- status pictures (status_pictures.cpp)
   void showStatus(int status, bool hideFirst = true);
@@ -173,7 +180,7 @@ class CDiscScreen {
   LinkMarks m_link;
   Remembered m_memory;
   IndicatorCycle m_cycle;
-  bool m_bFirstStatus = true;
+  int m_nShownStatus = -1;
   // The one two-byte input buffer of the picture value calls.
   std::array<uint8_t, 2> m_abValueIn{};
 };

@@ -91,19 +91,19 @@ void CDiscScreen::changeValue(int valueIndex, int delta) {
   m_abValueIn[0] = static_cast<uint8_t>(value);
   std::array<uint8_t, 2> setOut{};
   std::array<uint8_t, 4> applyOut{};
-  m_host.VideoControl(kSetCode[valueIndex], m_abValueIn, setOut);
-  m_host.VideoControl(VIDEO_APPLY, m_abValueIn, applyOut);
+  videoControl(kSetCode[valueIndex], m_abValueIn, setOut);
+  videoControl(VIDEO_APPLY, m_abValueIn, applyOut);
   drawBars();
 }
 
 void CDiscScreen::resetValues() {
   std::array<uint8_t, kPictureValues> out{};
-  m_host.VideoControl(VIDEO_RESET_VALUES, m_abValueIn, out);
+  videoControl(VIDEO_RESET_VALUES, m_abValueIn, out);
   readValues();
   std::array<uint8_t, 4> applyOut{};
   for (int value : m_video.m_anPic) {
     m_abValueIn[0] = static_cast<uint8_t>(value);
-    m_host.VideoControl(VIDEO_APPLY, m_abValueIn, applyOut);
+    videoControl(VIDEO_APPLY, m_abValueIn, applyOut);
   }
   drawBars();
 }

@@ -23,7 +23,7 @@ void CDiscScreen::showStatus(int status, bool hideFirst) {
     return;
   }
   // A failure is reported by the overlay; the rules go on as if it were shown.
-  m_overlay.Show(status, *picture, bitmap.Width(), bitmap.Height());
+  if (m_overlay.Show(status, *picture, bitmap.Width(), bitmap.Height())) m_nShownStatus = status;
 }
 
 void CDiscScreen::showWithTimeout(int status, UINT timeoutMs) {

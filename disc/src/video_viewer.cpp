@@ -13,13 +13,24 @@ constexpr const char* NAVIGATION_PROGRAM = "\\ResidentFlash\\IGO\\RouteStart.exe
 constexpr int KEY_NAVIGATION_STARTED = 33;
 }  // namespace
 
-bool CDiscScreen::videoControl(DWORD code, std::span<uint8_t> out) {
-  return m_host.VideoControl(code, {}, out);
+bool CDiscScreen::videoControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out) {
+  return m_video.m_hVideo != INVALID_HANDLE_VALUE && m_host.VideoControl(m_video.m_hVideo, code, in, out);
+}
+
+bool CDiscScreen::OpenVideo() {
+  m_video.m_hVideo = m_host.OpenVideo();
+  return m_video.m_hVideo != INVALID_HANDLE_VALUE;
+}
+
+void CDiscScreen::OnDestroy() {
+  videoControl(VIDEO_STOP);
+  if (m_video.m_hVideo != INVALID_HANDLE_VALUE) m_host.CloseVideo(m_video.m_hVideo);
+  m_video.m_hVideo = INVALID_HANDLE_VALUE;
 }
 
 bool CDiscScreen::readValues() {
   std::array<uint8_t, kPictureValues> values{};
-  if (!m_host.VideoControl(VIDEO_READ_VALUES, m_abValueIn, values)) return false;
+  if (!videoControl(VIDEO_READ_VALUES, m_abValueIn, values)) return false;
   for (int i = 0; i < kPictureValues; ++i) m_video.m_anPic[i] = values[i];
   return true;
 }
@@ -27,12 +38,15 @@ bool CDiscScreen::readValues() {
 void CDiscScreen::ReadPictureValues() { readValues(); }
 
 void CDiscScreen::startVideo() {
-  // The handle of the initialisation is closed by the host when the new one opens.
-  if (!m_host.ReopenVideo()) {
+  HANDLE reopened = m_host.OpenVideo();
+  if (reopened == INVALID_HANDLE_VALUE) {
     m_host.DebugLine("######### INVALID_HANDLE_VALUE == hCISHndl   \r\n");
     m_host.DestroyViewer();
     return;
   }
+  // The handle of the initialisation would otherwise stay open to the end.
+  if (m_video.m_hVideo != INVALID_HANDLE_VALUE) m_host.CloseVideo(m_video.m_hVideo);
+  m_video.m_hVideo = reopened;
   videoControl(VIDEO_START_FIRST);
   videoControl(VIDEO_START_SECOND);
   m_video.m_bSplash = false;

@@ -201,6 +201,8 @@ TEST_F(HomeShellScenario, SerialNumberFileHoldsTheFullIdentification) {
 }
 
 TEST_F(HomeShellScenario, LastAppSevenWithoutTheCalculatorWarnsThenShowsTheUtilityMenu) {
+  // The device image holds the built calculator.
+  std::filesystem::remove(hostPath("\\ResidentFlash\\App\\RidEdiruzO2.exe"));
   writeLastApp(7);
   bootShell();
   // Every screen until one stays for longer than a warning does.

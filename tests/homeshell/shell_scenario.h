@@ -21,6 +21,15 @@ constexpr const char* kShell = "\\ResidentFlash\\App\\ZelHome.exe";
 constexpr const char* kRadioFrame = "7106000040B7";
 constexpr const char* kResetProbe = "\\ResidentFlash\\Test\\reset_probe.exe";
 
+// Programs of the device image that the shell starts or that take the screen from it.
+constexpr const char* kOtherPrograms[] = {
+    "\\ResidentFlash\\App\\ZelTuner.exe",     "\\ResidentFlash\\App\\ZelDisc.exe",
+    "\\ResidentFlash\\App\\RidEdiruzO2.exe",  "\\ResidentFlash\\App\\ZelAlmanacV2.exe",
+    "\\ResidentFlash\\App\\ZE3voduzuR2.exe",  "\\ResidentFlash\\App\\VIZOreRavivoV2.exe",
+    "\\ResidentFlash\\App\\VEZUDO.exe",       "\\ResidentFlash\\App\\LinkStop.exe",
+    "\\ResidentFlash\\IGO\\RouteStart.exe",
+};
+
 struct Rect {
   int left, top, right, bottom;
 };
@@ -84,6 +93,8 @@ class HomeShellScenario : public BoardFixture {
     ASSERT_TRUE(install("ZelHome", kShell));
     ASSERT_TRUE(install("LinkHub", "\\ResidentFlash\\App\\LinkHub.exe"));
     ASSERT_TRUE(install("RidEvu", "\\ResidentFlash\\App\\RidEvu.exe"));
+    // Each test starts from these three alone and installs whatever else it needs.
+    for (const char* other : kOtherPrograms) std::filesystem::remove(hostPath(other));
   }
 
   // Up to the home screen of a shell that registered and finished its start-up polls.

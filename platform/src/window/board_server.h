@@ -57,7 +57,12 @@ class BoardWindowServer : public WindowServer {
   // A box the board answers by id; the calling thread is the one woken.
   std::pair<uint64_t, std::shared_ptr<Completion>> expect();
   void complete(uint64_t id, int64_t value);
-  HWND hwndCall(zel::proto::Op op, const zel::proto::Writer& request);
+  // The window a schema op answers with (null, last error set, on failure).
+  template <class Op>
+  HWND hwndCall(const typename Op::Request& request);
+  // Whether the board did it; the last error is left alone.
+  template <class Op>
+  bool succeeds(const typename Op::Request& request);
 
   Connection& connection_;
   SurfaceChannel surfaces_;
