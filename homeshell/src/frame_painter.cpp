@@ -44,3 +44,9 @@ void CHomeShell::drawButtonPicture(skin::Canvas& canvas, std::span<const art::Bu
   const art::Button& button = table[static_cast<size_t>(index)];
   if (button.pressed != art::kNoPicture) canvas.DrawPicture(button.pressed, button.rect.left, button.rect.top);
 }
+
+void CHomeShell::drawRowLabel(skin::Canvas& canvas, std::span<const RowLabel> rows, int row) {
+  if (row < 1 || static_cast<size_t>(row) > rows.size()) return;
+  const RowLabel& label = rows[static_cast<size_t>(row - 1)];
+  canvas.DrawPicture(label.highlighted, label.rect.left, label.rect.top);
+}

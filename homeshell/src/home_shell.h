@@ -139,6 +139,8 @@ class CHomeShell {
   void moveKeyCursor(int code);
   void paintScreen(skin::Canvas& canvas) const;
   static void drawButtonPicture(skin::Canvas& canvas, std::span<const art::Button> table, int index);
+  // The highlighted label of row 1.. of a page; nothing for row 0.
+  static void drawRowLabel(skin::Canvas& canvas, std::span<const homeshell::RowLabel> rows, int row);
   void onHoldTimer(UINT id);
   void holdStep();
   void stopHold();
