@@ -119,11 +119,12 @@ void CFolderCopier::ReportComplete() {
   if (!m_bActive || !m_bRunning) return ReportFailed();
   m_bActive = false;
   m_bRunning = false;
-  m_report(COPY_JOB_COMPLETE, 0);
+  // Logged first: the report ends in the unit's restart.
   double seconds = static_cast<double>(GetTickCount() - m_dwStartTick) / 1000.0;
   int kb = static_cast<int>(m_nTotal / 1024);
   CeDebugPrintf("time =%.3f, size =%d KB \r\n File_Count = %llu \r\n vel= %d [KB/sec]", seconds, kb,
                 static_cast<unsigned long long>(m_nFileCount), seconds > 0 ? static_cast<int>(kb / seconds) : kb);
+  m_report(COPY_JOB_COMPLETE, 0);
 }
 
 void CFolderCopier::ReportFailed() {
