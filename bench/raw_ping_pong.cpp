@@ -1,5 +1,6 @@
 #include "raw_ping_pong.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,17 @@
 namespace zel::bench {
 
 namespace {
+// Untimed round trips first, so that neither end is measured waking from a deep sleep
+// or faulting its pages in.
+constexpr int kWarmUp = 2000;
+
+// Waits in poll() before each read, as the board's loop and a waiting client do, so
+// both ends sleep and wake the way the measured paths' ends do.
 bool readAll(int fd, char* buf, size_t size) {
   size_t got = 0;
   while (got < size) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, -1) < 0) return false;
     ssize_t n = ::read(fd, buf + got, size - got);
     if (n <= 0) return false;
     got += static_cast<size_t>(n);
@@ -38,6 +47,10 @@ std::vector<double> rawSocketPingPong(benchmark::State& state, size_t recordByte
     ::_exit(0);
   }
   ::close(fds[1]);
+  for (int i = 0; i < kWarmUp; ++i) {
+    (void)!::write(fds[0], buf.data(), recordBytes);
+    readAll(fds[0], buf.data(), recordBytes);
+  }
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     (void)!::write(fds[0], buf.data(), recordBytes);

@@ -23,8 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr UINT kAsk = WM_APP + 1;
-// A Send notice with its frame header: what one direction of a SendMessage carries.
-constexpr size_t kSendBytes = 48;
+// A Send request with its frame header: what one direction of a SendMessage carries.
+constexpr size_t kSendBytes = 40;
 const char* const kProbe = "\\ResidentFlash\\Bench\\win_probe.exe";
 
 std::unique_ptr<zel::bench::BenchBoard> g_board;
@@ -58,8 +58,8 @@ void BM_RawSocketPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSocketPingPong)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
-// Through the board both ways: the sender's notice, the delivery to the receiver,
-// its reply, and the outcome back to the sender.
+// Through the board both ways: the sender's request, the delivery to the receiver's
+// thread, its reply, and the answer back to the sender.
 void BM_SendMessageRoundTrip(benchmark::State& state) {
   static HWND target = probeWindow("WinBenchEcho");
   std::vector<double> us;
@@ -80,7 +80,8 @@ void BM_BoardCallRoundTrip(benchmark::State& state) {
   std::vector<double> us;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    benchmark::DoNotOptimize(GetForegroundWindow());
+    // The capture window is the board's to know; the foreground window is kept locally.
+    benchmark::DoNotOptimize(GetCapture());
     us.push_back(since(t0, 1e6));
   }
   reportPercentiles(state, us, "us");
@@ -170,7 +171,7 @@ void BM_FullScreenPaintToComposedScreen(benchmark::State& state) {
     auto t0 = Clock::now();
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
-    board->call(zel::proto::window::Compose, zel::proto::Writer());
+    board->call(zel::proto::window::Compose::id, zel::proto::Writer());
     us.push_back(since(t0, 1e6));
   }
   reportPercentiles(state, us, "us");

@@ -17,3 +17,15 @@ macro(zel_subdirs_if_present)
     endif()
   endforeach()
 endmacro()
+
+# Every folder below this one that has a CMakeLists.txt, in name order, so that adding a
+# program or a test folder touches no shared list.
+macro(zel_every_subdir)
+  file(GLOB _zel_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT _zel_lists)
+  foreach(_zel_list ${_zel_lists})
+    get_filename_component(_zel_dir ${_zel_list} DIRECTORY)
+    add_subdirectory(${_zel_dir})
+  endforeach()
+endmacro()

@@ -149,6 +149,9 @@ inline constexpr RowLabel kRds2Rows[] = {
     {{16, 71, 85, 99}, 314}, {{16, 116, 84, 144}, 315}, {{16, 161, 84, 189}, 316}, {{16, 205, 84, 233}, 317}};
 inline constexpr RowLabel kRds3Row = {{15, 72, 150, 105}, 319};
 
+// Numbers drawn over bars (TA volume, rear volume).
+inline constexpr int kValueFontHeight = 25;
+
 // Sound page I: traffic-announcement bar and its number.
 inline constexpr Rect kTaBarRect{151, 190, 399, 218};
 inline constexpr Rect kTaNumberRect{151, 190, 419, 218};
@@ -179,6 +182,7 @@ inline constexpr Button kDisplayButtons[] = {
 };
 inline constexpr int kDisplayPage2First = 11;
 inline constexpr Rect kBacklightLabel{17, 77, 137, 109};
+inline constexpr int IDB_BACKLIGHT_LABEL_HIGHLIGHT = 318;
 inline constexpr Rect kBacklightBarRect{181, 79, 429, 107};
 inline constexpr Rect kDualLabels[3] = {{14, 65, 86, 98}, {15, 122, 87, 155}, {15, 180, 87, 213}};
 inline constexpr int kDualLabelPictures[3] = {320, 321, 322};

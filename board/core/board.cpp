@@ -19,13 +19,16 @@
 
 #include "core/connection.h"
 #include "core/core_handlers.h"
-#include "core/module.h"
 #include "core/peer_accept.h"
 #include "files/path_resolver.h"
 
 namespace zel::board {
 
 namespace {
+
+// Program connections at once: far more than a head unit runs, few enough that the
+// board never runs out of descriptors for its own user.
+constexpr size_t kMaxClients = 512;
 
 std::string hexHash(const std::string& s) {
   uint64_t h = 1469598103934665603ull;
@@ -132,7 +135,11 @@ bool Board::start(std::string& error) {
   loop_.watch(listenFd_, EPOLLIN, [this](uint32_t) { acceptClient(); });
 
   installCoreHandlers(*this);
-  installModules(*this);
+  for (const Module& m : config_.modules) m.install(*this);
+  if (!duplicates_.empty()) {
+    error = duplicates_.front();
+    return false;
+  }
   if (!startRefusal_.empty()) {
     error = startRefusal_;
     return false;
@@ -180,15 +187,22 @@ void Board::reboot() {
   (*waitGone)();
 }
 
-void Board::registerHandler(proto::Op op, Handler handler) { handlers_[op] = std::move(handler); }
+void Board::registerHandler(proto::Op op, Handler handler, const char* name) {
+  if (!handlers_.emplace(op, std::move(handler)).second) {
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%04x", op);
+    duplicates_.push_back(std::string("op ") + (name ? name : number) + " is registered twice");
+  }
+}
+
+void Board::registerControl(const std::string& verb, ControlHandler handler) {
+  if (!verbs_.insert(verb).second) duplicates_.push_back("control verb " + verb + " is registered twice");
+  control_.registerVerb(verb, std::move(handler));
+}
 
 void Board::sendEvent(const Process& process, uint32_t thread, proto::Op op, const proto::Writer& payload) {
-  for (auto& [fd, conn] : clients_) {
-    if (conn->process().get() == &process) {
-      conn->send(proto::encodeFrame(proto::Kind::Event, op, 0, thread, payload.data()));
-      return;
-    }
-  }
+  if (auto conn = process.connection.lock())
+    conn->send(proto::encodeFrame(proto::Kind::Event, op, 0, thread, payload.data()));
 }
 
 void Board::broadcastEvent(proto::Op op, const proto::Writer& payload) {
@@ -201,6 +215,11 @@ void Board::acceptClient() {
   while (auto peer = acceptOwnUser(listenFd_, refused)) {
     int fd = peer->fd;
     uint32_t pid = peer->pid;
+    if (clients_.size() >= kMaxClients) {
+      ::close(fd);
+      log_.write("board", "refused a client: " + std::to_string(kMaxClients) + " are connected");
+      continue;
+    }
     auto process = processes_.find(pid);
     if (!process || process->system) {
       process = processes_.adopt(pid);
@@ -209,6 +228,7 @@ void Board::acceptClient() {
     process->connected = true;
     auto conn = std::make_shared<Connection>(loop_, fd, process);
     clients_[fd] = conn;
+    if (process->connection.expired()) process->connection = conn;
     std::weak_ptr<Connection> weak = conn;
     loop_.watch(fd, EPOLLIN | EPOLLRDHUP, [this, weak](uint32_t events) {
       auto c = weak.lock();
@@ -227,7 +247,7 @@ void Board::onClientReadable(const std::shared_ptr<Connection>& conn) {
     handleFrame(conn, f);
   }
   if (conn->closed()) return;
-  if (!alive) dropClient(conn, conn->malformed() ? "malformed message" : "");
+  if (!alive) dropClient(conn, conn->dropReason());
 }
 
 void Board::handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame) {
@@ -257,7 +277,11 @@ void Board::dropClient(std::shared_ptr<Connection> conn, const std::string& why)
   conn->close();
   clients_.erase(fd);
   for (auto& [otherFd, other] : clients_)
-    if (other->process() == process) return;  // it still speaks on another connection
+    if (other->process() == process) {
+      // It still speaks on another connection, which takes its events from now on.
+      if (process->connection.lock() == conn) process->connection = other;
+      return;
+    }
   process->connected = false;
   releaseProcess(*process);
   if (!process->spawned) {

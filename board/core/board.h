@@ -2,12 +2,15 @@
 // and control sockets, the object server's tables, the clock and the log, and lets
 // modules (window manager, devices, storage, web page) plug in:
 //
-//   void install(zel::board::Board& b) {
-//     b.registerHandler(zel::proto::window::CreateWindow, [&](zel::board::Call& c) { ... });
+//   void installWindowModule(zel::board::Board& b) {   // <concern>_module.cpp
+//     b.handle<zel::proto::window::Find>([&](zel::board::Call& c, const auto& request) {
+//       return zel::proto::window::Find::Reply{...};   // or c.fail(error) and return {}
+//     });
 //     b.registerControl("windows", [&](std::shared_ptr<zel::board::ControlRequest> r) { ... });
 //     b.onProcessGone([&](zel::board::Process& p) { /* release what p held */ });
 //   }
-//   ZEL_BOARD_MODULE(window_manager, install);   // see module.h
+// and is named in the board's ordered module list (board/board_modules.cpp). A
+// module's ops live in <concern>_handlers.cpp, its control verbs in <concern>_verbs.cpp.
 //
 // Everything runs on the loop's thread; a module with threads of its own hands work
 // over with loop().post().
@@ -15,7 +18,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/call.h"
@@ -23,10 +28,12 @@
 #include "core/control.h"
 #include "core/event_loop.h"
 #include "core/log.h"
+#include "core/module.h"
 #include "core/named_objects.h"
 #include "core/process_table.h"
 #include "core/queue_service.h"
 #include "core/waits.h"
+#include "proto/schema.h"
 
 namespace zel::board {
 
@@ -40,6 +47,7 @@ struct BoardConfig {
   std::string msgbox;           // "auto": message boxes are logged and answered at once
   std::string link = "sim";     // the far end of SPI0: (see devices/link_backend.h)
   std::string profile;          // the built-in microcontroller's profile file, empty: the default
+  std::vector<Module> modules;  // installed in this order at start (board/board_modules.h)
 };
 
 struct Settings {
@@ -63,8 +71,34 @@ class Board {
   // Starts "\ResidentFlash\App\ZelHome.exe" when present.
   void boot();
 
-  void registerHandler(proto::Op op, Handler handler);
-  void registerControl(const std::string& verb, ControlHandler handler) { control_.registerVerb(verb, std::move(handler)); }
+  // A second handler for an op makes start() fail with the op's name.
+  void registerHandler(proto::Op op, Handler handler, const char* name = nullptr);
+  // The handler of a schema op (proto/schema.h) gets the decoded request; a payload
+  // that is not exactly its fields drops the client. A handler that returns the op's
+  // reply has it sent unless it answered otherwise (failed, deferred).
+  template <class Op, class Fn>
+  void handle(Fn fn) {
+    registerHandler(
+        Op::id,
+        [fn = std::move(fn)](Call& call) {
+          typename Op::Request request;
+          proto::take(call.in, request);
+          if (!call.valid()) return;
+          if constexpr (std::is_void_v<std::invoke_result_t<Fn&, Call&, const typename Op::Request&>>) {
+            fn(call, static_cast<const typename Op::Request&>(request));
+          } else {
+            static_assert(std::is_same_v<std::invoke_result_t<Fn&, Call&, const typename Op::Request&>,
+                                         typename Op::Reply>,
+                          "a handler returns its op's reply");
+            auto reply = fn(call, static_cast<const typename Op::Request&>(request));
+            if (!call.answered()) call.reply(proto::encodeReply(reply));
+          }
+        },
+        Op::name);
+  }
+  // A verb registered twice makes start() fail with its name.
+  void registerControl(const std::string& verb, ControlHandler handler);
+  ControlServer& control() { return control_; }
   // Called when a process has gone (crashed, ended, killed or disconnected), after
   // the core has released its own objects.
   void onProcessGone(std::function<void(Process&)> hook) { goneHooks_.push_back(std::move(hook)); }
@@ -123,6 +157,8 @@ class Board {
   ControlServer control_;
   Settings settings_;
   std::map<proto::Op, Handler> handlers_;
+  std::set<std::string> verbs_;
+  std::vector<std::string> duplicates_;
   std::vector<std::function<void(Process&)>> goneHooks_;
   std::vector<std::function<void()>> rebootHooks_;
   std::string startRefusal_;

@@ -85,7 +85,7 @@ void installControlVerbs(Board& board) {
   board.registerControl("time-set", [&board](Request r) {
     auto t = proto::parseIsoTime(r->args.at("time").get<std::string>());
     if (!t) return r->fail("not a valid date and time (YYYY-MM-DDTHH:MM:SS)");
-    board.clock().setOffsetMs(proto::toEpochMs(*t) - hostNowMs());
+    if (!board.clock().setOffsetMs(proto::toEpochMs(*t) - hostNowMs())) return r->fail("the clock cannot be set to that date");
     clockChanged(board);
     r->reply({{"time", proto::formatIsoTime(*t)}});
   });

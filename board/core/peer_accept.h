@@ -14,7 +14,9 @@ struct AcceptedPeer {
 };
 
 // The next waiting connection from a process of this user; connections of other users
-// are closed (and reported through onRefused). Empty when none is waiting.
+// are closed (and reported through onRefused). Empty when none is waiting. At the
+// descriptor limit the waiting connections are closed unanswered, so the listener
+// does not keep the loop busy.
 std::optional<AcceptedPeer> acceptOwnUser(int listenFd, const std::function<void()>& onRefused = nullptr);
 
 }  // namespace zel::board

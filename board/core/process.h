@@ -12,6 +12,8 @@
 
 namespace zel::board {
 
+class Connection;
+
 constexpr uint32_t kStillActive = 0x103;
 constexpr int kNormalCePriority = 251;
 
@@ -44,6 +46,7 @@ class Process : public Object {
   bool ended = false;
   uint32_t exitCode = kStillActive;
   std::optional<uint32_t> announcedExitCode;  // from ExitProcess or TerminateProcess
+  std::weak_ptr<Connection> connection;       // where its events go (its first live one)
 
   uint32_t addHandle(std::shared_ptr<Object> object);
   std::shared_ptr<Object> handle(uint32_t value) const;

@@ -130,6 +130,8 @@ void installProcessHandlers(Board& board) {
   board.registerHandler(op::SetClock, [&board](Call& call) {
     int64_t offset = call.in.i64();
     if (!call.valid()) return;
+    // A date the runtime's own clock could never be set to is refused, not stored.
+    if (!validClockOffset(offset)) return call.fail(kErrorInvalidParameter);
     board.clock().setOffsetMs(offset);
     proto::Writer event;
     event.i64(offset);

@@ -20,12 +20,6 @@ std::shared_ptr<BoardDevice> deviceOf(board::Board& board, board::Call& call, ui
   auto h = std::dynamic_pointer_cast<DeviceHandle>(board::resolveHandle(board, call, handle));
   return h ? h->device : nullptr;
 }
-
-void replyBytes(board::Call& call, std::span<const uint8_t> bytes) {
-  proto::Writer w = proto::replyPayload(0);
-  w.bytes(bytes);
-  call.reply(w);
-}
 }  // namespace
 
 void installDeviceHandlers(DeviceHub& hub) {
@@ -34,84 +28,72 @@ void installDeviceHandlers(DeviceHub& hub) {
   // Opening honours the devices taken off with `zel device`.
   installDeviceAvailabilityVerb(hub);
 
-  board.registerHandler(op::Open, [&hub](board::Call& call) {
-    std::string name = call.in.str();
-    call.in.u32();  // access: every device here is opened for reading and writing
-    if (!call.valid()) return;
-    auto device = hub.device(name);
-    if (!device || !hub.availability().available(name)) return call.fail(kErrorFileNotFound);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(call.process.addHandle(std::make_shared<DeviceHandle>(device)));
-    call.reply(w);
+  board.handle<op::Open>([&hub](board::Call& call, const op::Open::Request& r) -> op::Open::Reply {
+    // The access is not looked at: every device here is opened for reading and writing.
+    auto device = hub.device(r.name);
+    if (!device || !hub.availability().available(r.name)) {
+      call.fail(kErrorFileNotFound);
+      return {};
+    }
+    return {call.process.addHandle(std::make_shared<DeviceHandle>(device))};
   });
 
-  board.registerHandler(op::Read, [&board](board::Call& call) {
-    uint32_t handle = call.in.u32();
-    uint32_t max = call.in.u32();
-    if (!call.valid()) return;
-    auto device = deviceOf(board, call, handle);
-    if (!device) return call.fail(kErrorInvalidHandle);
-    std::vector<uint8_t> out;
-    if (uint32_t error = device->read(std::min(max, kMaxTransfer), out)) return call.fail(error);
-    replyBytes(call, out);
+  board.handle<op::Read>([&board](board::Call& call, const op::Read::Request& r) -> op::Data {
+    auto device = deviceOf(board, call, r.handle);
+    if (!device) {
+      call.fail(kErrorInvalidHandle);
+      return {};
+    }
+    op::Data out;
+    if (uint32_t error = device->read(std::min(r.maxBytes, kMaxTransfer), out.data)) call.fail(error);
+    return out;
   });
 
-  board.registerHandler(op::Write, [&board](board::Call& call) {
-    uint32_t handle = call.in.u32();
-    auto bytes = call.in.bytes();
-    if (!call.valid()) return;
-    auto device = deviceOf(board, call, handle);
-    if (!device) return call.fail(kErrorInvalidHandle);
+  board.handle<op::Write>([&board](board::Call& call, const op::Write::Request& r) -> op::Write::Reply {
+    auto device = deviceOf(board, call, r.handle);
+    if (!device) {
+      call.fail(kErrorInvalidHandle);
+      return {};
+    }
     size_t written = 0;
-    if (uint32_t error = device->write(bytes, written)) return call.fail(error);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(static_cast<uint32_t>(written));
-    call.reply(w);
+    if (uint32_t error = device->write(r.data, written)) call.fail(error);
+    return {static_cast<uint32_t>(written)};
   });
 
-  board.registerHandler(op::Control, [&board](board::Call& call) {
-    uint32_t handle = call.in.u32();
-    uint32_t code = call.in.u32();
+  board.handle<op::Control>([&board](board::Call& call, const op::Control::Request& r) -> op::Data {
+    auto device = deviceOf(board, call, r.handle);
+    if (!device) {
+      call.fail(kErrorInvalidHandle);
+      return {};
+    }
     ControlBuffers buffers;
-    buffers.hasIn = call.in.u8() != 0;
-    buffers.in = call.in.bytes();
-    buffers.hasOut = call.in.u8() != 0;
-    buffers.outSize = call.in.u32();
-    if (!call.valid()) return;
-    auto device = deviceOf(board, call, handle);
-    if (!device) return call.fail(kErrorInvalidHandle);
-    ControlResult result = device->control(code, buffers);
-    if (result.error) return call.fail(result.error);
+    buffers.hasIn = r.hasIn;
+    buffers.in = r.in;
+    buffers.hasOut = r.hasOut;
+    buffers.outSize = r.outSize;
+    ControlResult result = device->control(r.code, buffers);
+    if (result.error) call.fail(result.error);
     if (result.out.size() > buffers.outSize) result.out.resize(buffers.outSize);
-    replyBytes(call, result.out);
+    return {std::move(result.out)};
   });
 
-  board.registerHandler(op::SetNotification, [&hub](board::Call& call) {
-    uint32_t event = call.in.u32();
-    std::string application = call.in.str();
-    if (!call.valid()) return;
-    uint32_t id = event == kNotificationEventDeviceChange ? hub.notifications().add(call.process.pid, application) : 0;
-    if (!id) return call.fail(kErrorInvalidParameter);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(id);
-    call.reply(w);
+  board.handle<op::SetNotification>([&hub](board::Call& call,
+                                           const op::SetNotification::Request& r) -> op::SetNotification::Reply {
+    uint32_t id = r.event == kNotificationEventDeviceChange ? hub.notifications().add(call.process.pid, r.application) : 0;
+    if (!id) call.fail(kErrorInvalidParameter);
+    return {id};
   });
 
-  board.registerHandler(op::ClearNotification, [&hub](board::Call& call) {
-    uint32_t id = call.in.u32();
-    if (!call.valid()) return;
-    if (!hub.notifications().remove(id)) return call.fail(kErrorInvalidHandle);
-    call.succeed();
+  board.handle<op::ClearNotification>([&hub](board::Call& call, const op::ClearNotification::Request& r) {
+    if (!hub.notifications().remove(r.id)) call.fail(kErrorInvalidHandle);
   });
 
-  board.registerHandler(op::PlaySound, [&board](board::Call& call) {
-    uint32_t flags = call.in.u32();
-    std::string name = call.in.str();
-    auto wave = call.in.bytes();
-    if (!call.valid()) return;
-    std::string what = name.empty() ? std::to_string(wave.size()) + " bytes of WAVE data from memory" : "\"" + name + "\"";
+  board.handle<op::PlaySound>([&board](board::Call& call, const op::PlaySound::Request& r) {
+    const auto& wave = r.wave;
+    std::string what =
+        r.name.empty() ? std::to_string(wave.size()) + " bytes of WAVE data from memory" : "\"" + r.name + "\"";
     char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%X", flags);
+    std::snprintf(hex, sizeof hex, "0x%X", r.flags);
     board.log().write(call.process.exeName, "PlaySound " + what + " flags " + hex);
     if (wave.empty()) return;
     if (!isWaveImage(wave)) return board.log().write(call.process.exeName, "PlaySound: not a WAVE image, not played");

@@ -52,6 +52,17 @@ DeviceHub::DeviceHub(board::Board& board)
     saveState();
     if (screenChanged_) screenChanged_();
   });
+  video_->observeControls([this](uint32_t code, std::span<const uint8_t> in) {
+    char line[64];
+    std::snprintf(line, sizeof(line), "CIS1: control 0x%08X", code);
+    std::string text = line;
+    if (!in.empty()) text += " in";
+    for (uint8_t b : in) {
+      std::snprintf(line, sizeof(line), " %02X", b);
+      text += line;
+    }
+    board_.log().write("board", text);
+  });
 }
 
 DeviceHub::~DeviceHub() {

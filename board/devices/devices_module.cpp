@@ -1,5 +1,7 @@
 // The devices module: one hub per board, its ops and its control verbs.
-#include "core/module.h"
+#include "devices/devices_module.h"
+
+#include "core/board.h"
 #include "devices/device_handlers.h"
 #include "devices/faceplate.h"
 #include "devices/screen_feed.h"
@@ -7,8 +9,7 @@
 
 namespace zel::devices {
 
-namespace {
-void install(board::Board& board) {
+void installDevicesModule(board::Board& board) {
   // Live as long as the program hosting the board and are never destroyed: the board
   // and its loop, which their destructors would touch, are gone by the time static
   // objects are. A program that hosts boards one after another leaves the old ones.
@@ -31,8 +32,5 @@ void install(board::Board& board) {
   board.loop().post([s = screen] { s->changed(); });
   faceplate = new Faceplate(*hub);
 }
-}  // namespace
 
 }  // namespace zel::devices
-
-ZEL_BOARD_MODULE(devices, zel::devices::install);

@@ -33,6 +33,7 @@ void VideoInputDevice::publish() {
 
 ControlResult VideoInputDevice::control(uint32_t code, const ControlBuffers& buffers) {
   using namespace video_code;
+  if (observer_) observer_(code, buffers.in);
   switch (code) {
     case kStartFirst:
     case kStartSecond:

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <span>
 
 #include "devices/board_device.h"
 
@@ -44,6 +45,10 @@ class VideoInputDevice : public BoardDevice {
   ControlResult control(uint32_t code, const ControlBuffers& buffers) override;
   // The last handle going stops the picture: nobody is left to stop it.
   void closed() override;
+  // Told of every control before it is carried out, for the board log.
+  void observeControls(std::function<void(uint32_t code, std::span<const uint8_t> in)> observer) {
+    observer_ = std::move(observer);
+  }
 
   const VideoState& state() const { return state_; }
   const PictureValues& values() const { return values_; }
@@ -55,6 +60,7 @@ class VideoInputDevice : public BoardDevice {
   VideoState state_;
   bool armed_ = false;  // first start step done
   std::function<void(const VideoState&)> changed_;
+  std::function<void(uint32_t, std::span<const uint8_t>)> observer_;
 };
 
 }  // namespace zel::devices

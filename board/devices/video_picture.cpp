@@ -35,6 +35,28 @@ void text(cairo_t* cr, double x, double y, double size, const std::string& s) {
   cairo_move_to(cr, x, y);
   cairo_show_text(cr, s.c_str());
 }
+// The disc's menu over the bars: a grid of entries with the cursor's one lit.
+void drawMenu(cairo_t* cr, const mcu::DiscStatus& p) {
+  constexpr int kRows = mcu::kDiscMenuRows, kColumns = mcu::kDiscMenuColumns;
+  constexpr double kLeft = 60, kTop = 8, kCellW = 120, kCellH = 34;
+  setColour(cr, 0x182040);
+  cairo_rectangle(cr, kLeft - 8, kTop - 4, kColumns * kCellW + 16, kRows * kCellH + 8);
+  cairo_fill(cr);
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      const bool lit = row == p.cursorRow && column == p.cursorColumn;
+      setColour(cr, lit ? 0xFFC020 : 0x405080);
+      cairo_rectangle(cr, kLeft + column * kCellW, kTop + row * kCellH, kCellW - 8, kCellH - 6);
+      cairo_fill(cr);
+      // As the player chooses: the disc menu's entries go round the titles.
+      const int entry = row * kColumns + column;
+      const std::string label = p.menu == mcu::DiscMenu::Disc
+                                    ? "TITLE " + std::to_string(entry % mcu::kDiscTitles + 1)
+                                    : "CHAPTER " + std::to_string(entry % mcu::kDiscChaptersPerTitle + 1);
+      setColour(cr, lit ? 0x101010 : 0xFFFFFF);
+      text(cr, kLeft + column * kCellW + 10, kTop + row * kCellH + 20, 14, label);
+    }
+}
 }  // namespace
 
 void VideoPicture::render(const std::optional<mcu::DiscStatus>& player, const std::string& caption,
@@ -74,12 +96,19 @@ void VideoPicture::drawScene(const std::optional<mcu::DiscStatus>& player, const
     cairo_arc(cr, x, y, 14, 0, 2 * kPi);
     cairo_fill(cr);
 
+    if (p.menu != mcu::DiscMenu::None) drawMenu(cr, p);
+
     std::string where = p.medium == 1 ? "TITLE " + std::to_string(p.title) + "  CHAPTER " + std::to_string(p.chapter)
                                       : "TRACK " + std::to_string(p.chapter);
     setColour(cr, 0xFFFFFF);
     text(cr, 24, kHeight * 0.67, 24, where);
     text(cr, 24, kHeight * 0.83, 30, clockText(p.elapsed));
     text(cr, 300, kHeight * 0.83, 20, p.paused ? "PAUSE" : p.playing ? "PLAY" : "STOP");
+    std::string modes = p.repeat == mcu::DiscRepeat::Chapter ? "REPEAT CHAPTER"
+                        : p.repeat == mcu::DiscRepeat::Title ? "REPEAT TITLE"
+                                                             : "";
+    if (p.random) modes += modes.empty() ? "RANDOM" : "  RANDOM";
+    text(cr, 300, kHeight * 0.93, 13, modes);
     // Progress through the sweep, as a bar along the bottom.
     setColour(cr, 0x40A0FF);
     cairo_rectangle(cr, 0, kHeight - 10, kWidth * phase, 10);

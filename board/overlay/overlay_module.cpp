@@ -1,174 +1,24 @@
 // The board's overlay module: serves the overlay ops, lays the shown planes over the
 // windows and lets the control API say what the display controller offers.
-#include <nlohmann/json.hpp>
+#include "overlay/overlay_module.h"
 
 #include "core/board.h"
-#include "core/module.h"
 #include "core/process.h"
-#include "overlay/overlay_planes.h"
-#include "proto/overlay_ops.h"
+#include "overlay/overlay_handlers.h"
 #include "wm/window_service.h"
 
 namespace zel::overlay {
 
-namespace {
-
-using json = nlohmann::json;
-namespace ops = proto::overlay;
-
-std::optional<wm::PixelFormat> formatOfBit(uint32_t bit) {
-  switch (bit) {
-    case ops::kRgb555: return wm::PixelFormat::Rgb555;
-    case ops::kRgb565: return wm::PixelFormat::Rgb565;
-    case ops::kUyvy: return wm::PixelFormat::Uyvy;
-    case ops::kYuy2: return wm::PixelFormat::Yuy2;
-    default: return std::nullopt;
-  }
-}
-
-uint32_t bitOf(wm::PixelFormat f) {
-  switch (f) {
-    case wm::PixelFormat::Rgb555: return ops::kRgb555;
-    case wm::PixelFormat::Rgb565: return ops::kRgb565;
-    case wm::PixelFormat::Uyvy: return ops::kUyvy;
-    case wm::PixelFormat::Yuy2: return ops::kYuy2;
-  }
-  return 0;
-}
-
-wm::Rect readRect(proto::Reader& in) {
-  wm::Rect r;
-  r.left = in.i32();
-  r.top = in.i32();
-  r.right = in.i32();
-  r.bottom = in.i32();
-  return r;
-}
-
-void damageScreen() {
-  if (auto* service = wm::windowService()) service->damage();
-}
-
-json describe(const ControllerSettings& s) {
-  json formats = json::array();
-  for (wm::PixelFormat f : s.formats) formats.push_back(std::string(wm::pixelFormatName(f)));
-  return {{"formats", formats},
-          {"alignSizeSrc", s.alignSizeSrc},
-          {"alignSizeDest", s.alignSizeDest},
-          {"colorKey", s.sourceColourKey}};
-}
-
-void installHandlers(board::Board& board, OverlayPlanes* planes) {
-  board.registerHandler(ops::Caps, [planes](board::Call& c) {
-    if (!c.valid()) return;
-    const ControllerSettings& s = planes->settings();
-    uint32_t bits = 0;
-    for (wm::PixelFormat f : s.formats) bits |= bitOf(f);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(bits).u32(s.alignSizeSrc).u32(s.alignSizeDest).u8(s.sourceColourKey ? 1 : 0);
-    c.reply(w);
-  });
-  board.registerHandler(ops::Create, [planes](board::Call& c) {
-    uint32_t bit = c.in.u32();
-    int32_t width = c.in.i32(), height = c.in.i32();
-    if (!c.valid()) return;
-    std::optional<wm::PixelFormat> format = formatOfBit(bit);
-    if (!format || !planes->settings().offers(*format)) return c.fail(50 /* ERROR_NOT_SUPPORTED */);
-    std::optional<uint32_t> id = planes->create(c.process.pid, *format, width, height);
-    if (!id) return c.fail(87 /* ERROR_INVALID_PARAMETER */);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(*id);
-    c.reply(w);
-  });
-  board.registerHandler(ops::Pixels, [planes](board::Call& c) {
-    uint32_t id = c.in.u32();
-    int32_t pitch = c.in.i32();
-    std::span<const uint8_t> bytes = c.in.bytes();
-    if (!c.valid()) return;
-    Plane* p = planes->find(c.process.pid, id);
-    if (!p) return c.fail(6 /* ERROR_INVALID_HANDLE */);
-    if (!planes->setPixels(*p, pitch, {bytes.begin(), bytes.end()})) return c.fail(87);
-    if (p->shown) damageScreen();
-    c.succeed();
-  });
-  board.registerHandler(ops::Update, [planes](board::Call& c) {
-    uint32_t id = c.in.u32();
-    bool show = c.in.u8() != 0;
-    wm::Rect source = readRect(c.in), dest = readRect(c.in);
-    bool key = c.in.u8() != 0;
-    uint32_t keyColour = c.in.u32();
-    if (!c.valid()) return;
-    Plane* p = planes->find(c.process.pid, id);
-    if (!p) return c.fail(6);
-    const bool wasShown = p->shown;
-    p->shown = show;
-    if (show) {
-      p->source = source;
-      p->dest = dest;
-      p->colourKey = key && planes->settings().sourceColourKey;
-      p->keyColour = keyColour;
-    }
-    if (show || wasShown) damageScreen();
-    c.succeed();
-  });
-  board.registerHandler(ops::Destroy, [planes](board::Call& c) {
-    uint32_t id = c.in.u32();
-    if (!c.valid()) return;
-    Plane* p = planes->find(c.process.pid, id);
-    const bool shown = p && p->shown;
-    planes->destroy(c.process.pid, id);
-    if (shown) damageScreen();
-  });
-}
-
-// "overlay-caps": without arguments it tells; "formats" (names as "555", "565",
-// "UYVY", "YUY2"), "alignSizeSrc", "alignSizeDest" and "colorKey" change it.
-void installControl(board::Board& board, OverlayPlanes* planes) {
-  board.registerControl("overlay-caps", [planes](std::shared_ptr<board::ControlRequest> r) {
-    ControllerSettings next = planes->settings();
-    const json& a = r->args;
-    if (a.contains("formats")) {
-      if (!a["formats"].is_array()) return r->fail("formats must be a list of 555, 565, UYVY, YUY2");
-      next.formats.clear();
-      for (const json& name : a["formats"]) {
-        std::optional<wm::PixelFormat> f = name.is_string() ? wm::parsePixelFormat(name.get<std::string>()) : std::nullopt;
-        if (!f) return r->fail("unknown overlay format " + name.dump() + " (555, 565, UYVY, YUY2)");
-        next.formats.push_back(*f);
-      }
-    }
-    auto readAlignment = [&a](const char* field, uint32_t& out) {
-      if (!a.contains(field)) return true;
-      if (!a[field].is_number_unsigned()) return false;
-      out = a[field].get<uint32_t>();
-      return true;
-    };
-    if (!readAlignment("alignSizeSrc", next.alignSizeSrc) || !readAlignment("alignSizeDest", next.alignSizeDest))
-      return r->fail("alignSizeSrc and alignSizeDest are numbers of pixels");
-    if (a.contains("colorKey")) {
-      if (!a["colorKey"].is_boolean()) return r->fail("colorKey must be true or false");
-      next.sourceColourKey = a["colorKey"].get<bool>();
-    }
-    planes->settings() = next;
-    r->reply(describe(next));
-  });
-}
-
-void install(board::Board& board) {
+void installOverlayModule(board::Board& board) {
   // Lives as long as the board's handlers, which is the life of the process.
   auto* planes = new OverlayPlanes;
-  installHandlers(board, planes);
-  installControl(board, planes);
+  installOverlayHandlers(board, planes);
+  installOverlayVerbs(board, planes);
   board.onProcessGone([planes](board::Process& p) {
     if (planes->releaseOwner(p.pid)) damageScreen();
   });
-  // The window service may install after this module: connect once the loop runs.
-  board.loop().post([planes] {
-    if (auto* service = wm::windowService()) service->setOverlaySource([planes] { return planes->scene(); });
-  });
+  // The window module is installed before this one (board/board_modules.cpp).
+  if (auto* service = wm::windowService()) service->setOverlaySource([planes] { return planes->scene(); });
 }
-
-}  // namespace
-
-ZEL_BOARD_MODULE(overlay_planes, install);
 
 }  // namespace zel::overlay

@@ -67,7 +67,9 @@ const char* const kPage = R"PAGE(<!doctype html>
   });
 
   function connect() {
-    socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws');
+    // The page key of the address this page came from opens the socket too.
+    const key = encodeURIComponent(new URLSearchParams(location.search).get('key') || '');
+    socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws?key=' + key);
     socket.binaryType = 'blob';
     socket.onopen = () => { status.textContent = 'connected'; };
     socket.onclose = () => { status.textContent = 'disconnected, retrying'; setTimeout(connect, 1000); };
@@ -79,6 +81,8 @@ const char* const kPage = R"PAGE(<!doctype html>
           log.append(m.log + '\n');
           while (log.childNodes.length > 2000) log.removeChild(log.firstChild);
           if (stick) log.scrollTop = log.scrollHeight;
+        } else if (m.error !== undefined) {
+          status.textContent = 'refused: ' + m.error;
         } else if (m.control !== undefined && controls.has(m.id)) {
           const c = controls.get(m.id);
           if (m.control.ok === undefined) {

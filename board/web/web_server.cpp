@@ -1,7 +1,9 @@
 #include "web/web_server.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <utility>  // before Asio, whose coroutine header misses it
 #include <thread>
 
@@ -24,22 +26,54 @@ namespace {
 
 constexpr size_t kLogTail = 200;
 constexpr size_t kMaxRequestBytes = 64 * 1024;
+// A request not read whole by then is dropped, so idle connections do not pile up.
+constexpr auto kRequestTimeout = std::chrono::seconds(5);
+// At the descriptor limit the listener pauses this long instead of spinning.
+constexpr auto kAcceptPause = std::chrono::milliseconds(200);
 
 using Message = std::shared_ptr<const std::string>;
 
 class PageSocket;
+
+// The same length and bytes, in a time that does not tell how much of it matched.
+bool sameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// "/path?a=1&key=K" -> "/path" and the value of key.
+std::pair<std::string, std::string> splitTarget(std::string_view target) {
+  size_t q = target.find('?');
+  std::string path(target.substr(0, q));
+  std::string key;
+  if (q == std::string_view::npos) return {path, key};
+  std::string_view query = target.substr(q + 1);
+  while (!query.empty()) {
+    size_t amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    if (pair.rfind("key=", 0) == 0) key = std::string(pair.substr(4));
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+  return {path, key};
+}
 
 }  // namespace
 
 struct ServerState {
   net::io_context io;
   tcp::acceptor acceptor{io};
+  net::steady_timer acceptPause{io};
   std::thread thread;
-  WebServer::PageRequest onRequest;
-  std::string controlSocket;
+  WebServer::PageHooks hooks;
+  std::string key;
   std::string url;
   // Touched on the io thread only.
-  std::vector<std::weak_ptr<PageSocket>> sockets;
+  std::map<uint64_t, std::weak_ptr<PageSocket>> sockets;
+  uint64_t nextPage = 1;
+  size_t openRequests = 0;
   std::shared_ptr<const std::vector<uint32_t>> frame;
   int width = 0, height = 0;
   Message framePng;
@@ -67,160 +101,131 @@ struct ServerState {
   }
   template <class F>
   void forEachSocket(F f) {
-    std::erase_if(sockets, [](const std::weak_ptr<PageSocket>& w) { return w.expired(); });
-    for (auto& w : sockets)
+    std::erase_if(sockets, [](const auto& entry) { return entry.second.expired(); });
+    for (auto& [id, w] : sockets)
       if (auto s = w.lock()) f(*s);
   }
 };
 
 namespace {
 
-// A page's own session on the board's control socket: its requests go out in order,
-// and each answer line comes back tagged with the id of the request it belongs to
-// (a request's last line is the one holding "ok").
-class ControlRelay : public std::enable_shared_from_this<ControlRelay> {
- public:
-  using Deliver = std::function<void(Message)>;
-  ControlRelay(net::io_context& io, Deliver deliver) : socket_(io), deliver_(std::move(deliver)) {}
-
-  void start(const std::string& path) {
-    socket_.async_connect(net::local::stream_protocol::endpoint(path), [self = shared_from_this()](beast::error_code ec) {
-      if (ec) return self->failAll("no control socket: " + ec.message());
-      self->connected_ = true;
-      self->writeNext();
-      self->readLine();
-    });
-  }
-
-  void request(nlohmann::json id, const nlohmann::json& request) {
-    ids_.push_back(std::move(id));
-    outgoing_.push_back(request.dump() + "\n");
-    if (connected_ && !writing_) writeNext();
-  }
-
-  void close() {
-    beast::error_code ignored;
-    socket_.close(ignored);
-  }
-
- private:
-  void writeNext() {
-    if (outgoing_.empty()) {
-      writing_ = false;
-      return;
-    }
-    writing_ = true;
-    net::async_write(socket_, net::buffer(outgoing_.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
-      self->outgoing_.pop_front();
-      if (ec) return self->failAll("the control socket went away");
-      self->writeNext();
-    });
-  }
-
-  void readLine() {
-    net::async_read_until(socket_, in_, '\n', [self = shared_from_this()](beast::error_code ec, size_t n) {
-      if (ec) return self->failAll("the control socket went away");
-      std::string line(net::buffers_begin(self->in_.data()), net::buffers_begin(self->in_.data()) + n - 1);
-      self->in_.consume(n);
-      auto answer = nlohmann::json::parse(line, nullptr, false);
-      if (!self->ids_.empty() && !answer.is_discarded()) {
-        nlohmann::json id = self->ids_.front();
-        if (answer.contains("ok")) self->ids_.pop_front();
-        self->deliver_(std::make_shared<const std::string>(nlohmann::json{{"control", answer}, {"id", id}}.dump(
-            -1, ' ', false, nlohmann::json::error_handler_t::replace)));
-      }
-      self->readLine();
-    });
-  }
-
-  void failAll(const std::string& why) {
-    connected_ = false;
-    for (auto& id : ids_)
-      deliver_(std::make_shared<const std::string>(
-          nlohmann::json{{"control", {{"ok", false}, {"error", why}}}, {"id", id}}.dump()));
-    ids_.clear();
-    outgoing_.clear();
-  }
-
-  net::local::stream_protocol::socket socket_;
-  Deliver deliver_;
-  net::streambuf in_;
-  std::deque<nlohmann::json> ids_;
-  std::deque<std::string> outgoing_;
-  bool connected_ = false;
-  bool writing_ = false;
-};
-
-// One page over WebSocket: text for log lines and requests, binary for frames.
+// One page over WebSocket: text for log lines, answers and requests, binary for frames.
 class PageSocket : public std::enable_shared_from_this<PageSocket> {
  public:
-  PageSocket(tcp::socket socket, ServerState& server) : ws_(std::move(socket)), server_(server) {}
+  enum class Kind { Frame, Log, Text };
+
+  PageSocket(beast::tcp_stream stream, ServerState& server)
+      : ws_(std::move(stream)), server_(server), id_(server.nextPage++) {}
+  ~PageSocket() {
+    if (accepted_ && server_.hooks.gone) server_.hooks.gone(id_);
+  }
 
   void run(http::request<http::string_body> request) {
+    beast::get_lowest_layer(ws_).expires_never();
+    // Pings keep a quiet page; a page that stops answering them is let go.
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(kMaxRequestBytes);
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
       if (ec) return;
-      self->server_.sockets.push_back(self);
-      for (auto& line : self->server_.logTail) self->send(false, line);
-      if (auto png = self->server_.currentPng()) self->send(true, png);
+      self->accepted_ = true;
+      self->server_.sockets[self->id_] = self;
+      for (auto& line : self->server_.logTail) self->send(Kind::Log, line);
+      if (auto png = self->server_.currentPng()) self->send(Kind::Frame, png);
       self->read();
     });
   }
 
-  // The newest frame replaces one still waiting, so a slow page never falls behind.
-  void send(bool binary, Message m) {
-    if (binary && queue_.size() > (writing_ ? 1u : 0u)) {
-      for (auto it = queue_.begin() + (writing_ ? 1 : 0); it != queue_.end(); ++it)
-        if (it->first) {
-          it->second = std::move(m);
+  // A page that does not read never makes the board hold more than a bounded queue:
+  // the newest frame replaces one still waiting, the oldest log lines give way to a
+  // line that counts them, and past that the page is let go.
+  void send(Kind kind, Message m) {
+    if (closed_) return;
+    size_t first = writing_ ? 1 : 0;
+    if (kind == Kind::Frame) {
+      for (size_t i = first; i < queue_.size(); ++i)
+        if (queue_[i].first == Kind::Frame) {
+          queuedBytes_ += m->size() - queue_[i].second->size();
+          queue_[i].second = std::move(m);
           return;
         }
     }
-    queue_.emplace_back(binary, std::move(m));
+    if (kind == Kind::Log && queuedLogs_ >= WebServer::kMaxQueuedLogLines) {
+      for (size_t i = first; i < queue_.size(); ++i)
+        if (queue_[i].first == Kind::Log) {
+          queuedBytes_ -= queue_[i].second->size();
+          queue_.erase(queue_.begin() + static_cast<long>(i));
+          --queuedLogs_;
+          ++droppedLogs_;
+          break;
+        }
+    }
+    queuedBytes_ += m->size();
+    if (kind == Kind::Log) ++queuedLogs_;
+    queue_.emplace_back(kind, std::move(m));
+    if (queuedBytes_ > WebServer::kMaxQueuedBytes) return close();
     if (!writing_) writeNext();
+  }
+
+  void close() {
+    if (closed_) return;
+    closed_ = true;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
   }
 
  private:
   void read() {
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
-      if (ec) {
-        if (self->relay_) self->relay_->close();
-        return;
-      }
+      if (ec) return;
       if (self->ws_.got_text()) self->received(beast::buffers_to_string(self->buffer_.data()));
       self->buffer_.consume(self->buffer_.size());
       self->read();
     });
   }
 
-  void received(const std::string& text) {
+  // A screenshot for the page is the picture it is shown, sent back to it: a request
+  // of the page never names a file of the board's user to write.
+  void received(std::string text) {
     auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_object() && j.contains("control") && j["control"].is_object()) {
-      if (!relay_) {
-        std::weak_ptr<PageSocket> weak = shared_from_this();
-        relay_ = std::make_shared<ControlRelay>(server_.io,
-                                                [weak](Message m) {
-                                                  if (auto page = weak.lock()) page->send(false, std::move(m));
-                                                });
-        relay_->start(server_.controlSocket);
+    if (j.is_object() && j.contains("control") && j["control"].is_object() &&
+        j["control"].value("cmd", nlohmann::json()) == "screenshot") {
+      nlohmann::json answer = {{"ok", false}, {"error", "no screen yet"}};
+      if (auto png = server_.currentPng()) {
+        std::string encoded(beast::detail::base64::encoded_size(png->size()), '\0');
+        encoded.resize(beast::detail::base64::encode(encoded.data(), png->data(), png->size()));
+        answer = {{"ok", true}, {"png", "data:image/png;base64," + encoded}, {"width", server_.width},
+                  {"height", server_.height}};
       }
-      relay_->request(j.value("id", nlohmann::json()), j["control"]);
+      send(Kind::Text, std::make_shared<const std::string>(
+                           nlohmann::json{{"control", answer}, {"id", j.value("id", nlohmann::json())}}.dump()));
       return;
     }
-    if (server_.onRequest) server_.onRequest(text);
+    if (server_.hooks.message) server_.hooks.message(id_, text);
   }
 
   void writeNext() {
-    if (queue_.empty()) {
+    if (queue_.empty() || closed_) {
       writing_ = false;
       return;
     }
+    if (droppedLogs_ > 0 && queue_.front().first == Kind::Log) {
+      std::string note = "--- " + std::to_string(droppedLogs_) + " log lines dropped: the page fell behind";
+      droppedLogs_ = 0;
+      auto m = std::make_shared<const std::string>(nlohmann::json{{"log", note}}.dump());
+      queuedBytes_ += m->size();
+      queue_.emplace_front(Kind::Text, std::move(m));
+    }
     writing_ = true;
-    ws_.binary(queue_.front().first);
+    ws_.binary(queue_.front().first == Kind::Frame);
     ws_.async_write(net::buffer(*queue_.front().second), [self = shared_from_this()](beast::error_code ec, size_t) {
+      auto& [kind, m] = self->queue_.front();
+      self->queuedBytes_ -= m->size();
+      if (kind == Kind::Log) --self->queuedLogs_;
       self->queue_.pop_front();
       if (ec) {
         self->queue_.clear();
+        self->queuedBytes_ = 0;
+        self->queuedLogs_ = 0;
         self->writing_ = false;
         return;
       }
@@ -228,22 +233,32 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
     });
   }
 
-  websocket::stream<tcp::socket> ws_;
+  websocket::stream<beast::tcp_stream> ws_;
   ServerState& server_;
+  uint64_t id_;
+  bool accepted_ = false;
+  bool closed_ = false;
   beast::flat_buffer buffer_;
-  std::deque<std::pair<bool, Message>> queue_;
+  std::deque<std::pair<Kind, Message>> queue_;
+  size_t queuedBytes_ = 0;
+  size_t queuedLogs_ = 0;
+  size_t droppedLogs_ = 0;
   bool writing_ = false;
-  std::shared_ptr<ControlRelay> relay_;
 };
 
 // One HTTP request: the page, the current screen, or the upgrade to a page socket.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, ServerState& server) : socket_(std::move(socket)), server_(server) {}
+  HttpSession(tcp::socket socket, ServerState& server) : stream_(std::move(socket)), server_(server) {
+    ++server_.openRequests;
+  }
+  ~HttpSession() { --server_.openRequests; }
 
   void run() {
     parser_.body_limit(kMaxRequestBytes);
-    http::async_read(socket_, buffer_, parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
+    parser_.header_limit(16 * 1024);
+    stream_.expires_after(kRequestTimeout);
+    http::async_read(stream_, buffer_, parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
       if (!ec) self->answer();
     });
   }
@@ -251,58 +266,47 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  private:
   void answer() {
     auto request = parser_.release();
+    auto [path, key] = splitTarget(std::string_view(request.target().data(), request.target().size()));
     // Only the page itself may drive the screen: a web site open in the same browser
-    // (another Origin) or reached by a rebound name (another Host) is refused.
+    // (another Origin), a name rebound to the address (another Host), or another
+    // local user (who cannot read the key) is refused.
     auto origin = request.find(http::field::origin);
     if (!server_.isOwnHost(std::string(request[http::field::host])) ||
-        (origin != request.end() && !server_.isOwnOrigin(std::string(origin->value())))) {
-      refuse(request.version());
+        (origin != request.end() && !server_.isOwnOrigin(std::string(origin->value()))) ||
+        !sameKey(key, server_.key)) {
+      return respond(request.version(), http::status::forbidden, "text/plain", "forbidden\n");
+    }
+    if (websocket::is_upgrade(request) && path == "/ws") {
+      size_t pages = 0;
+      server_.forEachSocket([&](PageSocket&) { ++pages; });
+      if (pages >= WebServer::kMaxPages)
+        return respond(request.version(), http::status::service_unavailable, "text/plain", "too many pages open\n");
+      std::make_shared<PageSocket>(std::move(stream_), server_)->run(std::move(request));
       return;
     }
-    if (websocket::is_upgrade(request) && request.target() == "/ws") {
-      std::make_shared<PageSocket>(std::move(socket_), server_)->run(std::move(request));
-      return;
-    }
-    auto response = std::make_shared<http::response<http::string_body>>();
-    response->version(request.version());
+    if (request.method() != http::verb::get)
+      return respond(request.version(), http::status::method_not_allowed, "text/plain", "");
+    if (path == "/" || path == "/index.html") return respond(request.version(), http::status::ok, "text/html; charset=utf-8", pageHtml());
+    if (path == "/screen.png" && server_.currentPng())
+      return respond(request.version(), http::status::ok, "image/png", *server_.currentPng());
+    respond(request.version(), http::status::not_found, "text/plain", "not found\n");
+  }
+
+  void respond(unsigned version, http::status status, const char* type, std::string body) {
+    auto response = std::make_shared<http::response<http::string_body>>(status, version);
     response->keep_alive(false);
     response->set(http::field::cache_control, "no-store");
-    std::string target(request.target());
-    if (request.method() != http::verb::get) {
-      response->result(http::status::method_not_allowed);
-    } else if (target == "/" || target == "/index.html") {
-      response->result(http::status::ok);
-      response->set(http::field::content_type, "text/html; charset=utf-8");
-      response->body() = pageHtml();
-    } else if (target == "/screen.png" && server_.currentPng()) {
-      response->result(http::status::ok);
-      response->set(http::field::content_type, "image/png");
-      response->body() = *server_.currentPng();
-    } else {
-      response->result(http::status::not_found);
-      response->set(http::field::content_type, "text/plain");
-      response->body() = "not found\n";
-    }
+    response->set(http::field::content_type, type);
+    response->body() = std::move(body);
     response->prepare_payload();
-    http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code, size_t) {
+    stream_.expires_after(kRequestTimeout);
+    http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code, size_t) {
       beast::error_code ignored;
-      self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+      self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
     });
   }
 
-  void refuse(unsigned version) {
-    auto response = std::make_shared<http::response<http::string_body>>(http::status::forbidden, version);
-    response->keep_alive(false);
-    response->set(http::field::content_type, "text/plain");
-    response->body() = "forbidden\n";
-    response->prepare_payload();
-    http::async_write(socket_, *response, [self = shared_from_this(), response](beast::error_code, size_t) {
-      beast::error_code ignored;
-      self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
-    });
-  }
-
-  tcp::socket socket_;
+  beast::tcp_stream stream_;
   ServerState& server_;
   beast::flat_buffer buffer_;
   http::request_parser<http::string_body> parser_;
@@ -313,7 +317,16 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 void ServerState::accept() {
   acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
     if (!acceptor.is_open()) return;
-    if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->run();
+    if (ec == net::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system) {
+      acceptPause.expires_after(kAcceptPause);
+      acceptPause.async_wait([this](beast::error_code) { accept(); });
+      return;
+    }
+    if (!ec) {
+      // Past the cap a connection is closed at once: the others' time-outs make room.
+      if (openRequests >= WebServer::kMaxRequests) socket.close(ec);
+      else std::make_shared<HttpSession>(std::move(socket), *this)->run();
+    }
     accept();
   });
 }
@@ -329,8 +342,7 @@ WebServer::~WebServer() {
   if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-bool WebServer::start(const std::string& address, const std::string& controlSocket, PageRequest onRequest,
-                      std::string& error) {
+bool WebServer::start(const std::string& address, const std::string& key, PageHooks hooks, std::string& error) {
   size_t colon = address.rfind(':');
   if (colon == std::string::npos) {
     error = "the page address is HOST:PORT, not " + address;
@@ -338,6 +350,7 @@ bool WebServer::start(const std::string& address, const std::string& controlSock
   }
   std::string host = address.substr(0, colon), portText = address.substr(colon + 1);
   if (host == "localhost") host = "127.0.0.1";
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   beast::error_code ec;
   auto ip = net::ip::make_address(host, ec);
   unsigned long port = 0;
@@ -365,9 +378,9 @@ bool WebServer::start(const std::string& address, const std::string& controlSock
   auto local = impl_->acceptor.local_endpoint();
   impl_->port = local.port();
   impl_->listenHost = local.address().is_v6() ? "[" + local.address().to_string() + "]" : local.address().to_string();
-  impl_->url = "http://" + impl_->listenHost + ":" + std::to_string(local.port()) + "/";
-  impl_->onRequest = std::move(onRequest);
-  impl_->controlSocket = controlSocket;
+  impl_->key = key;
+  impl_->url = "http://" + impl_->listenHost + ":" + std::to_string(local.port()) + "/?key=" + key;
+  impl_->hooks = std::move(hooks);
   impl_->accept();
   impl_->thread = std::thread([this] { impl_->io.run(); });
   return true;
@@ -386,7 +399,7 @@ void WebServer::publishFrame(std::vector<uint32_t> pixels, int width, int height
     impl_->forEachSocket([&](PageSocket&) { anyone = true; });
     if (!anyone) return;
     Message png = impl_->currentPng();
-    impl_->forEachSocket([&](PageSocket& s) { s.send(true, png); });
+    impl_->forEachSocket([&](PageSocket& s) { s.send(PageSocket::Kind::Frame, png); });
   });
 }
 
@@ -396,13 +409,22 @@ void WebServer::publishLog(const std::string& line) {
   net::post(impl_->io, [this, m] {
     impl_->logTail.push_back(m);
     if (impl_->logTail.size() > kLogTail) impl_->logTail.pop_front();
-    impl_->forEachSocket([&](PageSocket& s) { s.send(false, m); });
+    impl_->forEachSocket([&](PageSocket& s) { s.send(PageSocket::Kind::Log, m); });
   });
 }
 
 void WebServer::publishText(std::string text) {
   auto m = std::make_shared<const std::string>(std::move(text));
-  net::post(impl_->io, [this, m] { impl_->forEachSocket([&](PageSocket& s) { s.send(false, m); }); });
+  net::post(impl_->io, [this, m] { impl_->forEachSocket([&](PageSocket& s) { s.send(PageSocket::Kind::Text, m); }); });
+}
+
+void WebServer::sendTo(uint64_t page, std::string text) {
+  auto m = std::make_shared<const std::string>(std::move(text));
+  net::post(impl_->io, [this, page, m] {
+    auto it = impl_->sockets.find(page);
+    if (it == impl_->sockets.end()) return;
+    if (auto s = it->second.lock()) s->send(PageSocket::Kind::Text, m);
+  });
 }
 
 }  // namespace zel::web

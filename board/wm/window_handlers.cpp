@@ -16,22 +16,8 @@ using board::kErrorAccessDenied;
 using board::kErrorInvalidParameter;
 using board::kErrorInvalidWindowHandle;
 
-Rect readRect(proto::Reader& in) {
-  Rect r;
-  r.left = in.i32();
-  r.top = in.i32();
-  r.right = in.i32();
-  r.bottom = in.i32();
-  return r;
-}
-
-proto::Writer& writeRect(proto::Writer& w, const Rect& r) { return w.i32(r.left).i32(r.top).i32(r.right).i32(r.bottom); }
-
-void replyHwnd(Call& c, Hwnd h) {
-  proto::Writer w = proto::replyPayload(0);
-  w.u32(h);
-  c.reply(w);
-}
+Rect rectOf(const proto::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+proto::Rect wire(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -39,234 +25,177 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
   // Handlers outlive this function: they hold pointers, never references to its locals.
   WindowManager* wm = &service.windows();
   WindowService* svc = &service;
-  board::Board* brd = &board;
-  auto on = [brd](proto::Op o, std::function<void(Call&)> fn) { brd->registerHandler(o, std::move(fn)); };
   // A window that exists, else the call fails with the invalid-handle error.
   auto existing = [wm](Call& c, Hwnd h) {
     if (wm->exists(h)) return true;
     c.fail(kErrorInvalidWindowHandle);
     return false;
   };
+  // A window of the requesting process, else the call fails.
+  auto owned = [wm, existing](Call& c, Hwnd h) {
+    if (!existing(c, h)) return false;
+    if (wm->get(h)->pid == c.process.pid) return true;
+    c.fail(kErrorAccessDenied);
+    return false;
+  };
 
-  on(op::Create, [=](Call& c) {
+  board.handle<op::Create>([=](Call& c, const op::Create::Request& r) -> op::Hwnd {
+    if (r.className.empty()) {
+      c.fail(kErrorInvalidParameter);
+      return {};
+    }
     WindowSpec s;
-    s.parent = c.in.u32();
-    s.style = c.in.u32();
-    s.exStyle = c.in.u32();
-    s.rect = readRect(c.in);
-    s.className = c.in.str();
-    s.title = c.in.str();
-    if (!c.valid()) return;
-    if (s.className.empty()) return c.fail(kErrorInvalidParameter);
+    s.parent = r.parent;
+    s.style = r.style;
+    s.exStyle = r.exStyle;
+    s.rect = rectOf(r.rect);
+    s.className = r.className;
+    s.title = r.title;
     s.pid = c.process.pid;
     s.tid = c.thread;
     Activation a;
     Hwnd h = wm->create(s, &a);
+    // Answered before anything is delivered to the window, so its creator knows it by then.
+    c.reply(proto::encodeReply(op::Hwnd{h}));
     svc->settle(a);
-    replyHwnd(c, h);
+    return {};
   });
 
-  on(op::Destroy, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    if (!c.valid() || !existing(c, h)) return;
-    if (wm->get(h)->pid != c.process.pid) return c.fail(kErrorAccessDenied);
+  board.handle<op::Destroy>([=](Call& c, const op::Hwnd& r) {
+    if (!owned(c, r.hwnd)) return;
     Activation a;
-    svc->windowGone(wm->destroy(h, &a));
+    svc->windowGone(wm->destroy(r.hwnd, &a));
     svc->settle(a);
   });
 
-  on(op::Info, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    if (!c.valid() || !existing(c, h)) return;
-    const Window* win = wm->get(h);
-    proto::Writer w = proto::replyPayload(0);
-    w.str(win->className).str(win->title).u32(win->pid).u32(win->tid).u32(win->style).u32(win->exStyle);
-    writeRect(w, win->rect).u8(win->visible).u32(win->parent);
-    c.reply(w);
+  board.handle<op::Info>([=](Call& c, const op::Hwnd& r) -> op::Info::Reply {
+    if (!existing(c, r.hwnd)) return {};
+    const Window* w = wm->get(r.hwnd);
+    return {w->className, w->title, w->pid, w->tid, w->style, w->exStyle, wire(w->rect), w->visible, w->parent};
   });
 
-  on(op::Find, [=](Call& c) {
-    bool hasClass = c.in.u8() != 0;
-    std::string cls = c.in.str();
-    bool hasTitle = c.in.u8() != 0;
-    std::string title = c.in.str();
-    if (!c.valid()) return;
-    replyHwnd(c, wm->find(hasClass ? std::optional(cls) : std::nullopt, hasTitle ? std::optional(title) : std::nullopt));
+  board.handle<op::Find>([=](Call&, const op::Find::Request& r) -> op::Hwnd {
+    return {wm->find(r.hasClass ? std::optional(r.className) : std::nullopt,
+                     r.hasTitle ? std::optional(r.title) : std::nullopt)};
   });
 
-  on(op::SetTitle, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    std::string title = c.in.str();
-    if (!c.valid() || !existing(c, h)) return;
-    wm->setTitle(h, title);
+  board.handle<op::SetTitle>([=](Call& c, const op::SetTitle::Request& r) {
+    if (!existing(c, r.hwnd)) return;
+    wm->setTitle(r.hwnd, r.title);
     svc->settle();
   });
 
-  on(op::SetStyles, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    uint32_t style = c.in.u32(), exStyle = c.in.u32();
-    if (!c.valid() || !existing(c, h)) return;
-    if (wm->get(h)->pid != c.process.pid) return c.fail(kErrorAccessDenied);
-    wm->setStyle(h, style);
-    wm->setExStyle(h, exStyle);
+  board.handle<op::SetStyles>([=](Call& c, const op::SetStyles::Request& r) {
+    if (!owned(c, r.hwnd)) return;
+    wm->setStyle(r.hwnd, r.style);
+    wm->setExStyle(r.hwnd, r.exStyle);
     svc->settle();
   });
 
-  on(op::Show, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    bool visible = c.in.u8() != 0, activate = c.in.u8() != 0;
-    if (!c.valid() || !existing(c, h)) return;
+  board.handle<op::Show>([=](Call& c, const op::Show::Request& r) {
+    if (!existing(c, r.hwnd)) return;
     Activation a;
-    wm->setVisible(h, visible, activate, &a);
+    wm->setVisible(r.hwnd, r.visible, r.activate, &a);
     svc->settle(a);
   });
 
-  on(op::SetRect, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    Rect r = readRect(c.in);
-    if (!c.valid() || !existing(c, h)) return;
-    wm->setRect(h, r);
+  board.handle<op::SetRect>([=](Call& c, const op::SetRect::Request& r) {
+    if (!existing(c, r.hwnd)) return;
+    wm->setRect(r.hwnd, rectOf(r.rect));
     svc->settle();
   });
 
-  on(op::Place, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    uint8_t where = c.in.u8();
-    if (!c.valid() || !existing(c, h)) return;
-    if (where > 3) return c.fail(kErrorInvalidParameter);
-    wm->place(h, static_cast<ZPlace>(where));
+  board.handle<op::Place>([=](Call& c, const op::Place::Request& r) {
+    if (!existing(c, r.hwnd)) return;
+    if (r.place > ZPlace::NoTopmost) return c.fail(kErrorInvalidParameter);
+    wm->place(r.hwnd, r.place);
     svc->settle();
   });
 
-  on(op::SetForeground, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    if (!c.valid() || !existing(c, h)) return;
-    Activation a = wm->setForeground(h);
+  board.handle<op::SetForeground>([=](Call& c, const op::Hwnd& r) -> op::Hwnd {
+    if (!existing(c, r.hwnd)) return {};
+    Activation a = wm->setForeground(r.hwnd);
     svc->settle(a);
-    replyHwnd(c, a.previous);
+    return {a.previous};
   });
 
-  on(op::Foreground, [=](Call& c) {
-    if (c.valid()) replyHwnd(c, wm->foreground());
+  board.handle<op::Foreground>([=](Call&, const proto::Empty&) -> op::Hwnd { return {wm->foreground()}; });
+
+  board.handle<op::LastActivePopup>([=](Call& c, const op::Hwnd& r) -> op::Hwnd {
+    if (!existing(c, r.hwnd)) return {};
+    return {wm->lastActivePopup(r.hwnd)};
   });
 
-  on(op::LastActivePopup, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    if (!c.valid() || !existing(c, h)) return;
-    replyHwnd(c, wm->lastActivePopup(h));
+  board.handle<op::SetFocus>([=](Call& c, const op::Hwnd& r) -> op::Hwnd {
+    if (r.hwnd && !existing(c, r.hwnd)) return {};
+    return {wm->setFocus(c.thread, r.hwnd)};
   });
 
-  on(op::SetFocus, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    if (!c.valid()) return;
-    if (h && !existing(c, h)) return;
-    replyHwnd(c, wm->setFocus(c.thread, h));
+  board.handle<op::Focus>([=](Call& c, const proto::Empty&) -> op::Hwnd { return {wm->focus(c.thread)}; });
+
+  board.handle<op::SetCapture>([=](Call& c, const op::Hwnd& r) -> op::Hwnd {
+    if (!existing(c, r.hwnd)) return {};
+    return {wm->setCapture(r.hwnd)};
   });
 
-  on(op::Focus, [=](Call& c) {
-    if (c.valid()) replyHwnd(c, wm->focus(c.thread));
+  board.handle<op::ReleaseCapture>([=](Call&, const proto::Empty&) -> op::Hwnd { return {wm->releaseCapture()}; });
+
+  board.handle<op::Capture>([=](Call&, const proto::Empty&) -> op::Hwnd { return {wm->capture()}; });
+
+  board.handle<op::RegisterMessage>([=](Call& c, const op::RegisterMessage::Request& r) -> op::RegisterMessage::Reply {
+    uint32_t atom = svc->atoms().add(r.name);
+    if (!atom) c.fail(kErrorInvalidParameter);
+    return {atom};
   });
 
-  on(op::SetCapture, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    if (!c.valid() || !existing(c, h)) return;
-    replyHwnd(c, wm->setCapture(h));
+  board.handle<op::Post>([=](Call& c, const op::Message& m) {
+    if (existing(c, m.hwnd)) svc->post(m.hwnd, m.msg, m.wParam, m.lParam, c.process.pid);
   });
 
-  on(op::ReleaseCapture, [=](Call& c) {
-    if (c.valid()) replyHwnd(c, wm->releaseCapture());
-  });
-
-  on(op::Capture, [=](Call& c) {
-    if (c.valid()) replyHwnd(c, wm->capture());
-  });
-
-  on(op::RegisterMessage, [=](Call& c) {
-    std::string name = c.in.str();
-    if (!c.valid()) return;
-    uint32_t atom = svc->atoms().add(name);
-    if (!atom) return c.fail(kErrorInvalidParameter);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(atom);
-    c.reply(w);
-  });
-
-  on(op::Post, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    uint32_t msg = c.in.u32();
-    uint64_t wp = c.in.u64();
-    int64_t lp = c.in.i64();
-    if (!c.valid() || !existing(c, h)) return;
-    svc->post(h, msg, wp, lp, c.process.pid);
-  });
-
-  on(op::Send, [=](Call& c) {
-    uint64_t sendId = c.in.u64();
-    Hwnd h = c.in.u32();
-    uint32_t msg = c.in.u32();
-    uint64_t wp = c.in.u64();
-    int64_t lp = c.in.i64();
-    if (!c.valid()) return;
-    uint32_t pid = c.process.pid;
-    auto answer = [brd, pid, sendId](bool delivered, int64_t result) {
-      auto p = brd->processes().find(pid);
-      if (!p) return;
-      proto::Writer w;
-      w.u64(sendId).u8(delivered).i64(result);
-      brd->sendEvent(*p, 0, op::SendDone, w);
+  board.handle<op::Send>([=](Call& c, const op::Message& m) {
+    board::PendingReply pending = c.defer();
+    auto answer = [pending](bool delivered, int64_t result) {
+      pending.reply(proto::encodeReply(op::Send::Reply{delivered, result}));
     };
-    if (!svc->send(h, msg, wp, lp, pid, answer)) answer(false, 0);
+    if (!svc->send(m.hwnd, m.msg, m.wParam, m.lParam, c.process.pid, answer)) answer(false, 0);
   });
 
-  on(op::SendReply, [=](Call& c) {
-    uint64_t token = c.in.u64();
-    int64_t result = c.in.i64();
-    bool taken = c.in.u8() != 0;
-    if (c.valid()) svc->sendReplied(c.process.pid, token, result, taken);
+  board.handle<op::SendReply>([=](Call& c, const op::SendReply::Request& r) {
+    svc->sendReplied(c.process.pid, r.token, r.result, r.taken);
   });
 
-  on(op::SurfaceSocket, [=](Call& c) {
-    if (!c.valid()) return;
-    proto::Writer w = proto::replyPayload(0);
-    w.str(svc->surfaces().path());
-    c.reply(w);
+  board.handle<op::SurfaceSocket>(
+      [=](Call&, const proto::Empty&) -> op::SurfaceSocket::Reply { return {svc->surfaces().path()}; });
+
+  board.handle<op::Damage>([=](Call& c, const op::Damage::Request& r) {
+    const Window* w = wm->get(r.hwnd);
+    if (w && w->pid == c.process.pid) svc->damage();
   });
 
-  on(op::Damage, [=](Call& c) {
-    Hwnd h = c.in.u32();
-    readRect(c.in);
-    if (!c.valid()) return;
-    const Window* win = wm->get(h);
-    if (win && win->pid == c.process.pid) svc->damage();
-  });
-
-  on(op::Compose, [=](Call& c) {
-    if (!c.valid()) return;
+  board.handle<op::Compose>([=](Call&, const proto::Empty&) -> op::Compose::Reply {
     svc->frame();
-    proto::Writer w = proto::replyPayload(0);
-    w.u64(svc->frameNumber());
-    c.reply(w);
+    return {svc->frameNumber()};
   });
 
-  on(op::ShowMessageBox, [=](Call& c) {
-    BoxRequest r;
-    r.clientId = c.in.u64();
-    c.in.u32();  // the owner: the box is system-modal over the whole screen either way
-    r.type = c.in.u32();
-    r.caption = c.in.str();
-    r.text = c.in.str();
-    if (!c.valid()) return;
-    r.pid = c.process.pid;
-    svc->openBox(std::move(r));
+  // The owner is not used: the box is system-modal over the whole screen either way.
+  board.handle<op::ShowMessageBox>([=](Call& c, const op::ShowMessageBox::Request& r) {
+    BoxRequest box;
+    box.clientId = r.boxId;
+    box.type = r.type;
+    box.caption = r.caption;
+    box.text = r.text;
+    box.pid = c.process.pid;
+    box.thread = c.thread;
+    svc->openBox(std::move(box));
   });
 
-  on(op::Calibrate, [=](Call& c) {
-    BoxRequest r;
-    r.clientId = c.in.u64();
-    if (!c.valid()) return;
-    r.pid = c.process.pid;
-    r.calibration = true;
-    svc->openBox(std::move(r));
+  board.handle<op::Calibrate>([=](Call& c, const op::Calibrate::Request& r) {
+    BoxRequest box;
+    box.clientId = r.boxId;
+    box.pid = c.process.pid;
+    box.thread = c.thread;
+    box.calibration = true;
+    svc->openBox(std::move(box));
   });
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "proto/window_ops.h"
 #include "wm/geometry.h"
 
 namespace zel::wm {
@@ -20,8 +21,8 @@ inline constexpr uint32_t kStyleVisible = 0x10000000u;
 inline constexpr uint32_t kExStyleTopmost = 0x00000008u;
 inline constexpr uint32_t kExStyleNoActivate = 0x08000000u;
 
-// Insert-after values of SetWindowPos.
-enum class ZPlace { Top, Bottom, Topmost, NoTopmost };
+// Where a window goes in the z-order (the insert-after values of SetWindowPos).
+using ZPlace = proto::window::ZPlace;
 
 struct WindowSpec {
   std::string className;

@@ -1,14 +1,14 @@
 // The board's window module: serves the window ops and verbs and releases what a
 // process held in the window manager when it goes.
-#include "core/module.h"
+#include "wm/window_module.h"
+
+#include "core/board.h"
 #include "wm/window_handlers.h"
 #include "wm/window_service.h"
 
 namespace zel::wm {
 
-namespace {
-
-void install(board::Board& board) {
+void installWindowModule(board::Board& board) {
   // The board keeps no module objects, and its handlers refer to this one until the
   // process ends, so it is never destroyed.
   auto* service = new WindowService(board);
@@ -19,9 +19,5 @@ void install(board::Board& board) {
   installWindowControlVerbs(board, *service);
   board.onProcessGone([service](board::Process& p) { service->processGone(p.pid); });
 }
-
-}  // namespace
-
-ZEL_BOARD_MODULE(window_manager, install);
 
 }  // namespace zel::wm

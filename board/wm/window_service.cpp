@@ -46,9 +46,7 @@ WindowService::WindowService(board::Board& board)
           [this](uint32_t) { damage(); }),
       boxes_([this](const BoxRequest& box, uint32_t result) {
         if (auto p = board_.processes().find(box.pid)) {
-          proto::Writer w;
-          w.u64(box.clientId).u32(result);
-          board_.sendEvent(*p, 0, op::BoxDone, w);
+          board_.sendEvent(*p, box.thread, op::BoxDone::id, proto::encode(op::BoxDone::Payload{box.clientId, result}));
         }
         damage();
       }),
@@ -73,10 +71,13 @@ std::shared_ptr<board::Process> WindowService::ownerOf(Hwnd hwnd) {
 void WindowService::settle(const Activation& activation) {
   for (const ExposureChange& e : wm_.takeExposureChanges()) {
     if (auto p = ownerOf(e.hwnd)) {
-      proto::Writer w;
-      w.u32(e.hwnd).u8(e.hasVisiblePart);
-      board_.sendEvent(*p, 0, op::Exposure, w);
+      board_.sendEvent(*p, wm_.get(e.hwnd)->tid, op::Exposure::id,
+                       proto::encode(op::Exposure::Payload{e.hwnd, e.hasVisiblePart}));
     }
+  }
+  if (wm_.foreground() != broadcastForeground_) {
+    broadcastForeground_ = wm_.foreground();
+    board_.broadcastEvent(op::ForegroundChanged::id, proto::encode(op::Hwnd{broadcastForeground_}));
   }
   if (activation.changed()) {
     if (activation.previous) post(activation.previous, kWmActivate, kWaInactive, activation.current, boardPid());
@@ -92,9 +93,8 @@ void WindowService::settle(const Activation& activation) {
 bool WindowService::post(Hwnd hwnd, uint32_t msg, uint64_t wParam, int64_t lParam, uint32_t senderPid) {
   auto p = ownerOf(hwnd);
   if (!p) return false;
-  proto::Writer w;
-  w.u32(hwnd).u32(msg).u64(wParam).i64(lParam).u32(senderPid);
-  board_.sendEvent(*p, 0, op::DeliverPosted, w);
+  board_.sendEvent(*p, wm_.get(hwnd)->tid, op::DeliverPosted::id,
+                   proto::encode(op::DeliverPosted::Payload{{hwnd, msg, wParam, lParam}, senderPid}));
   return true;
 }
 
@@ -104,9 +104,8 @@ bool WindowService::send(Hwnd hwnd, uint32_t msg, uint64_t wParam, int64_t lPara
   if (!p) return false;
   uint64_t token = nextToken_++;
   sends_[token] = PendingSend{p->pid, std::move(done)};
-  proto::Writer w;
-  w.u64(token).u32(hwnd).u32(msg).u64(wParam).i64(lParam).u32(senderPid);
-  board_.sendEvent(*p, 0, op::DeliverSent, w);
+  board_.sendEvent(*p, wm_.get(hwnd)->tid, op::DeliverSent::id,
+                   proto::encode(op::DeliverSent::Payload{token, {hwnd, msg, wParam, lParam}, senderPid}));
   return true;
 }
 

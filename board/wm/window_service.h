@@ -123,6 +123,7 @@ class WindowService {
   std::map<uint64_t, std::shared_ptr<Waiter>> waiters_;
   uint64_t nextWaiter_ = 1;
   uint64_t seenGeneration_ = 0;
+  Hwnd broadcastForeground_ = 0;
 };
 
 // The service of the board, once the window module is installed (null before).

@@ -1,11 +1,17 @@
 // zel up: the board in the foreground, until `zel down` or Ctrl-C.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "arguments.h"
 #include "core/board.h"
+#include "board_modules.h"
 #include "core/device_image.h"
 #include "verb.h"
 
@@ -25,6 +31,26 @@ void printFirstSteps(const board::Board& b, const VerbContext& ctx) {
               zel, root, zel, root);
 }
 
+// One board per root: held until this process ends, so of two boards started at once
+// on one root only one ever binds its sockets (and later removes them).
+bool lockRoot(const std::string& root, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(root + "/.zel", ec);
+  std::string path = root + "/.zel/lock";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EWOULDBLOCK ? "a board is already running at " + root
+                                 : "cannot lock " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  return true;  // the descriptor stays open for the board's life
+}
+
 int runUp(VerbContext& ctx) {
   Arguments a;
   if (!a.parse(ctx.args, {"--headless", "--no-boot"}, {"--http", "--flash-size", "--link", "--profile", "--msgbox"}) || !a.positional().empty())
@@ -42,8 +68,13 @@ int runUp(VerbContext& ctx) {
   config.msgbox = a.value("--msgbox").value_or("");
   config.link = a.value("--link").value_or("sim");
   config.profile = a.value("--profile").value_or("");
+  config.modules = board::boardModules();
 
   std::string error;
+  if (!lockRoot(ctx.root, error)) {
+    std::fprintf(stderr, "zel up: %s\n", error.c_str());
+    return kExitFailed;
+  }
   if (!board::hasDeviceImage(ctx.root)) {
     std::vector<std::string> copied;
     std::string bin = std::filesystem::path(ctx.programPath).parent_path().string();

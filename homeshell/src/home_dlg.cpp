@@ -90,7 +90,6 @@ BOOL CHomeDlg::OnInitDialog() {
 
   m_hPwm = openDevice("PWM1:");
   ReadBacklightLevel();
-  m_calToday.SetToday();
 
   if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) return FALSE;
   if (!m_myQueue.Open(SHELL_QUEUE_NAME, m_hWnd, TRUE)) return FALSE;
@@ -167,13 +166,7 @@ void CHomeDlg::onPaint() {
   HDC dc = BeginPaint(m_hWnd, &ps);
   {
     skin::SkinFrame frame(dc, CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr);
-    const ShellFrame content = Frame();
-    if (frame.DrawPicture(content.background, 0, 0)) {
-      if (content.pressedPicture != -1)
-        frame.DrawPicture(content.pressedPicture, content.pressedAt.x, content.pressedAt.y);
-      if (content.warningPicture != -1) frame.DrawPicture(content.warningPicture, 0, 0);
-      frame.Present();
-    }
+    if (Paint(frame)) frame.Present();
   }
   EndPaint(m_hWnd, &ps);
 }

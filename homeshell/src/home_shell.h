@@ -13,18 +13,21 @@
 #include "layout.h"
 #include "linkmsg/link_message.h"
 #include "shell_host.h"
+#include "shell_state.h"
 #include "skin/calendar_date.h"
+#include "skin/canvas.h"
 #include "state_files.h"
 
 using homeshell::ScreenId;
 
-// What one paint shows, top to bottom.
-struct ShellFrame {
-  int background;
-  int pressedPicture;  // -1 none
-  POINT pressedAt;
-  int warningPicture;  // -1 none
-};
+// The button table of a sound page (1 to 3; any other number is page I).
+std::span<const art::Button> SoundPageTable(int page);
+std::span<const art::Button> RdsPageTable(int page);
+// Where a level marker goes: origin + step x level, the level taken within -10..10
+// and the product truncated toward zero.
+int SoundMarkerX(int origin, double step, int level);
+// The hour as the date and time screen shows it: 0..23, or 12, 1..11 in 12-hour mode.
+std::string HourText(int hour, bool twentyFourHour);
 
 class CHomeShell {
  public:
@@ -42,7 +45,9 @@ class CHomeShell {
   void OnLinkRecord(const LinkMessage& record);
 
   bool PaintSuppressed() const { return m_bNoPaint; }
-  ShellFrame Frame() const;
+  // One frame onto the canvas, from the background up; false when the background
+  // could not be drawn (then the frame is not shown).
+  bool Paint(skin::Canvas& canvas) const;
 
   // Start-up (the dialog's initialisation drives these in its order).
   bool LaunchProgram(const std::string& path, const std::string& commandLine);
@@ -97,9 +102,6 @@ class CHomeShell {
   std::array<uint8_t, LINK_FRAME_LENGTH> m_abFrame{};
 
   // Pages and rows of the settings screens.
-  int m_iSoundPage = 1;
-  int m_iRdsPage = 1;
-  int m_iDisplayPage = 1;
   int m_iRow = 0;
   bool m_bUpdateBusy = false;
 
@@ -111,40 +113,16 @@ class CHomeShell {
   int m_iSavedPage = 1;
 
   // Decoded link state.
-  bool m_bAudioRcvd = false;
-  int m_iEqSel = 0;
-  int m_iTaVolume = 0;
-  int m_iBass = 0;
-  int m_iTreble = 0;
-  int m_iBalance = 0;
-  int m_iFader = 0;
-  bool m_bLoud = false;
-  bool m_bSubwoofer = false;
-  bool m_bNaviVoice = false;
-  int m_iBeepSel = 0;
-  bool m_bTaAlarm = false;
-  bool m_bPiSound = false;
-  bool m_bRegOn = false;
-  bool m_bMono = false;
-  bool m_bRetuneLong = false;
-  bool m_bMaskAll = false;
-  bool m_bEonLocal = false;
-  bool m_bDxLocal = false;
+  SoundState m_sound;
+  RdsState m_rds;
+  DisplayState m_display;
   bool m_bDiscA = false;
   bool m_bDiscB = false;
   bool m_bDiscC = false;
-  int m_iRadioArea = 0;
-  int m_iAreaLow = 0;
-  bool m_bDualOn = false;
-  bool m_bDualKeyDvd = false;
-  int m_iDualVolume = 0;
 
   // Display, system information and date.
-  int m_iBacklight = 10;
   std::string m_strOsVersion;
-  int32_t m_b24Hour = 0;
-  skin::CalendarDate m_calToday;
-  SYSTEMTIME m_stEdit{};
+  DateTimeState m_dateTime;
 
  protected:
   ShellHost& m_host;
@@ -163,6 +141,57 @@ class CHomeShell {
   void runSetupAction(int index);
   void runSettingsPageAction(int index);
   void moveKeyCursor(int code);
+  void paintScreen(skin::Canvas& canvas) const;
+  static void drawButtonPicture(skin::Canvas& canvas, std::span<const art::Button> table, int index);
+  void onHoldTimer(UINT id);
+  void holdStep();
+  void stopHold();
+
+  // Sound screen.
+  void runSoundAction(int index);
+  void changeSoundPage(int page);
+  void sendLevel(int32_t value, int level);
+  void sendTone(int32_t value, int level);
+  void sendTaVolume();
+  void onToneResendTimer();
+  void stopToneResend();
+  void soundStep(int index);
+  void soundStepAt(POINT point);
+  void startSoundHold(POINT point);
+  void paintSound(skin::Canvas& canvas) const;
+  void soundKey(int code);
+
+  // RDS and radio screen.
+  void runRdsAction(int index);
+  void changeRdsPage(int page);
+  void sendRadioArea(int area);
+  void paintRds(skin::Canvas& canvas) const;
+  void rdsKey(int code);
+
+  // Date and time screen.
+  void openDateTime();
+  void applyDateTime();
+  void stepDate(int direction);
+  void stepTime(int direction);
+  void runDateTimeAction(int index);
+  void dateTimeKey(int code);
+  void paintDateTime(skin::Canvas& canvas) const;
+  void paintDateTimeValues(skin::Canvas& canvas) const;
+
+  // Display screen.
+  int displayHit(POINT point) const;
+  bool touchDownDisplay(POINT point);
+  bool holdOnBacklight() const;
+  void stepBacklight(int direction);
+  void onBacklightHoldTimer();
+  void sendDual(uint8_t mode);
+  void stepDualVolume(int direction);
+  void dualVolumeHoldStep();
+  void changeDisplayPage(int page);
+  void runDisplayAction(int index);
+  void displayKey(int code);
+  void paintDisplay(skin::Canvas& canvas) const;
+
   void onAudioKey();
   void suppressPaint();
   void decodeAudioStatus();

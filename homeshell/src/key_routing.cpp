@@ -59,6 +59,22 @@ void CHomeShell::OnKeyCode(int code) {
 }
 
 void CHomeShell::moveKeyCursor(int code) {
+  if (m_iScreen == SCR_SOUND) {
+    soundKey(code);
+    return;
+  }
+  if (m_iScreen == SCR_RDS) {
+    rdsKey(code);
+    return;
+  }
+  if (m_iScreen == SCR_DATETIME) {
+    dateTimeKey(code);
+    return;
+  }
+  if (m_iScreen == SCR_DISPLAY) {
+    displayKey(code);
+    return;
+  }
   if (m_iScreen == SCR_HOME || m_iScreen == SCR_SETUP) {
     int index = m_iKeyIdx;
     switch (code) {
@@ -146,9 +162,9 @@ void CHomeShell::onAudioKey() {
     m_hSavedWnd = m_host.ForegroundWindow();
     if (m_hSavedWnd && m_hSavedWnd == m_host.ShellWindow()) {
       m_iSavedScreen = m_iScreen;
-      if (m_iScreen == SCR_SOUND) m_iSavedPage = m_iSoundPage;
-      else if (m_iScreen == SCR_DISPLAY) m_iSavedPage = m_iDisplayPage;
-      else if (m_iScreen == SCR_RDS) m_iSavedPage = m_iRdsPage;
+      if (m_iScreen == SCR_SOUND) m_iSavedPage = m_sound.m_iSoundPage;
+      else if (m_iScreen == SCR_DISPLAY) m_iSavedPage = m_display.m_iDisplayPage;
+      else if (m_iScreen == SCR_RDS) m_iSavedPage = m_rds.m_iRdsPage;
     }
     if (!m_bOwnMedia) {
       m_host.StopVideoPicture();
@@ -162,7 +178,7 @@ void CHomeShell::onAudioKey() {
     }
     m_bAudioKeyOn = true;
     m_bNoPaint = false;
-    m_iSoundPage = 2;
+    m_sound.m_iSoundPage = 2;
     runSetupAction(0);
     m_host.BringToFront(m_host.ShellWindow());
     m_host.Invalidate();
@@ -183,15 +199,15 @@ void CHomeShell::onAudioKey() {
   } else if (m_hSavedWnd && m_hSavedWnd == m_host.ShellWindow()) {
     switch (m_iSavedScreen) {
       case SCR_SOUND:
-        m_iSoundPage = m_iSavedPage;
+        m_sound.m_iSoundPage = m_iSavedPage;
         runSetupAction(0);
         break;
       case SCR_DISPLAY:
-        m_iDisplayPage = m_iSavedPage;
+        m_display.m_iDisplayPage = m_iSavedPage;
         runSetupAction(1);
         break;
       case SCR_RDS:
-        m_iRdsPage = m_iSavedPage;
+        m_rds.m_iRdsPage = m_iSavedPage;
         runSetupAction(3);
         break;
       case SCR_UTILITY:

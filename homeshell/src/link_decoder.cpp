@@ -44,16 +44,16 @@ bool CHomeShell::DecodeLinkFrame() {
         decodeAudioStatus();
         break;
       case 4:
-        m_iRadioArea = dataByte(0) >> 4;
-        m_iAreaLow = dataByte(0) & 0x0F;
+        m_rds.m_iRadioArea = dataByte(0) >> 4;
+        m_rds.m_iAreaLow = dataByte(0) & 0x0F;
         break;
       case 5:
         decodeClockFrame();
         break;
       case 8:
-        m_bDualOn = bit(dataByte(0), 7);
-        m_bDualKeyDvd = bit(dataByte(0), 6);
-        m_iDualVolume = dataByte(1);
+        m_display.m_bDualOn = bit(dataByte(0), 7);
+        m_display.m_bDualKeyDvd = bit(dataByte(0), 6);
+        m_display.m_iDualVolume = dataByte(1);
         break;
       case 9:
         m_strRadioVersion = FormatFirmwareVersion(static_cast<char>(dataByte(0)), static_cast<char>(dataByte(1)),
@@ -71,8 +71,8 @@ bool CHomeShell::DecodeLinkFrame() {
         m_bIdentRcvd = true;
         break;
       case 4:
-        m_bTaAlarm = bit(dataByte(0), 6);
-        m_bPiSound = !bit(dataByte(0), 5);
+        m_rds.m_bTaAlarm = bit(dataByte(0), 6);
+        m_rds.m_bPiSound = !bit(dataByte(0), 5);
         break;
     }
   } else if (group == 2 && subType == 0) {
@@ -95,40 +95,40 @@ void CHomeShell::decodeSourceReport() {
 }
 
 void CHomeShell::decodeAudioStatus() {
-  m_bAudioRcvd = true;
+  m_sound.m_bAudioRcvd = true;
   const uint8_t presets = dataByte(0);
   // The higher bit is tested first where a status carries several.
-  if (bit(presets, 7)) m_iEqSel = 0;
-  else if (bit(presets, 6)) m_iEqSel = 1;
-  else if (bit(presets, 4)) m_iEqSel = 2;
-  else if (bit(presets, 5)) m_iEqSel = 3;
-  else m_iEqSel = 4;
-  m_iTaVolume = dataByte(6);
-  m_iBass = ToneLevelFromCode(dataByte(5));
-  m_iTreble = ToneLevelFromCode(dataByte(4));
-  m_iBalance = BalanceLevelFromCode(dataByte(2));
-  m_iFader = FaderLevelFromCode(dataByte(3));
-  m_bLoud = bit(dataByte(8), 3);
-  m_bSubwoofer = bit(dataByte(8), 2);
+  if (bit(presets, 7)) m_sound.m_iEqSel = 0;
+  else if (bit(presets, 6)) m_sound.m_iEqSel = 1;
+  else if (bit(presets, 4)) m_sound.m_iEqSel = 2;
+  else if (bit(presets, 5)) m_sound.m_iEqSel = 3;
+  else m_sound.m_iEqSel = 4;
+  m_sound.m_iTaVolume = dataByte(6);
+  m_sound.m_iBass = ToneLevelFromCode(dataByte(5));
+  m_sound.m_iTreble = ToneLevelFromCode(dataByte(4));
+  m_sound.m_iBalance = BalanceLevelFromCode(dataByte(2));
+  m_sound.m_iFader = FaderLevelFromCode(dataByte(3));
+  m_sound.m_bLoud = bit(dataByte(8), 3);
+  m_sound.m_bSubwoofer = bit(dataByte(8), 2);
 }
 
 void CHomeShell::decodeTunerStatus() {
   const uint8_t d0 = dataByte(0), d1 = dataByte(1), d6 = dataByte(6), d8 = dataByte(8), d9 = dataByte(9),
                 d10 = dataByte(10);
-  m_bMono = bit(d0, 2);
-  m_bDxLocal = bit(d0, 1);
-  m_bRegOn = bit(d1, 1);
-  m_iBeepSel = bit(d6, 7) ? 0 : bit(d6, 6) ? 2 : 1;
+  m_rds.m_bMono = bit(d0, 2);
+  m_rds.m_bDxLocal = bit(d0, 1);
+  m_rds.m_bRegOn = bit(d1, 1);
+  m_sound.m_iBeepSel = bit(d6, 7) ? 0 : bit(d6, 6) ? 2 : 1;
   m_bDiscA = bit(d6, 3);
-  m_bRetuneLong = bit(d6, 4);
-  m_bMaskAll = bit(d6, 5);
-  m_bEonLocal = bit(d6, 2);
+  m_rds.m_bRetuneLong = bit(d6, 4);
+  m_rds.m_bMaskAll = bit(d6, 5);
+  m_rds.m_bEonLocal = bit(d6, 2);
   m_bDiscB = bit(d8, 1);
-  m_bNaviVoice = bit(d9, 6);
+  m_sound.m_bNaviVoice = bit(d9, 6);
   m_bDiscC = bit(d9, 7);
-  m_bTaAlarm = bit(d10, 3);
-  m_bPiSound = !bit(d10, 2);
-  m_bDualOn = bit(d10, 5);
+  m_rds.m_bTaAlarm = bit(d10, 3);
+  m_rds.m_bPiSound = !bit(d10, 2);
+  m_display.m_bDualOn = bit(d10, 5);
   m_bNoRestore = bit(d10, 0);
 }
 

@@ -10,14 +10,6 @@ namespace {
 constexpr std::span<const art::Button> kDisplay1 = std::span(kDisplayButtons).first(kDisplayPage2First);
 constexpr std::span<const art::Button> kDisplay2 = std::span(kDisplayButtons).subspan(kDisplayPage2First);
 
-template <size_t N>
-std::span<const art::Button> byPage(int page, const art::Button (&first)[N], std::span<const art::Button> second,
-                                    std::span<const art::Button> third) {
-  if (page == 2) return second;
-  if (page == 3) return third;
-  return first;
-}
-
 }  // namespace
 
 std::span<const art::Button> CHomeShell::currentTable() const {
@@ -29,13 +21,13 @@ std::span<const art::Button> CHomeShell::currentTable() const {
     case SCR_SETUP:
       return kSetupButtons;
     case SCR_SOUND:
-      return byPage(m_iSoundPage, kSound1Buttons, kSound2Buttons, kSound3Buttons);
+      return SoundPageTable(m_sound.m_iSoundPage);
     case SCR_DISPLAY:
-      return m_iDisplayPage == 2 ? kDisplay2 : kDisplay1;
+      return m_display.m_iDisplayPage == 2 ? kDisplay2 : kDisplay1;
     case SCR_DATETIME:
       return kDateTimeButtons;
     case SCR_RDS:
-      return byPage(m_iRdsPage, kRds1Buttons, kRds2Buttons, kRds3Buttons);
+      return RdsPageTable(m_rds.m_iRdsPage);
     case SCR_SYSINFO:
       return kSysInfoButtons;
     case SCR_RESET:
@@ -69,17 +61,9 @@ void CHomeShell::showWarning() {
   m_host.StartTimer(TIMER_WARNING, WARNING_MS);
 }
 
-ShellFrame CHomeShell::Frame() const {
-  ShellFrame frame{m_iBgBmp, -1, POINT{-1, -1}, -1};
-  if (m_bPressShown) {
-    frame.pressedPicture = m_iPressBmp;
-    frame.pressedAt = m_ptPress;
-  }
-  if (m_bWarn) frame.warningPicture = m_bNoDisc ? IDB_WARN_NO_DISC : IDB_WARN_NO_PROGRAM;
-  return frame;
-}
-
+// Bass and treble are repeated for the page that sent them only.
 void CHomeShell::GoScreen(ScreenId screen, int background) {
+  if (m_iScreen == SCR_SOUND) stopToneResend();
   m_iScreen = screen;
   m_iBgBmp = background;
   m_iKeyIdx = -1;
@@ -129,7 +113,7 @@ void CHomeShell::runHomeAction(int index) {
       m_host.Invalidate();
       break;
     case 5: {
-      const uint8_t payload[2] = {0x01, static_cast<uint8_t>(m_iDualVolume)};
+      const uint8_t payload[2] = {0x01, static_cast<uint8_t>(m_display.m_iDualVolume)};
       SendLinkCommand(LINK_CMD_DUAL, 0, payload, 2);
       GoScreen(SCR_SETUP, IDB_SETUP_BG);
       m_host.Invalidate();
@@ -157,25 +141,22 @@ void CHomeShell::runSetupAction(int index) {
   switch (index) {
     case 0: {
       static constexpr int kSoundBackgrounds[] = {IDB_SOUND1_BG, IDB_SOUND2_BG, IDB_SOUND3_BG};
-      if (m_iSoundPage < 1 || m_iSoundPage > 3) m_iSoundPage = 1;
-      GoScreen(SCR_SOUND, kSoundBackgrounds[m_iSoundPage - 1]);
-      if (m_iSoundPage == 2) m_iRow = 0;
+      if (m_sound.m_iSoundPage < 1 || m_sound.m_iSoundPage > 3) m_sound.m_iSoundPage = 1;
+      GoScreen(SCR_SOUND, kSoundBackgrounds[m_sound.m_iSoundPage - 1]);
+      if (m_sound.m_iSoundPage == 2) m_iRow = 0;
       SendLinkCommand(LINK_CMD_AUDIO_QUERY);
       break;
     }
     case 1:
-      GoScreen(SCR_DISPLAY, m_iDisplayPage == 2 ? IDB_DISPLAY2_BG : IDB_DISPLAY1_BG);
+      GoScreen(SCR_DISPLAY, m_display.m_iDisplayPage == 2 ? IDB_DISPLAY2_BG : IDB_DISPLAY1_BG);
       break;
     case 2:
-      m_host.StartTimer(TIMER_DATETIME, DATETIME_MS);
-      GoScreen(SCR_DATETIME, IDB_DATETIME_BG);
-      SendLinkCommand(LINK_CMD_CLOCK);
-      m_stEdit = m_host.LocalTime();
+      openDateTime();
       break;
     case 3: {
       static constexpr int kRdsBackgrounds[] = {IDB_RDS1_BG, IDB_RDS2_BG, IDB_RDS3_BG};
-      if (m_iRdsPage < 1 || m_iRdsPage > 3) m_iRdsPage = 1;
-      GoScreen(SCR_RDS, kRdsBackgrounds[m_iRdsPage - 1]);
+      if (m_rds.m_iRdsPage < 1 || m_rds.m_iRdsPage > 3) m_rds.m_iRdsPage = 1;
+      GoScreen(SCR_RDS, kRdsBackgrounds[m_rds.m_iRdsPage - 1]);
       break;
     }
     case 4:
@@ -213,8 +194,23 @@ void CHomeShell::runSettingsPageAction(int index) {
     m_host.Invalidate();
     return;
   }
+  if (m_iScreen == SCR_SOUND) {
+    runSoundAction(index);
+    return;
+  }
+  if (m_iScreen == SCR_RDS) {
+    runRdsAction(index);
+    return;
+  }
+  if (m_iScreen == SCR_DATETIME) {
+    runDateTimeAction(index);
+    return;
+  }
+  if (m_iScreen == SCR_DISPLAY) {
+    runDisplayAction(index);
+    return;
+  }
   if (!onSettingsScreen() || index != 0) return;
-  if (m_iScreen == SCR_DATETIME) m_host.StopTimer(TIMER_DATETIME);
   GoScreen(SCR_SETUP, IDB_SETUP_BG);
   m_host.Invalidate();
 }

@@ -16,8 +16,11 @@ inline constexpr int KEY_NAVI_EXTRA_2 = 212;
 // The key value that asks the microcontroller for its firmware version.
 inline constexpr int VERSION_QUERY_KEY = 31;
 
-inline constexpr UINT TIMER_HOLD_FIRST = 104;  // 104..107: press-and-hold repeats
-inline constexpr UINT TIMER_HOLD_LAST = 107;
+// Press-and-hold: a first timer, then its repeat.
+inline constexpr UINT TIMER_HOLD_UP_REPEAT = 104;
+inline constexpr UINT TIMER_HOLD_UP_FIRST = 105;
+inline constexpr UINT TIMER_HOLD_DOWN_REPEAT = 106;
+inline constexpr UINT TIMER_HOLD_DOWN_FIRST = 107;
 inline constexpr UINT TIMER_BACKLIGHT_HOLD = 108;
 inline constexpr UINT TIMER_IDENT_POLL = 109;
 inline constexpr UINT TIMER_APP_POLL = 111;
@@ -25,6 +28,7 @@ inline constexpr UINT TIMER_EXIT_GESTURE = 114;
 inline constexpr UINT TIMER_WARNING = 115;
 inline constexpr UINT TIMER_VERSION_POLL = 116;
 inline constexpr UINT TIMER_DATETIME = 117;
+inline constexpr UINT TIMER_TONE_RESEND = 118;
 inline constexpr UINT TIMER_UPDATE_LOCK = 119;
 inline constexpr UINT TIMER_NO_PAINT = 777;
 inline constexpr UINT TIMER_INPUT_LOCK = 999;
@@ -32,6 +36,8 @@ inline constexpr UINT TIMER_INPUT_LOCK = 999;
 inline constexpr UINT IDENT_POLL_MS = 500;
 inline constexpr UINT VERSION_POLL_MS = 500;
 inline constexpr UINT APP_POLL_MS = 1000;
+inline constexpr UINT HOLD_UP_REPEAT_MS = 90;
+inline constexpr UINT HOLD_DOWN_REPEAT_MS = 60;
 inline constexpr UINT EXIT_GESTURE_MS = 5000;
 inline constexpr UINT WARNING_MS = 2000;
 inline constexpr UINT DATETIME_MS = 60000;

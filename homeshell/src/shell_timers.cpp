@@ -51,8 +51,20 @@ void CHomeShell::OnTimer(UINT id) {
       return;
     // Edits older than the tick give way to the running clock.
     case TIMER_DATETIME:
-      m_stEdit = m_host.LocalTime();
+      m_dateTime.m_stEdit = m_host.LocalTime();
       m_host.Invalidate();
+      return;
+    case TIMER_HOLD_UP_REPEAT:
+    case TIMER_HOLD_UP_FIRST:
+    case TIMER_HOLD_DOWN_REPEAT:
+    case TIMER_HOLD_DOWN_FIRST:
+      onHoldTimer(id);
+      return;
+    case TIMER_BACKLIGHT_HOLD:
+      onBacklightHoldTimer();
+      return;
+    case TIMER_TONE_RESEND:
+      onToneResendTimer();
       return;
     case TIMER_UPDATE_LOCK:
       m_host.StopTimer(TIMER_UPDATE_LOCK);

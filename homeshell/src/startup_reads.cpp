@@ -45,8 +45,8 @@ void CHomeShell::ReadBacklightLevel() {
   std::array<uint8_t, 1> value{};
   DWORD returned = 0;
   if (m_host.BacklightControl(BACKLIGHT_READ_CONTROL, {}, value, &returned) && returned >= 1)
-    m_iBacklight = BACKLIGHT_MAX - std::min<int>(value[0], BACKLIGHT_MAX);
-  const std::array<uint8_t, 1> applied{static_cast<uint8_t>(BACKLIGHT_MAX - m_iBacklight)};
+    m_display.m_iBacklight = BACKLIGHT_MAX - std::min<int>(value[0], BACKLIGHT_MAX);
+  const std::array<uint8_t, 1> applied{static_cast<uint8_t>(BACKLIGHT_MAX - m_display.m_iBacklight)};
   m_host.BacklightControl(BACKLIGHT_SET_CONTROL, applied, {}, nullptr);
 }
 
@@ -64,5 +64,5 @@ void CHomeShell::ReadOsVersion() {
 // Without the file the setting keeps its value.
 void CHomeShell::ReadHourMode() {
   if (auto content = m_host.ReadStateFile(TIME_SYSTEM_FILE, TIME_SYSTEM_READ_SIZE))
-    m_b24Hour = HourModeFromFile(*content);
+    m_dateTime.m_b24Hour = HourModeFromFile(*content);
 }

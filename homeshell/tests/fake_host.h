@@ -145,8 +145,63 @@ inline LinkMessage LinkFrame(uint8_t group, uint8_t subType, std::vector<uint8_t
   return record;
 }
 
+// A picture drawn: id, place, and for a partial copy its width (-1: whole).
+struct Drawn {
+  int id;
+  int x, y;
+  int width = -1;
+  bool operator==(const Drawn&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const Drawn& d) {
+  return out << "{" << d.id << " at " << d.x << "," << d.y << (d.width >= 0 ? " w" + std::to_string(d.width) : "")
+             << "}";
+}
+struct DrawnText {
+  std::string text;
+  RECT rect;
+  int height;
+  COLORREF colour;
+  UINT format;
+};
+
+// Records a paint; every picture loads unless it is listed as missing.
+class RecordingCanvas : public skin::Canvas {
+ public:
+  bool DrawPicture(int bitmapId, int x, int y) override {
+    if (missing.count(bitmapId)) return false;
+    pictures.push_back({bitmapId, x, y});
+    return true;
+  }
+  bool DrawPartialPicture(int bitmapId, int x, int y, int width) override {
+    pictures.push_back({bitmapId, x, y, width});
+    return true;
+  }
+  void DrawText(const std::string& text, const RECT& rect, int fontHeight, COLORREF colour, UINT format) override {
+    texts.push_back({text, rect, fontHeight, colour, format});
+  }
+  std::set<int> missing;
+  std::vector<Drawn> pictures;
+  std::vector<DrawnText> texts;
+};
+
 class ShellTest : public ::testing::Test {
  protected:
+  // The pictures of one paint, in the order drawn.
+  std::vector<Drawn> paint() {
+    canvas = RecordingCanvas{};
+    shell.Paint(canvas);
+    return canvas.pictures;
+  }
+  bool painted(int id) {
+    auto drawn = paint();
+    return std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.id == id; });
+  }
+  std::vector<std::string> paintedTexts() {
+    paint();
+    std::vector<std::string> out;
+    for (const DrawnText& t : canvas.texts) out.push_back(t.text);
+    return out;
+  }
   void touch(int x, int y) {
     shell.OnTouchDown(POINT{x, y});
     shell.OnTouchUp(POINT{x, y});
@@ -159,4 +214,5 @@ class ShellTest : public ::testing::Test {
 
   FakeHost host;
   CHomeShell shell{host};
+  RecordingCanvas canvas;
 };

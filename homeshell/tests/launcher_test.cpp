@@ -19,7 +19,7 @@ class LauncherTest : public ShellTest {
 TEST_F(LauncherTest, MissingProgramShowsItsWarning) {
   EXPECT_FALSE(shell.LaunchProgram(kCalculator, ""));
   EXPECT_TRUE(host.started.empty());
-  EXPECT_EQ(shell.Frame().warningPicture, IDB_WARN_NO_PROGRAM);
+  EXPECT_TRUE(painted(IDB_WARN_NO_PROGRAM));
   EXPECT_EQ(host.timers[TIMER_WARNING], 2000u);
 
   host.programs.insert(kCalculator);
@@ -31,7 +31,7 @@ TEST_F(LauncherTest, NoDiscPictureStaysWhenAProgramIsMissingMeanwhile) {
   shell.OnTouchDown(POINT{200, 80});
   shell.OnTouchUp(POINT{200, 80});
   shell.LaunchProgram(kCalculator, "");
-  EXPECT_EQ(shell.Frame().warningPicture, IDB_WARN_NO_DISC);
+  EXPECT_TRUE(painted(IDB_WARN_NO_DISC));
 }
 
 struct ClassifyCase {
@@ -81,7 +81,7 @@ TEST_F(LauncherTest, MissingCalculatorAtRestoreShowsTheMissingProgramPicture) {
   host.files[LAST_APP_FILE] = EncodeLastApp(7);
   shell.OnTimer(TIMER_APP_POLL);
   EXPECT_EQ(shell.m_iScreen, SCR_UTILITY);
-  EXPECT_EQ(shell.Frame().warningPicture, IDB_WARN_NO_PROGRAM);
+  EXPECT_TRUE(painted(IDB_WARN_NO_PROGRAM));
 }
 
 TEST_F(LauncherTest, RestoreWaitsForOwnMediaAndTheNoRestoreFlag) {

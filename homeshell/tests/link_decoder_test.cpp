@@ -21,8 +21,8 @@ class LinkDecoderTest : public ShellTest {
 TEST_F(LinkDecoderTest, WrongChecksumHasNoEffectNotEvenARedraw) {
   shell.OnLinkRecord(LinkFrame(0, 8, {0x80, 17}, 1));
   EXPECT_EQ(host.invalidations, 0);
-  EXPECT_FALSE(shell.m_bDualOn);
-  EXPECT_EQ(shell.m_iDualVolume, 0);
+  EXPECT_FALSE(shell.m_display.m_bDualOn);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 0);
 }
 
 TEST_F(LinkDecoderTest, TypeAndLengthAreChecked) {
@@ -34,7 +34,7 @@ TEST_F(LinkDecoderTest, TypeAndLengthAreChecked) {
   empty.data[1] = 0;
   for (const LinkMessage& record : {wrongType, tooLong, empty}) shell.OnLinkRecord(record);
   EXPECT_EQ(host.invalidations, 0);
-  EXPECT_EQ(shell.m_iDualVolume, 0);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 0);
   // Any frame that passes is redrawn, known or not.
   receive(7, 7, {});
   EXPECT_EQ(host.invalidations, 1);
@@ -51,14 +51,14 @@ TEST_F(LinkDecoderTest, RecordLengthIsClampedBeforeTheCopy) {
   oversized.data[51] = 0xAB;  // beyond one frame, never taken
   shell.OnLinkRecord(oversized);
   EXPECT_EQ(host.invalidations, 1);
-  EXPECT_EQ(shell.m_iDualVolume, 17);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 17);
   EXPECT_EQ(shell.m_abFrame.size(), size_t{LINK_FRAME_LENGTH});
 
   // A short length cuts the frame: its checksum is gone.
   LinkMessage cut = LinkFrame(0, 8, {0x80, 18});
   cut.length = 5;
   shell.OnLinkRecord(cut);
-  EXPECT_EQ(shell.m_iDualVolume, 17);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 17);
 }
 
 struct PresetCase {
@@ -68,8 +68,8 @@ struct PresetCase {
 class PresetSelection : public LinkDecoderTest, public ::testing::WithParamInterface<PresetCase> {};
 TEST_P(PresetSelection, HigherBitIsTestedFirst) {
   receive(0, 1, {GetParam().d0, 0, 0, 0, 5, 5, 0, 0, 0});
-  EXPECT_EQ(shell.m_iEqSel, GetParam().eq);
-  EXPECT_TRUE(shell.m_bAudioRcvd);
+  EXPECT_EQ(shell.m_sound.m_iEqSel, GetParam().eq);
+  EXPECT_TRUE(shell.m_sound.m_bAudioRcvd);
 }
 INSTANTIATE_TEST_SUITE_P(Audio, PresetSelection,
                          ::testing::Values(PresetCase{0x80, 0}, PresetCase{0xFF, 0}, PresetCase{0x40, 1},
@@ -80,33 +80,33 @@ INSTANTIATE_TEST_SUITE_P(Audio, PresetSelection,
 TEST_F(LinkDecoderTest, AudioStatusLevelsThroughTheMaps) {
   //            d0    d1 d2 bal d3 fad d4 tre d5 bass d6 TA d7 d8
   receive(0, 1, {0x00, 0, 0x35, 0x20, 9, 1, 23, 0, 0x0C});
-  EXPECT_EQ(shell.m_iBalance, 0);  // 0x35 is no code of map B
-  EXPECT_EQ(shell.m_iFader, 2);
-  EXPECT_EQ(shell.m_iTreble, 8);
-  EXPECT_EQ(shell.m_iBass, -8);
-  EXPECT_EQ(shell.m_iTaVolume, 23);
-  EXPECT_TRUE(shell.m_bLoud);
-  EXPECT_TRUE(shell.m_bSubwoofer);
+  EXPECT_EQ(shell.m_sound.m_iBalance, 0);  // 0x35 is no code of map B
+  EXPECT_EQ(shell.m_sound.m_iFader, 2);
+  EXPECT_EQ(shell.m_sound.m_iTreble, 8);
+  EXPECT_EQ(shell.m_sound.m_iBass, -8);
+  EXPECT_EQ(shell.m_sound.m_iTaVolume, 23);
+  EXPECT_TRUE(shell.m_sound.m_bLoud);
+  EXPECT_TRUE(shell.m_sound.m_bSubwoofer);
   receive(0, 1, {0x00, 0, 0x0F, 0xF0, 5, 10, 0, 0, 0x08});
-  EXPECT_EQ(shell.m_iBalance, 10);
-  EXPECT_EQ(shell.m_iFader, 10);
-  EXPECT_EQ(shell.m_iTreble, 0);
-  EXPECT_EQ(shell.m_iBass, 10);
-  EXPECT_TRUE(shell.m_bLoud);
-  EXPECT_FALSE(shell.m_bSubwoofer);
+  EXPECT_EQ(shell.m_sound.m_iBalance, 10);
+  EXPECT_EQ(shell.m_sound.m_iFader, 10);
+  EXPECT_EQ(shell.m_sound.m_iTreble, 0);
+  EXPECT_EQ(shell.m_sound.m_iBass, 10);
+  EXPECT_TRUE(shell.m_sound.m_bLoud);
+  EXPECT_FALSE(shell.m_sound.m_bSubwoofer);
 }
 
 TEST_F(LinkDecoderTest, TunerConfigurationSecondZoneAndVersion) {
   receive(0, 4, {0x53});
-  EXPECT_EQ(shell.m_iRadioArea, 5);
-  EXPECT_EQ(shell.m_iAreaLow, 3);
+  EXPECT_EQ(shell.m_rds.m_iRadioArea, 5);
+  EXPECT_EQ(shell.m_rds.m_iAreaLow, 3);
   receive(0, 8, {0xC0, 31});
-  EXPECT_TRUE(shell.m_bDualOn);
-  EXPECT_TRUE(shell.m_bDualKeyDvd);
-  EXPECT_EQ(shell.m_iDualVolume, 31);
+  EXPECT_TRUE(shell.m_display.m_bDualOn);
+  EXPECT_TRUE(shell.m_display.m_bDualKeyDvd);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 31);
   receive(0, 8, {0x40, 2});
-  EXPECT_FALSE(shell.m_bDualOn);
-  EXPECT_TRUE(shell.m_bDualKeyDvd);
+  EXPECT_FALSE(shell.m_display.m_bDualOn);
+  EXPECT_TRUE(shell.m_display.m_bDualKeyDvd);
   receive(0, 9, {'1', '8', '2'});
   EXPECT_EQ(shell.m_strRadioVersion, "01.08.02");
   EXPECT_TRUE(shell.m_bVersionRcvd);
@@ -115,48 +115,49 @@ TEST_F(LinkDecoderTest, TunerConfigurationSecondZoneAndVersion) {
 struct StatusBit {
   int dataIndex;
   uint8_t mask;
-  bool CHomeShell::*field;
+  bool& (*field)(CHomeShell&);
   bool whenSet;
 };
+#define FIELD(member) +[](CHomeShell& s) -> bool& { return s.member; }
 class TunerStatusBits : public LinkDecoderTest, public ::testing::WithParamInterface<StatusBit> {};
 TEST_P(TunerStatusBits, EachBitReachesItsField) {
   const StatusBit& b = GetParam();
   std::vector<uint8_t> data(11, 0);
   data[static_cast<size_t>(b.dataIndex)] = b.mask;
   receive(1, 0, data);
-  EXPECT_EQ(shell.*b.field, b.whenSet);
+  EXPECT_EQ(b.field(shell), b.whenSet);
   receive(1, 0, std::vector<uint8_t>(11, 0));
-  EXPECT_EQ(shell.*b.field, !b.whenSet);
+  EXPECT_EQ(b.field(shell), !b.whenSet);
 }
 INSTANTIATE_TEST_SUITE_P(
     Tuner, TunerStatusBits,
-    ::testing::Values(StatusBit{0, 0x04, &CHomeShell::m_bMono, true}, StatusBit{0, 0x02, &CHomeShell::m_bDxLocal, true},
-                      StatusBit{1, 0x02, &CHomeShell::m_bRegOn, true}, StatusBit{6, 0x08, &CHomeShell::m_bDiscA, true},
-                      StatusBit{6, 0x10, &CHomeShell::m_bRetuneLong, true},
-                      StatusBit{6, 0x20, &CHomeShell::m_bMaskAll, true},
-                      StatusBit{6, 0x04, &CHomeShell::m_bEonLocal, true}, StatusBit{8, 0x02, &CHomeShell::m_bDiscB, true},
-                      StatusBit{9, 0x40, &CHomeShell::m_bNaviVoice, true},
-                      StatusBit{9, 0x80, &CHomeShell::m_bDiscC, true}, StatusBit{10, 0x08, &CHomeShell::m_bTaAlarm, true},
-                      StatusBit{10, 0x04, &CHomeShell::m_bPiSound, false},
-                      StatusBit{10, 0x20, &CHomeShell::m_bDualOn, true},
-                      StatusBit{10, 0x01, &CHomeShell::m_bNoRestore, true}));
+    ::testing::Values(StatusBit{0, 0x04, FIELD(m_rds.m_bMono), true}, StatusBit{0, 0x02, FIELD(m_rds.m_bDxLocal), true},
+                      StatusBit{1, 0x02, FIELD(m_rds.m_bRegOn), true}, StatusBit{6, 0x08, FIELD(m_bDiscA), true},
+                      StatusBit{6, 0x10, FIELD(m_rds.m_bRetuneLong), true},
+                      StatusBit{6, 0x20, FIELD(m_rds.m_bMaskAll), true},
+                      StatusBit{6, 0x04, FIELD(m_rds.m_bEonLocal), true}, StatusBit{8, 0x02, FIELD(m_bDiscB), true},
+                      StatusBit{9, 0x40, FIELD(m_sound.m_bNaviVoice), true},
+                      StatusBit{9, 0x80, FIELD(m_bDiscC), true}, StatusBit{10, 0x08, FIELD(m_rds.m_bTaAlarm), true},
+                      StatusBit{10, 0x04, FIELD(m_rds.m_bPiSound), false},
+                      StatusBit{10, 0x20, FIELD(m_display.m_bDualOn), true},
+                      StatusBit{10, 0x01, FIELD(m_bNoRestore), true}));
 
 TEST_F(LinkDecoderTest, BeepSelection) {
   for (auto [d6, beep] : {std::pair{0x80, 0}, {0xC0, 0}, {0x40, 2}, {0x00, 1}}) {
     std::vector<uint8_t> data(11, 0);
     data[6] = static_cast<uint8_t>(d6);
     receive(1, 0, data);
-    EXPECT_EQ(shell.m_iBeepSel, beep) << d6;
+    EXPECT_EQ(shell.m_sound.m_iBeepSel, beep) << d6;
   }
 }
 
 TEST_F(LinkDecoderTest, GroupOneSubTypeFour) {
   receive(1, 4, {0x40});
-  EXPECT_TRUE(shell.m_bTaAlarm);
-  EXPECT_TRUE(shell.m_bPiSound);
+  EXPECT_TRUE(shell.m_rds.m_bTaAlarm);
+  EXPECT_TRUE(shell.m_rds.m_bPiSound);
   receive(1, 4, {0x20});
-  EXPECT_FALSE(shell.m_bTaAlarm);
-  EXPECT_FALSE(shell.m_bPiSound);
+  EXPECT_FALSE(shell.m_rds.m_bTaAlarm);
+  EXPECT_FALSE(shell.m_rds.m_bPiSound);
 }
 
 TEST_F(LinkDecoderTest, IdentificationTakesAll32Bytes) {

@@ -23,7 +23,7 @@ TEST_F(ShellTest, BacklightLevelIsReadFromTheDriverAndAppliedAgain) {
     fresh.backlightValue = c.driverValue;
     CHomeShell startingShell(fresh);
     startingShell.ReadBacklightLevel();
-    EXPECT_EQ(startingShell.m_iBacklight, c.level);
+    EXPECT_EQ(startingShell.m_display.m_iBacklight, c.level);
     EXPECT_EQ(fresh.backlightControls, (Controls{{0x4000C, {}}, {0x40000, {c.applied}}}));
   }
 }
@@ -69,7 +69,7 @@ TEST_F(ShellTest, HourModeFromTimeSystemFile) {
     fresh.files[TIME_SYSTEM_FILE] = c.content;
     CHomeShell startingShell(fresh);
     startingShell.ReadHourMode();
-    EXPECT_EQ(startingShell.m_b24Hour, c.mode) << ::testing::PrintToString(c.content);
+    EXPECT_EQ(startingShell.m_dateTime.m_b24Hour, c.mode) << ::testing::PrintToString(c.content);
   }
 }
 
@@ -77,17 +77,17 @@ TEST_F(ShellTest, OnlyTheFirstTenBytesOfTimeSystemCount) {
   // "00000" fills the ten bytes; what follows is never looked at.
   host.files[TIME_SYSTEM_FILE] = {'0', 0, '0', 0, '0', 0, '0', 0, '0', 0, 0, 0};
   shell.ReadHourMode();
-  EXPECT_EQ(shell.m_b24Hour, 1);
+  EXPECT_EQ(shell.m_dateTime.m_b24Hour, 1);
   EXPECT_EQ(HourModeFromFile(std::vector<uint8_t>{'0', 0}), 0);
 }
 
 TEST_F(ShellTest, MissingTimeSystemFileKeepsTheSetting) {
-  shell.m_b24Hour = 1;
+  shell.m_dateTime.m_b24Hour = 1;
   shell.ReadHourMode();
-  EXPECT_EQ(shell.m_b24Hour, 1);
-  shell.m_b24Hour = 0;
+  EXPECT_EQ(shell.m_dateTime.m_b24Hour, 1);
+  shell.m_dateTime.m_b24Hour = 0;
   shell.ReadHourMode();
-  EXPECT_EQ(shell.m_b24Hour, 0);
+  EXPECT_EQ(shell.m_dateTime.m_b24Hour, 0);
 }
 
 TEST_F(ShellTest, RegisteredShellPollsInOrderAndStartsItsTimers) {
@@ -101,7 +101,7 @@ TEST_F(ShellTest, RegisteredShellPollsInOrderAndStartsItsTimers) {
   for (const LinkMessage& m : host.commands) EXPECT_EQ(m.sender, 2);
   EXPECT_EQ(host.timers, (std::map<UINT, UINT>{{109, 500}, {111, 1000}, {116, 500}}));
   EXPECT_EQ(shell.m_strOsVersion, "02.07");
-  EXPECT_EQ(shell.m_b24Hour, 1);
+  EXPECT_EQ(shell.m_dateTime.m_b24Hour, 1);
 }
 
 }  // namespace

@@ -46,9 +46,7 @@ TEST_F(TouchTest, PressShowsThePictureAndReleaseRunsTheButtonHitAtPress) {
   EXPECT_EQ(shell.m_iPressBmp, 133);
   EXPECT_EQ(shell.m_ptPress.x, 334);
   EXPECT_EQ(shell.m_ptPress.y, 35);
-  ShellFrame frame = shell.Frame();
-  EXPECT_EQ(frame.background, IDB_HOME_BG);
-  EXPECT_EQ(frame.pressedPicture, 133);
+  EXPECT_EQ(paint(), (std::vector<Drawn>{{IDB_HOME_BG, 0, 0}, {133, 334, 35}}));
 
   shell.OnTouchUp(kNavi);  // the finger moved onto NAVI
   EXPECT_FALSE(host.captured);
@@ -99,13 +97,13 @@ TEST_F(TouchTest, ExitGestureExpiresAfterItsTimer) {
 TEST_F(TouchTest, DvdWithoutDiscShowsTheNoDiscPictureForTwoSecondsAndSendsNothing) {
   tap(kDvd);
   EXPECT_TRUE(host.commands.empty());
-  EXPECT_EQ(shell.Frame().warningPicture, IDB_WARN_NO_DISC);
+  EXPECT_TRUE(painted(IDB_WARN_NO_DISC));
   EXPECT_EQ(host.timers[TIMER_WARNING], 2000u);
   unlock();
   tap(kRadio);  // dropped while the warning is up
   EXPECT_TRUE(host.commands.empty());
   fire(TIMER_WARNING);
-  EXPECT_EQ(shell.Frame().warningPicture, -1);
+  EXPECT_FALSE(painted(IDB_WARN_NO_DISC));
   EXPECT_FALSE(shell.m_bNoDisc);
   tap(kRadio);
   EXPECT_EQ(host.commands.size(), 1u);
@@ -123,13 +121,13 @@ TEST_F(TouchTest, DvdWithADiscFlagSwitchesTheSource) {
 TEST_F(TouchTest, UtilThenBack) {
   tap(kUtil);
   EXPECT_EQ(shell.m_iScreen, SCR_UTILITY);
-  EXPECT_EQ(shell.Frame().background, IDB_UTILITY_BG);
+  EXPECT_EQ(paint().front().id, IDB_UTILITY_BG);
   unlock();
   shell.OnTouchDown(kBack);
   EXPECT_EQ(shell.m_iPressBmp, 246);
   shell.OnTouchUp(kBack);
   EXPECT_EQ(shell.m_iScreen, SCR_HOME);
-  EXPECT_EQ(shell.Frame().background, IDB_HOME_BG);
+  EXPECT_EQ(paint().front().id, IDB_HOME_BG);
   // Menus other than the home do not lock input.
   EXPECT_FALSE(shell.m_bInputLock);
 }
@@ -172,13 +170,13 @@ TEST_F(TouchTest, DateAndTimeScreenShowsTheRunningTimeAndReloadsItEachMinute) {
   shell.GoScreen(SCR_SETUP, IDB_SETUP_BG);
   host.clock = SYSTEMTIME{2026, 12, 5, 18, 15, 4, 33, 0};
   tap(POINT{390, 100});
-  EXPECT_EQ(shell.m_stEdit.wMinute, 4);
+  EXPECT_EQ(shell.m_dateTime.m_stEdit.wMinute, 4);
   EXPECT_EQ(host.timers[TIMER_DATETIME], 60000u);
   EXPECT_EQ(host.commandWords(), std::vector<int32_t>{LINK_CMD_CLOCK});
   host.clock.wMinute = 5;
   const int before = host.invalidations;
   fire(TIMER_DATETIME);
-  EXPECT_EQ(shell.m_stEdit.wMinute, 5);
+  EXPECT_EQ(shell.m_dateTime.m_stEdit.wMinute, 5);
   EXPECT_GT(host.invalidations, before);
   EXPECT_TRUE(host.timerRuns(TIMER_DATETIME));
 }

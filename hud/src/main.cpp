@@ -1,6 +1,7 @@
 // RidEvu: the on-screen display. One instance, one hidden window; the pictures go
 // to the hardware overlay above every program.
 #include "ce/ce.h"
+#include "osd_pictures.h"
 #include "overlay/overlay_state.h"
 #include "ridevu_window.h"
 
@@ -22,7 +23,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
     return 0;
   }
 
-  overlay::OverlayState overlay(instance);
+  overlay::OverlayState overlay(instance, overlay::BoardOverlayServices(), hud::OsdOverlayPictures());
   hud::CRidEvuWnd window(overlay);
   HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, OSD_WINDOW_CLASS, hud::RIDEVU_WINDOW_TITLE, WS_POPUP, 0, 0,
                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,

@@ -19,4 +19,14 @@ std::optional<OsdPictureSize> OsdPictureOf(HINSTANCE instance, int item) {
   return OsdPictureSize{*id, bitmap.Width(), bitmap.Height()};
 }
 
+namespace {
+POINT placeOf(int item) {
+  for (const OsdPicture& p : kOsdPictures)
+    if (p.item == item) return {p.x, p.y};
+  return {10, 10};
+}
+}  // namespace
+
+overlay::OverlayPictures OsdOverlayPictures() { return {IDB_VOLUME_BOX, IDB_VOLUME_BAR, placeOf}; }
+
 }  // namespace hud

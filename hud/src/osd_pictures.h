@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ce/types.h"
+#include "overlay/overlay_position.h"
 
 namespace hud {
 
@@ -17,5 +18,7 @@ std::optional<int> OsdPictureId(int item);
 // The size is the bitmap's own; none when the item has no picture or the bitmap is
 // missing from `instance`'s resources.
 std::optional<OsdPictureSize> OsdPictureOf(HINSTANCE instance, int item);
+// The volume box, its bar and the items' places, from RidEvu's layout.
+overlay::OverlayPictures OsdOverlayPictures();
 
 }  // namespace hud

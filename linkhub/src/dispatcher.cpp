@@ -151,13 +151,14 @@ int Dispatcher::audioStatus(const LinkMessage& m) {
     show(presetItem(preset));
   }
   const uint8_t source = m_registry.currentSource();
+  // Like every item but the second-zone volume, these wait for the start-up grace.
   if (ownMediaOrRadio(source)) {
     if (loudness != m_mirror.loudness) {
       m_mirror.loudness = loudness;
-      loudness ? show(OSD_LOUD) : close(0);
+      if (m_flags.osdEnabled) loudness ? show(OSD_LOUD) : close(0);
     } else if (subwoofer != m_mirror.subwoofer) {
       m_mirror.subwoofer = subwoofer;
-      subwoofer ? show(OSD_SW) : close(0);
+      if (m_flags.osdEnabled) subwoofer ? show(OSD_SW) : close(0);
     }
   }
   if (volume != m_mirror.volume || volume == 0 || volume == 50) {
@@ -232,7 +233,7 @@ int Dispatcher::tunerStatus(const LinkMessage& m) {
   if (panelWarning != m_flags.panelWarning) {
     m_flags.panelWarning = panelWarning;
     if (isOneOf(foreground, {APP_DISC, APP_AUX})) return 1;
-    panelWarning ? show(OSD_LCDWARN) : close(0);
+    if (m_flags.osdEnabled) panelWarning ? show(OSD_LCDWARN) : close(0);
   }
   if (isOneOf(foreground, {APP_DISC, APP_AUX})) return 1;
 
@@ -251,7 +252,7 @@ int Dispatcher::tunerStatus(const LinkMessage& m) {
   now.dualMute = byte(m, 13) & 0x80;
 
   if (now.telMute && m_flags.sourceChanged) {
-    show(OSD_CLEAR);
+    if (m_flags.osdEnabled) show(OSD_CLEAR);
     m_flags.sourceChanged = false;
   }
   if (!m_flags.statusBaseline) {
@@ -313,15 +314,15 @@ int Dispatcher::tunerStatus(const LinkMessage& m) {
     if (act && !m_flags.versionFlag && item >= OSD_TILT0 && item <= OSD_TILT0 + 7) show(item);
   } else if (now.dualMute != was.dualMute) {
     was.dualMute = now.dualMute;
-    if (!m_flags.versionFlag) {
+    // Like every action, this one waits for the display: until then the frame is
+    // forwarded whatever the source.
+    if (!m_flags.versionFlag && act) {
       if (discOrAux(m_registry.currentSource())) return 0;
-      if (act) {
-        if (now.dualMute) {
-          show(OSD_DUALMUTE);
-          m_flags.volumeShown = false;
-        } else {
-          close(OSD_DUALMUTE);
-        }
+      if (now.dualMute) {
+        show(OSD_DUALMUTE);
+        m_flags.volumeShown = false;
+      } else {
+        close(OSD_DUALMUTE);
       }
     }
   }

@@ -8,10 +8,13 @@ namespace {
 constexpr uint8_t LONG_FRAME = 0x71;
 constexpr uint8_t SHORT_FRAME = 0x76;
 
-// Bytes past the record's length are not the sender's: they count as 0.
-uint8_t dataByte(const LinkMessage& message, int index) {
-  const int valid = message.length < 0 ? 0 : message.length;
-  return index < valid && index < LINK_DATA_SIZE ? message.data[index] : 0;
+// Arguments are the record's data bytes whatever its length says: the record always
+// holds all 52.
+uint8_t dataByte(const LinkMessage& message, int index) { return message.data[index]; }
+
+// The clock rows alone send 0 for the bytes the record does not hold.
+uint8_t clockByte(const LinkMessage& message, int index) {
+  return index < message.length ? message.data[index] : 0;
 }
 
 int32_t dataNumber(const LinkMessage& message) {
@@ -89,8 +92,8 @@ int finish(uint8_t (&frame)[FRAME_BUFFER_SIZE], uint8_t type, std::initializer_l
 
 int clockFrame(const LinkMessage& m, uint8_t code, uint8_t (&frame)[FRAME_BUFFER_SIZE]) {
   return finish(frame, LONG_FRAME,
-                {0x00, 0x03, code, dataByte(m, 0), dataByte(m, 1), dataByte(m, 2), dataByte(m, 3), dataByte(m, 4),
-                 dataByte(m, 5), dataByte(m, 6)});
+                {0x00, 0x03, code, clockByte(m, 0), clockByte(m, 1), clockByte(m, 2), clockByte(m, 3),
+                 clockByte(m, 4), clockByte(m, 5), clockByte(m, 6)});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ class Dispatch : public HubTest {
     env.osd.clear();
   }
 
+ public:
   static std::vector<uint8_t> Audio(int preset, int volume, int loudByte = 0, int volume2 = 0) {
     return Frame(0, 1, Bytes({preset, volume, 0, 0, 5, 5, 25, volume2, loudByte}));
   }
@@ -21,6 +22,8 @@ class Dispatch : public HubTest {
   }
   static std::vector<uint8_t> Source(int mask) { return Frame(0, 0, Bytes({mask, 0})); }
   static std::vector<uint8_t> Key(int code) { return Frame(2, 0, Bytes({code})); }
+
+ protected:
 
   std::vector<LinkMessage> shellRecords() const { return env.recordsOf("ZEV_OZUZMENU_MQUEUENAME"); }
 
@@ -126,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Foregrounds, AudioForeground,
                                          ForegroundCase{"iGO 2006", true, true}));
 
 TEST_F(Dispatch, LoudnessBeforeSubwooferOnePerFrame) {
+  dispatcher.enableOsd();
   registry.setCurrentSource(0x80);
   dispatch(Audio(0x80, 20, 0x00, 20));
   env.osd.clear();
@@ -137,6 +141,7 @@ TEST_F(Dispatch, LoudnessBeforeSubwooferOnePerFrame) {
 }
 
 TEST_F(Dispatch, LoudnessIgnoredForDiscSource) {
+  dispatcher.enableOsd();
   registry.setCurrentSource(0x20);
   dispatch(Audio(0x80, 20, 0x00));
   dispatch(Audio(0x80, 20, 0x08));
@@ -224,14 +229,80 @@ TEST_F(Dispatch, DiscOrAuxInFrontLeavesTheMirrorAlone) {
   EXPECT_TRUE(env.osd.empty());
 }
 
-TEST_F(Dispatch, DualMuteWithDiscSourceIsNotForwarded) {
-  registry.setCurrentSource(0x20);
+struct DualMuteCase {
+  const char* name;
+  int source;
+  bool osdEnabled;
+  bool osdWindow;
+  int forwarded;
+  std::vector<OsdRequest> shown;
+};
+
+class DualMute : public Dispatch, public testing::WithParamInterface<DualMuteCase> {};
+
+// The disc and AV sources keep a dual-mute change from their program only when the
+// display acts on it.
+TEST_P(DualMute, ForwardedUnlessTheDisplayActs) {
+  if (GetParam().osdEnabled) dispatcher.enableOsd();
+  env.osdWindow = GetParam().osdWindow;
+  registry.setCurrentSource(static_cast<uint8_t>(GetParam().source));
   dispatch(Tuner({}));
-  EXPECT_EQ(dispatch(Tuner({{13, 0x80}})), 0);
+  EXPECT_EQ(dispatch(Tuner({{13, 0x80}})), GetParam().forwarded);
+  EXPECT_EQ(env.osd, GetParam().shown);
+  EXPECT_TRUE(dispatcher.mirror().dualMute);
   EXPECT_EQ(dispatch(Tuner({{13, 0x80}})), 1);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Sources, DualMute,
+    testing::Values(DualMuteCase{"disc_shown", 0x20, true, true, 0, {}},
+                    DualMuteCase{"aux_shown", 0x08, true, true, 0, {}},
+                    DualMuteCase{"disc_in_grace", 0x20, false, true, 1, {}},
+                    DualMuteCase{"aux_in_grace", 0x08, false, true, 1, {}},
+                    DualMuteCase{"disc_without_display", 0x20, true, false, 1, {}},
+                    DualMuteCase{"radio_shown", 0x40, true, true, 1, {Show(OSD_DUALMUTE)}},
+                    DualMuteCase{"radio_in_grace", 0x40, false, true, 1, {}}),
+    [](const testing::TestParamInfo<DualMuteCase>& info) { return std::string(info.param.name); });
+
+struct GraceCase {
+  const char* name;
+  int source;
+  // The first frame sets the scene; what it asks for is not looked at.
+  std::vector<std::vector<uint8_t>> frames;
+  std::vector<OsdRequest> shownOnceEnabled;
+};
+
+class StartUpGrace : public Dispatch, public testing::WithParamInterface<std::tuple<GraceCase, bool>> {};
+
+// In the first two seconds only the second-zone volume is shown; the same frames
+// afterwards show their items.
+TEST_P(StartUpGrace, ShowsNothingUntilTheOsdIsEnabled) {
+  const auto& [item, enabled] = GetParam();
+  if (enabled) dispatcher.enableOsd();
+  env.processes = {"ZelTuner.exe"};
+  registry.setCurrentSource(static_cast<uint8_t>(item.source));
+  for (const auto& frame : item.frames) {
+    dispatch(frame);
+    if (&frame == &item.frames.front()) env.osd.clear();
+  }
+  EXPECT_EQ(env.osd, enabled ? item.shownOnceEnabled : std::vector<OsdRequest>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, StartUpGrace,
+    testing::Combine(testing::Values(
+        GraceCase{"loudness", 0x40, {Dispatch::Audio(0x80, 20, 0x00), Dispatch::Audio(0x80, 20, 0x08), Dispatch::Audio(0x80, 20, 0x00)},
+                  {Show(OSD_LOUD), Close(0)}},
+        GraceCase{"subwoofer", 0x80, {Dispatch::Audio(0x80, 20, 0x00, 20), Dispatch::Audio(0x80, 20, 0x04, 20)}, {Show(OSD_SW)}},
+        GraceCase{"panel_warning", 0x40, {Dispatch::Tuner({}), Dispatch::Tuner({{9, 0x20}}), Dispatch::Tuner({})}, {Show(OSD_LCDWARN), Close(0)}},
+        GraceCase{"display_clear", 0x80, {Dispatch::Source(0x40), Dispatch::Tuner({{8, 0x04}})}, {Show(OSD_CLEAR)}}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<GraceCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_enabled" : "_in_grace");
+    });
+
 TEST_F(Dispatch, PanelWarningIsShownAndClosed) {
+  dispatcher.enableOsd();
   dispatch(Tuner({{9, 0x20}}));
   dispatch(Tuner({{9, 0x20}}));
   dispatch(Tuner({}));
@@ -239,6 +310,7 @@ TEST_F(Dispatch, PanelWarningIsShownAndClosed) {
 }
 
 TEST_F(Dispatch, TelMuteAfterSourceChangeClearsTheScreen) {
+  dispatcher.enableOsd();
   env.processes = {"ZelTuner.exe"};
   registry.setCurrentSource(0x80);
   dispatch(Source(0x40));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fake_environment.h"
@@ -140,16 +141,46 @@ TEST(FrameCodec, MapBAndC) {
   }
 }
 
-TEST(FrameCodec, IgnoresBytesBeyondTheRecordLength) {
+struct LengthCase {
+  const char* name;
+  int32_t command;
+  int32_t value;
+  std::vector<uint8_t> data;
+  int32_t length;
+  std::vector<uint8_t> frame;
+};
+
+class RecordLength : public testing::TestWithParam<LengthCase> {};
+
+// The arguments come from the record's data whatever its length; only the clock rows
+// send 0 for what the length leaves out.
+TEST_P(RecordLength, DecidesOnlyTheClockBytes) {
   LinkMessage m;
-  BuildLinkMessage(&m, 2, LINK_CMD_DUAL, 0);
-  m.data[0] = 0x80;
-  m.data[1] = 0x14;
-  m.length = 1;
+  BuildLinkMessage(&m, 2, GetParam().command, GetParam().value);
+  std::copy(GetParam().data.begin(), GetParam().data.end(), m.data);
+  m.length = GetParam().length;
   uint8_t frame[FRAME_BUFFER_SIZE];
-  ASSERT_EQ(FrameCodec().build(m, frame), 7);
-  EXPECT_EQ(frame[4], 0x80);
-  EXPECT_EQ(frame[5], 0x00);
+  const int length = FrameCodec().build(m, frame);
+  EXPECT_EQ(std::vector<uint8_t>(frame, frame + length), GetParam().frame);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordLength,
+    testing::Values(
+        LengthCase{"audio_byte_length_0", LINK_CMD_AUDIO, 5, Bytes({0x0A}), 0,
+                   Bytes({0x71, 0x07, 0x00, 0x01, 0x10, 0x0A, 0x93})},
+        LengthCase{"audio_number_length_1", LINK_CMD_AUDIO, 9, Number(-6), 1,
+                   Bytes({0x71, 0x07, 0x00, 0x01, 0x11, 0x80, 0x0A})},
+        LengthCase{"dual_length_1", LINK_CMD_DUAL, 0, Bytes({0x80, 0x14}), 1,
+                   Bytes({0x71, 0x07, 0x00, 0x08, 0x80, 0x14, 0x14})},
+        LengthCase{"preset_negative_length", LINK_CMD_PRESET, 1, Bytes({3}), -5,
+                   Bytes({0x71, 0x07, 0x01, 0x01, 0x61, 0x03, 0xDE})},
+        LengthCase{"word_60000_length_2", 0x00060000, 0, Bytes({1, 2, 3, 4, 5, 6, 7, 8}), 2,
+                   Bytes({0x71, 0x0D, 0x00, 0x06, 1, 2, 3, 4, 5, 6, 7, 8, 0xA8})},
+        LengthCase{"clock_set_length_2", LINK_CMD_CLOCK_SET, 0, Bytes({0x0A, 0x05, 0x07, 0x18}), 2,
+                   Bytes({0x71, 0x0D, 0x00, 0x03, 0x00, 0x0A, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x90})},
+        LengthCase{"clock_length_0", LINK_CMD_CLOCK, 0, Bytes({0x33}), 0,
+                   Bytes({0x71, 0x0D, 0x00, 0x03, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01})}),
+    [](const testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -62,7 +62,11 @@ void Model::Impl::onAudioCommand(const Command& command) {
     const uint8_t arg = command.arg(0);
     switch (command.code) {
         case kAudioQuery: sendAudioStatus(); return;
-        case kAudioConfigQuery: sendTunerConfig(); return;
+        case kAudioConfigQuery:
+            // The radio's question: the band plan, then whether long wave is in it.
+            sendTunerConfig();
+            sendLongWave();
+            return;
         case kAudioAppOpen:
             // An ARM source program is ready: it waits for the tuner status before it shows anything.
             sendTunerStatus();
@@ -151,6 +155,8 @@ void Model::Impl::onKeyCommand(uint8_t code) {
             return;
         case kKeyFirmwareQuery: sendFirmware(); return;
         case kKeySourceOn:
+            // The disc viewer learns the current medium only from a source report.
+            if (stored.source == kSourceDisc) sendSourceReport();
             sendTunerStatus();
             sendAudioStatus();
             return;

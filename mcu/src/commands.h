@@ -90,9 +90,14 @@ inline constexpr uint8_t kPresetStore = 0x63;
 inline constexpr uint8_t kPresetArea = 0x66;
 inline constexpr uint8_t kPresetName = 0x67;
 
-// Disc transport (short frames).
+// Disc transport (short frames). The viewer sends the named ones; the others are the
+// model's choice for the codes no program names.
+inline constexpr uint8_t kDiscMenu = 0x03;
 inline constexpr uint8_t kDiscPlayPause = 0x04;
 inline constexpr uint8_t kDiscStop = 0x05;
+inline constexpr uint8_t kDiscTitleMenu = 0x06;
+inline constexpr uint8_t kDiscRepeat = 0x08;
+inline constexpr uint8_t kDiscRandom = 0x09;
 inline constexpr uint8_t kDiscPrevious = 0x13;
 inline constexpr uint8_t kDiscNext = 0x14;
 inline constexpr uint8_t kDiscCursorUp = 0x1C;
@@ -100,6 +105,8 @@ inline constexpr uint8_t kDiscCursorDown = 0x1D;
 inline constexpr uint8_t kDiscCursorLeft = 0x1E;
 inline constexpr uint8_t kDiscCursorRight = 0x1F;
 inline constexpr uint8_t kDiscEnter = 0x20;
+inline constexpr uint8_t kDiscNextTitle = 0x84;
+inline constexpr uint8_t kDiscEject = 0x85;
 
 }  // namespace zel::mcu::cmd
 
@@ -111,5 +118,5 @@ struct Id {
 };
 inline constexpr Id kSourceReport{0, 0}, kAudioStatus{0, 1}, kTunerConfig{0, 4}, kClock{0, 5}, kTilt{0, 7},
     kSecondZone{0, 8}, kFirmware{0, 9}, kTunerStatus{1, 0}, kPresetList{1, 1}, kServiceName{1, 2},
-    kIdentification{1, 3}, kKey{2, 0};
+    kIdentification{1, 3}, kLongWave{1, 4}, kKey{2, 0};
 }  // namespace zel::mcu::rx

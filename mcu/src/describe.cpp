@@ -229,11 +229,33 @@ std::string audioCommandName(uint8_t code, uint8_t arg) {
     }
 }
 
+std::string discCommandName(uint8_t code) {
+    using namespace cmd;
+    switch (code) {
+        case kDiscMenu: return " MENU";
+        case kDiscPlayPause: return " PLAY-PAUSE";
+        case kDiscStop: return " STOP";
+        case kDiscTitleMenu: return " TITLE-MENU";
+        case kDiscRepeat: return " REPEAT";
+        case kDiscRandom: return " RANDOM";
+        case kDiscPrevious: return " PREVIOUS";
+        case kDiscNext: return " NEXT";
+        case kDiscCursorUp: return " UP";
+        case kDiscCursorDown: return " DOWN";
+        case kDiscCursorLeft: return " LEFT";
+        case kDiscCursorRight: return " RIGHT";
+        case kDiscEnter: return " ENTER";
+        case kDiscNextTitle: return " NEXT-TITLE";
+        case kDiscEject: return " EJECT";
+        default: return "";
+    }
+}
+
 std::string describeCommand(std::span<const uint8_t> f) {
     using namespace cmd;
     Command c;
     if (!parseCommandFrame(f, c)) return "malformed " + std::to_string(f.size()) + " bytes";
-    if (c.isShort) return "LINK_CMD_DISC " + hex2(c.code);
+    if (c.isShort) return "LINK_CMD_DISC " + hex2(c.code) + discCommandName(c.code);
     const uint8_t arg = c.arg(0);
     if (c.group == kGroupSystem && c.sub == kSubSource) {
         switch (c.code) {

@@ -366,14 +366,18 @@ const std::vector<Field>& table() {
              m.markDirty();
              return true;
          }},
-        readOnly("player", "disc transport: state, title, chapter, elapsed time",
+        readOnly("player", "disc transport: state, title, chapter, elapsed time, repeat, random, menu",
                  [](const Impl& m) {
                      const DiscStatus& p = m.player;
                      const long seconds = static_cast<long>(p.elapsed.count() / 1000);
-                     char text[80];
-                     std::snprintf(text, sizeof text, "%s medium=%d title=%d chapter=%d elapsed=%02ld:%02ld",
+                     static constexpr const char* kRepeat[] = {"off", "chapter", "title"};
+                     static constexpr const char* kMenu[] = {"none", "disc", "title"};
+                     char text[160];
+                     std::snprintf(text, sizeof text,
+                                   "%s medium=%d title=%d chapter=%d elapsed=%02ld:%02ld repeat=%s random=%s menu=%s",
                                    !p.playing ? "stopped" : p.paused ? "paused" : "playing", p.medium, p.title,
-                                   p.chapter, seconds / 60, seconds % 60);
+                                   p.chapter, seconds / 60, seconds % 60, kRepeat[static_cast<int>(p.repeat)],
+                                   p.random ? "on" : "off", kMenu[static_cast<int>(p.menu)]);
                      return std::string(text);
                  }),
         readOnly("halted", "restarting after a restart command", [](const Impl& m) { return yesNo(m.halted); }),

@@ -127,6 +127,7 @@ struct Model::Impl {
     void sendSourceReport();
     void sendAudioStatus();
     void sendTunerConfig();
+    void sendLongWave();
     void sendClock(bool mjd);
     bool newFirmware() const;  // "01.08.02": tilt travels in its own frame
     void sendTilt();

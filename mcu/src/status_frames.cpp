@@ -35,6 +35,11 @@ void Model::Impl::sendTunerConfig() {
     emitId(*this, rx::kTunerConfig, data);
 }
 
+void Model::Impl::sendLongWave() {
+    const uint8_t data[] = {static_cast<uint8_t>(plan().available(Band::LW) ? 1 : 0)};
+    emitId(*this, rx::kLongWave, data);
+}
+
 void Model::Impl::sendClock(bool mjd) {
     const CivilTime t = clockNow();
     if (mjd) {

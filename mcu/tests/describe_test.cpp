@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         Named{Direction::Tx, "71 06 01 00 3C B4", "tx LINK_CMD_KEY MP3-PAUSE"},
         Named{Direction::Tx, "71 06 01 00 3B B3", "tx restart"},
         Named{Direction::Tx, "71 07 01 01 67 13 F4", "tx LINK_CMD_PRESET name band=FM2 slot=3"},
-        Named{Direction::Tx, "76 04 84 FE", "tx LINK_CMD_DISC 0x84"},
+        Named{Direction::Tx, "76 04 84 FE", "tx LINK_CMD_DISC 0x84 NEXT-TITLE"},
+        Named{Direction::Tx, "76 04 14 8E", "tx LINK_CMD_DISC 0x14 NEXT"},
         Named{Direction::Tx, "71 06 00 01 0C 85", "tx malformed 6 bytes"}));
 
 }  // namespace

@@ -38,7 +38,7 @@ Bytes hex(const char* text) {
 }
 
 constexpr Id kSource{0, 0}, kAudio{0, 1}, kConfig{0, 4}, kClock{0, 5}, kZone{0, 8}, kFirmware{0, 9},
-    kStatus{1, 0}, kList{1, 1}, kName{1, 2}, kIdent{1, 3};
+    kStatus{1, 0}, kList{1, 1}, kName{1, 2}, kIdent{1, 3}, kLongWave{1, 4};
 
 const AnswerCase kCases[] = {
     {"SOURCE_RADIO", {}, hex("71 06 00 00 40 B7"), {kSource, kStatus, kAudio}, Check{0, 0, 0xFF, 0x40}},
@@ -62,7 +62,8 @@ const AnswerCase kCases[] = {
     {"loudness off", {audio(0x05)}, hex("71 07 00 01 06 00 7F"), {kAudio}, Check{0, 8, 0x08, 0}},
     {"subwoofer on", {}, hex("71 07 00 01 07 00 80"), {kAudio}, Check{0, 8, 0x04, 0x04}},
     {"subwoofer off", {audio(0x07)}, hex("71 07 00 01 08 00 81"), {kAudio}, Check{0, 8, 0x04, 0}},
-    {"AUDIO 15", {}, hex("71 07 00 01 0F 00 88"), {kConfig}, Check{0, 0, 0xFF, 0x0C}},
+    {"AUDIO 15", {}, hex("71 07 00 01 0F 00 88"), {kConfig, kLongWave}, Check{0, 0, 0xFF, 0x0C}},
+    {"AUDIO 15 long wave", {}, hex("71 07 00 01 0F 00 88"), {kConfig, kLongWave}, Check{1, 0, 0xFF, 1}},
     {"APP_OPEN", {}, hex("71 07 00 01 0B 00 84"), {kStatus, kAudio}, std::nullopt},
     {"SOURCE_ON", {}, hex("71 06 01 00 29 A1"), {kStatus, kAudio}, std::nullopt},
     {"CLOCK", {}, hex("71 0D 00 03 80 00 00 00 00 00 00 00 01"), {kClock}, Check{0, 0, 0x40, 0}},

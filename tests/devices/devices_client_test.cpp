@@ -93,13 +93,13 @@ class ScriptedBoard {
       w.str("test.exe").str("\\test.exe").i64(0).u64(0);
       return w;
     }
-    if (f.op == op::Open) {
+    if (f.op == op::Open::id) {
       if (in.str() != "SPI0:") return proto::replyPayload(ERROR_FILE_NOT_FOUND);
       proto::Writer w = proto::replyPayload(0);
       w.u32(kSpiHandle);
       return w;
     }
-    if (f.op == op::Read) {
+    if (f.op == op::Read::id) {
       in.u32();
       uint32_t max = in.u32();
       std::lock_guard lock(mutex_);
@@ -109,13 +109,13 @@ class ScriptedBoard {
       pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
       return w;
     }
-    if (f.op == op::Write) {
+    if (f.op == op::Write::id) {
       in.u32();
       proto::Writer w = proto::replyPayload(0);
       w.u32(static_cast<uint32_t>(in.bytes().size()));
       return w;
     }
-    if (f.op == op::Control) {
+    if (f.op == op::Control::id) {
       in.u32();
       uint32_t code = in.u32();
       in.u8();
@@ -135,7 +135,7 @@ class ScriptedBoard {
       }
       return proto::replyPayload(ERROR_INVALID_PARAMETER);
     }
-    if (f.op == op::SetNotification) {
+    if (f.op == op::SetNotification::id) {
       proto::Writer w = proto::replyPayload(0);
       w.u32(nextNotification_++);
       return w;
@@ -171,7 +171,7 @@ HANDLE openSpi() {
 TEST(DeviceClient, CreateFileOpensTheBoardsDeviceAndCloseHandleClosesIt) {
   HANDLE spi = openSpi();
   ASSERT_NE(spi, INVALID_HANDLE_VALUE);
-  auto open = board().last(op::Open);
+  auto open = board().last(op::Open::id);
   ASSERT_TRUE(open);
   auto in = proto::Reader(open->payload);
   EXPECT_EQ(in.str(), "SPI0:");
@@ -204,7 +204,7 @@ TEST(DeviceClient, ReadAsksForAtMostTheBufferAndWriteReportsTheBoardsCount) {
   EXPECT_EQ(got, 3u);
   EXPECT_EQ(buffer[2], 0x06);
   EXPECT_EQ(buffer[3], 0x00) << "wrote past the size asked for";
-  auto inPayload = board().lastPayload(op::Read);
+  auto inPayload = board().lastPayload(op::Read::id);
   auto in = proto::Reader(inPayload);
   EXPECT_EQ(in.u32(), kSpiHandle);
   EXPECT_EQ(in.u32(), 3u);
@@ -213,7 +213,7 @@ TEST(DeviceClient, ReadAsksForAtMostTheBufferAndWriteReportsTheBoardsCount) {
   DWORD written = 0;
   ASSERT_TRUE(WriteFile(spi, restart, sizeof restart, &written, nullptr));
   EXPECT_EQ(written, sizeof restart);
-  auto wPayload = board().lastPayload(op::Write);
+  auto wPayload = board().lastPayload(op::Write::id);
   auto w = proto::Reader(wPayload);
   w.u32();
   auto sent = w.bytes();
@@ -230,7 +230,7 @@ TEST(DeviceClient, ControlForwardsCodeBuffersAndSizes) {
   EXPECT_EQ(returned, 4u);
   EXPECT_EQ(out[0], 0x01);
   EXPECT_EQ(out[1], 0x05);
-  auto inPayload = board().lastPayload(op::Control);
+  auto inPayload = board().lastPayload(op::Control::id);
   auto in = proto::Reader(inPayload);
   EXPECT_EQ(in.u32(), kSpiHandle);
   EXPECT_EQ(in.u32(), kIoctlSpiVersion);
@@ -262,7 +262,7 @@ TEST(DeviceClient, BadBuffersAreRefusedBeforeTheBoardAndOversizedAnswersNeverOve
   EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
   for (size_t i = 4; i < sizeof guarded; ++i) EXPECT_EQ(guarded[i], 0x11) << "byte " << i;
   // Only the oversized control reached the board.
-  auto control = board().last(op::Control);
+  auto control = board().last(op::Control::id);
   ASSERT_TRUE(control);
   auto in = proto::Reader(control->payload);
   in.u32();
@@ -296,7 +296,7 @@ TEST(DeviceClient, NotificationsNeedTheDeviceChangeEventTrigger) {
 
   HANDLE n = CeSetUserNotificationEx(nullptr, &trigger, nullptr);
   ASSERT_NE(n, nullptr);
-  auto setPayload = board().lastPayload(op::SetNotification);
+  auto setPayload = board().lastPayload(op::SetNotification::id);
   auto set = proto::Reader(setPayload);
   EXPECT_EQ(set.u32(), uint32_t{NOTIFICATION_EVENT_DEVICE_CHANGE});
   EXPECT_EQ(set.str(), application);
@@ -306,12 +306,12 @@ TEST(DeviceClient, NotificationsNeedTheDeviceChangeEventTrigger) {
   HANDLE replaced = CeSetUserNotificationEx(n, &trigger, nullptr);
   ASSERT_NE(replaced, nullptr);
   EXPECT_NE(replaced, n);
-  auto cleared = board().last(op::ClearNotification);
+  auto cleared = board().last(op::ClearNotification::id);
   ASSERT_TRUE(cleared);
   EXPECT_EQ(proto::Reader(cleared->payload).u32(), 7u);
 
   EXPECT_TRUE(CeClearUserNotification(replaced));
-  auto clearedAgain = board().lastPayload(op::ClearNotification);
+  auto clearedAgain = board().lastPayload(op::ClearNotification::id);
   EXPECT_EQ(proto::Reader(clearedAgain).u32(), 8u);
   EXPECT_FALSE(CeClearUserNotification(reinterpret_cast<HANDLE>(uintptr_t{5})));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
@@ -322,7 +322,7 @@ TEST(DeviceClient, PlaySoundSendsAWaveFromMemoryWholeAndRefusesOtherData) {
   // "RIFF", size of what follows, "WAVE", then a little data.
   std::vector<uint8_t> wave{'R', 'I', 'F', 'F', 8, 0, 0, 0, 'W', 'A', 'V', 'E', 1, 2, 3, 4, 0xFF, 0xFF};
   ASSERT_TRUE(PlaySound(reinterpret_cast<LPCTSTR>(wave.data()), nullptr, SND_MEMORY | SND_ASYNC));
-  auto sound = board().last(op::PlaySound);
+  auto sound = board().last(op::PlaySound::id);
   ASSERT_TRUE(sound);
   auto in = proto::Reader(sound->payload);
   EXPECT_EQ(in.u32(), SND_MEMORY | SND_ASYNC);
@@ -338,7 +338,7 @@ TEST(DeviceClient, PlaySoundSendsAWaveFromMemoryWholeAndRefusesOtherData) {
 
   board().forget();
   ASSERT_TRUE(PlaySound("IDR_CLICK", nullptr, SND_RESOURCE | SND_ASYNC));
-  auto namedPayload = board().lastPayload(op::PlaySound);
+  auto namedPayload = board().lastPayload(op::PlaySound::id);
   auto named = proto::Reader(namedPayload);
   EXPECT_EQ(named.u32(), SND_RESOURCE | SND_ASYNC);
   EXPECT_EQ(named.str(), "IDR_CLICK");

@@ -3,7 +3,7 @@
 // answers it, and the page shows the screen without it.
 //   node page_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, copyFileSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -73,14 +73,32 @@ try {
   // Nothing but the page itself drives the screen: not another site open in the
   // browser (its Origin), not a name rebound to the loopback address (its Host).
   const port = new URL(url).port;
+  const key = new URL(url).searchParams.get('key');
+  if (!/^[0-9a-f]{32,}$/.test(key || '')) throw new Error('no page key in ' + url);
   const upgrade = { Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13',
                     'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==' };
-  const foreignOrigin = await status(url, '/ws', { ...upgrade, Origin: 'http://example.com' });
+  const foreignOrigin = await status(url, '/ws?key=' + key, { ...upgrade, Origin: 'http://example.com' });
   if (foreignOrigin !== 403) throw new Error('a foreign origin got ' + foreignOrigin);
-  const foreignHost = await status(url, '/', { Host: 'example.com:' + port });
+  const foreignHost = await status(url, '/?key=' + key, { Host: 'example.com:' + port });
   if (foreignHost !== 403) throw new Error('a foreign host got ' + foreignHost);
-  const ownHost = await status(url, '/', { Host: 'localhost:' + port });
+  const ownHost = await status(url, '/?key=' + key, { Host: 'localhost:' + port });
   if (ownHost !== 200) throw new Error('the page by localhost got ' + ownHost);
+  // Without the key (another local user cannot read it) nothing is served.
+  const wrongKey = key.slice(0, -1) + (key.endsWith('0') ? '1' : '0');
+  for (const [path, headers] of [['/', {}], ['/screen.png', {}], ['/ws', upgrade], ['/?key=' + wrongKey, {}],
+                                 ['/ws?key=' + wrongKey, upgrade], ['/screen.png?key=', {}]]) {
+    const got = await status(url, path, headers);
+    if (got !== 403) throw new Error(path + ' without the key got ' + got);
+  }
+  // A screenshot asked by the page comes back to it; no file is written.
+  const shot = await page.evaluate(() => window.zelControl({ cmd: 'screenshot', path: '/tmp/zel-page-test-shot.png' }));
+  if (!shot.ok || !shot.png.startsWith('data:image/png;base64,') || shot.width !== 480)
+    throw new Error('screenshot: ' + JSON.stringify(shot).slice(0, 200));
+  if (existsSync('/tmp/zel-page-test-shot.png')) throw new Error('the page had the board write a file');
+  // A touch without its fields is refused with a clear error, and the board stays up.
+  await page.evaluate(() => window.zelSend({ cmd: 'touch', action: 'down' }));
+  await until('the refusal shown', async () => (await page.locator('#status').textContent()).includes('field "x" is missing'));
+  if (!zel('ps').includes('win_probe')) throw new Error('the board did not stay up');
   console.log('page test passed');
 } catch (e) {
   failed = true;

@@ -14,8 +14,6 @@ namespace {
 constexpr DWORD READ_SLICE_MS = 200;
 // A failing read is retried after this pause instead of spinning.
 constexpr DWORD READ_RETRY_MS = 20;
-// Replies kept for writers that have not taken them yet.
-constexpr size_t MAX_KEPT_REPLIES = 16;
 
 bool isTimeout(DWORD error) { return error == ERROR_TIMEOUT || error == WAIT_TIMEOUT; }
 }  // namespace
@@ -63,6 +61,9 @@ BOOL CJMsgQue::writeRecord(const LinkMessage* record, DWORD flags, DWORD waitMs)
   std::lock_guard<std::mutex> guard(m_writeLock);
   HANDLE queue = m_hQueue.load();
   if (record == nullptr || queue == nullptr) return FALSE;
+  // A reply that came after its writer stopped waiting left the event set; this wait
+  // is for the answer to this record.
+  if (waitMs != 0 && m_hReplyEvent != nullptr) ResetEvent(m_hReplyEvent);
   BOOL result = WriteMsgQueue(queue, const_cast<LinkMessage*>(record), sizeof(LinkMessage), m_dwWriteTimeout, flags);
   if (result && waitMs != 0 && m_hReplyEvent != nullptr) {
     if (WaitForSingleObject(m_hReplyEvent, waitMs) == WAIT_OBJECT_0) {
@@ -81,6 +82,10 @@ BOOL CJMsgQue::WriteAlert(const LinkMessage* record) { return writeRecord(record
 void CJMsgQue::SetNotifyEvent(HANDLE event) { m_hNotify = event; }
 
 BOOL CJMsgQue::ArmReply(WORD replyId) {
+  {
+    std::lock_guard<std::mutex> guard(m_replyLock);
+    m_bReplyHeld = false;
+  }
   m_wWaitRespCmdId = replyId;
   m_bWaiting = true;
   return TRUE;
@@ -125,9 +130,8 @@ void CJMsgQue::closeQueue() {
 
 BOOL CJMsgQue::TakeReply(LinkMessage* reply) {
   std::lock_guard<std::mutex> guard(m_replyLock);
-  if (reply == nullptr || m_replies.empty()) return FALSE;
-  *reply = m_replies.front();
-  m_replies.pop_front();
+  if (reply == nullptr || !m_bReplyHeld) return FALSE;
+  *reply = m_reply;
   return TRUE;
 }
 
@@ -143,10 +147,8 @@ bool CJMsgQue::isReply(const LinkMessage& record) {
 void CJMsgQue::storeReply(const LinkMessage& record) {
   {
     std::lock_guard<std::mutex> guard(m_replyLock);
-    if (m_replies.size() < MAX_KEPT_REPLIES)
-      m_replies.push_back(record);
-    else
-      OutputDebugString("[JMQUEUE] MsgQueThread : replies not taken, newest dropped \r\n");
+    m_reply = record;
+    m_bReplyHeld = true;
   }
   if (HANDLE notify = m_hNotify.load()) SetEvent(notify);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -145,9 +146,9 @@ LinkMessage Record(int32_t command, int32_t value = 0) {
   return m;
 }
 
-// A forwarded frame with the given group and sub-type.
-LinkMessage Frame(uint8_t group, uint8_t subType) {
-  const uint8_t bytes[6] = {0x17, 0x06, group, subType, 0x01, 0x00};
+// A forwarded frame with the given group, sub-type and first data byte.
+LinkMessage Frame(uint8_t group, uint8_t subType, uint8_t firstData = 0x01) {
+  const uint8_t bytes[6] = {0x17, 0x06, group, subType, firstData, 0x00};
   LinkMessage m;
   BuildLinkMessage(&m, 1, 0, 0, bytes, sizeof bytes);
   return m;
@@ -212,40 +213,122 @@ TEST(Channel, PurgeWithNothingWaitingIsDeliveredItself) {
   EXPECT_EQ(receiver.records()[0].command, LINK_CTL_PURGE);
 }
 
-TEST(Channel, ArmedReplyIsStoredNotDeliveredAndWakesTheWriter) {
-  const std::string commands = UniqueName("COMMANDS");
-  const std::string own = UniqueName("OWN");
-  Receiver receiver;
-  CJMsgQue commandWriter, ownReader, answerWriter;
-  HANDLE replyEvent = nullptr;
-  ASSERT_TRUE(commandWriter.Open(commands.c_str(), nullptr, FALSE, &replyEvent));
-  ASSERT_NE(replyEvent, nullptr);
-  ASSERT_TRUE(ownReader.Open(own.c_str(), receiver.window(), TRUE));
-  ownReader.SetNotifyEvent(replyEvent);
-  ASSERT_TRUE(answerWriter.Open(own.c_str(), nullptr, FALSE));
+// The request side of a program (the command queue with the reply event) and its own
+// queue, into which `answer` writes what the link manager would forward.
+struct ReplyChannels {
+  ReplyChannels() {
+    commands = UniqueName("COMMANDS");
+    own = UniqueName("OWN");
+    ok = commandWriter.Open(commands.c_str(), nullptr, FALSE, &replyEvent) && replyEvent != nullptr &&
+         ownReader.Open(own.c_str(), receiver.window(), TRUE) && answer.Open(own.c_str(), nullptr, FALSE);
+    ownReader.SetNotifyEvent(replyEvent);
+  }
+  // Writes the frames, then an unarmed marker, and returns once the marker was
+  // delivered: the reader has handled every frame before it.
+  bool answerAndSettle(std::initializer_list<LinkMessage> frames) {
+    for (const LinkMessage& frame : frames)
+      if (!Send(answer, frame, 0)) return false;
+    const size_t delivered = receiver.records().size();
+    return Send(answer, Frame(0x00, 0x01), 0) && receiver.waitFor(delivered + 1);
+  }
+  BOOL request(DWORD waitMs) {
+    LinkMessage query = Record(LINK_CMD_SOURCE_ON);
+    return commandWriter.Write(&query, waitMs);
+  }
+  int takenFirstByte() {
+    LinkMessage reply;
+    return ownReader.TakeReply(&reply) ? reply.data[4] : -1;
+  }
 
-  ownReader.ArmReply(LinkReplyId(LINK_CMD_INFO_QUERY));
+  std::string commands, own;
+  Receiver receiver;
+  CJMsgQue commandWriter, ownReader, answer;
+  HANDLE replyEvent = nullptr;
+  bool ok = false;
+};
+
+TEST(Channel, ArmedReplyIsHeldNotDeliveredAndWakesTheWriter) {
+  ReplyChannels c;
+  ASSERT_TRUE(c.ok);
+  c.ownReader.ArmReply(LinkReplyId(LINK_CMD_SOURCE_ON));
   std::thread answer([&] {
     Sleep(100);
-    Send(answerWriter, Frame(0x00, 0x01), 0);  // not the awaited one
-    Send(answerWriter, Frame(0x01, 0x00), 0);
-    Send(answerWriter, Frame(0x01, 0x00), 0);
+    Send(c.answer, Frame(0x01, 0x00, 0x07), 0);
   });
-  LinkMessage query = Record(LINK_CMD_INFO_QUERY);
-  EXPECT_TRUE(commandWriter.Write(&query, 10000));
+  EXPECT_TRUE(c.request(10000));
   answer.join();
-  ASSERT_TRUE(receiver.waitFor(1));
-  // Both replies are kept until taken; neither replaced the other.
+  EXPECT_EQ(c.takenFirstByte(), 0x07);
+  // Taking copies: the reply stays until the next one or the next request.
+  EXPECT_EQ(c.takenFirstByte(), 0x07);
+  ASSERT_TRUE(c.answerAndSettle({}));
+  ASSERT_EQ(c.receiver.records().size(), 1u);
+  EXPECT_EQ(c.receiver.records()[0].data[3], 0x01);
+}
+
+TEST(Channel, NewestOfSeveralRepliesIsHandedOver) {
+  ReplyChannels c;
+  ASSERT_TRUE(c.ok);
+  c.ownReader.ArmReply(LinkReplyId(LINK_CMD_SOURCE_ON));
+  // More replies than any store of untaken ones would keep.
+  std::vector<LinkMessage> many;
+  for (int i = 1; i <= 20; ++i) many.push_back(Frame(0x01, 0x00, static_cast<uint8_t>(i)));
+  ASSERT_TRUE(c.answerAndSettle({Frame(0x01, 0x00, 0x01), Frame(0x01, 0x00, 0x02), Frame(0x01, 0x00, 0x03)}));
+  EXPECT_EQ(c.takenFirstByte(), 0x03);
+  for (const LinkMessage& frame : many) ASSERT_TRUE(Send(c.answer, frame, 0));
+  ASSERT_TRUE(c.answerAndSettle({}));
+  EXPECT_EQ(c.takenFirstByte(), 20);
+  // None of them was delivered as a window message: only the two markers.
+  EXPECT_EQ(c.receiver.records().size(), 2u);
+}
+
+TEST(Channel, LateReplyIsHeldAndTheNextRequestWaitsForItsOwn) {
+  ReplyChannels c;
+  ASSERT_TRUE(c.ok);
+  c.ownReader.ArmReply(LinkReplyId(LINK_CMD_SOURCE_ON));
+  EXPECT_FALSE(c.request(300));
+  ASSERT_TRUE(c.answerAndSettle({Frame(0x01, 0x00, 0x0A)}));
+  EXPECT_EQ(c.takenFirstByte(), 0x0A);
+  EXPECT_EQ(c.receiver.records().size(), 1u);
+
+  c.ownReader.ArmReply(LinkReplyId(LINK_CMD_SOURCE_ON));
+  EXPECT_EQ(c.takenFirstByte(), -1);
+  std::thread answer([&] {
+    Sleep(300);
+    Send(c.answer, Frame(0x01, 0x00, 0x0B), 0);
+  });
+  EXPECT_TRUE(c.request(10000));
+  EXPECT_EQ(c.takenFirstByte(), 0x0B);
+  answer.join();
+}
+
+TEST(Channel, ReplyArrivingDuringTheCopyNeverTearsIt) {
+  ReplyChannels c;
+  ASSERT_TRUE(c.ok);
+  c.ownReader.ArmReply(LinkReplyId(LINK_CMD_SOURCE_ON));
+  constexpr int kReplies = 250;
+  std::thread answer([&] {
+    for (int k = 1; k <= kReplies; ++k) {
+      uint8_t bytes[LINK_FRAME_LENGTH];
+      std::fill(std::begin(bytes), std::end(bytes), static_cast<uint8_t>(k));
+      bytes[2] = 0x01;
+      bytes[3] = 0x00;
+      LinkMessage frame;
+      BuildLinkMessage(&frame, 1, 0, 0, bytes, sizeof bytes);
+      Send(c.answer, frame, 0);
+    }
+  });
+  int last = 0;
   LinkMessage reply;
-  for (int i = 0; i < 2; ++i) {
-    for (int wait = 0; wait < 200 && !ownReader.TakeReply(&reply); ++wait) Sleep(20);
-    EXPECT_EQ(reply.data[2], 0x01);
-    EXPECT_EQ(reply.data[3], 0x00);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       last < kReplies && std::chrono::steady_clock::now() < end;) {
+    if (!c.ownReader.TakeReply(&reply)) continue;
+    const int k = reply.data[4];
+    for (int i = 4; i < LINK_FRAME_LENGTH; ++i) ASSERT_EQ(reply.data[i], k) << "byte " << i;
+    ASSERT_GE(k, last);
+    last = k;
   }
-  EXPECT_FALSE(ownReader.TakeReply(&reply));
-  const auto delivered = receiver.records();
-  ASSERT_EQ(delivered.size(), 1u);
-  EXPECT_EQ(delivered[0].data[3], 0x01);
+  answer.join();
+  EXPECT_EQ(last, kReplies);
 }
 
 TEST(Channel, ReplyWhileNothingIsArmedIsDelivered) {

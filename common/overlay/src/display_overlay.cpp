@@ -13,7 +13,7 @@ BOOL OverlayState::DisplayOverlay(int width, int height, int item) {
   RECT source{0, 0, width, height};
   if ((caps.dwCaps & DDCAPS_ALIGNSIZESRC) && caps.dwAlignSizeSrc)
     source.right -= source.right % static_cast<LONG>(caps.dwAlignSizeSrc);
-  const POINT at = OverlayPosition(item);
+  const POINT at = m_pictures.place(item);
   RECT dest{at.x, at.y, at.x + width, at.y + height};
   if ((caps.dwCaps & DDCAPS_ALIGNSIZEDEST) && caps.dwAlignSizeDest) {
     const LONG align = static_cast<LONG>(caps.dwAlignSizeDest);

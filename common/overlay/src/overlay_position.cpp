@@ -7,6 +7,8 @@ constexpr int kDiscPad = 3;
 constexpr int kVolumeBar = 19;
 constexpr int kVolumeBox = 20;
 constexpr int kPanelWarning = 26;
+constexpr int kStandardVolumeBox = 126;
+constexpr int kStandardVolumeBar = 117;
 }  // namespace
 
 POINT OverlayPosition(int item) {
@@ -18,5 +20,7 @@ POINT OverlayPosition(int item) {
     default: return {10, 10};
   }
 }
+
+OverlayPictures StandardOverlayPictures() { return {kStandardVolumeBox, kStandardVolumeBar, OverlayPosition}; }
 
 }  // namespace overlay

@@ -6,8 +6,8 @@
 
 namespace overlay {
 
-OverlayState::OverlayState(HINSTANCE instance, OverlayServices services)
-    : m_hInstance(instance), m_services(std::move(services)) {}
+OverlayState::OverlayState(HINSTANCE instance, OverlayServices services, OverlayPictures pictures)
+    : m_hInstance(instance), m_services(std::move(services)), m_pictures(pictures) {}
 
 OverlayState::~OverlayState() { releaseAll(); }
 

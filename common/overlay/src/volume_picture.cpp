@@ -53,7 +53,7 @@ COLORREF VolumeTextColour(int volume) { return volume < kQuietBelow ? RGB(255, 0
 
 BOOL OverlayState::LoadImageOntoSurfaceVolume(LPDIRECTDRAWSURFACE surface) {
   SurfacePicture box;
-  if (!PrepareSurfacePicture(m_hInstance, surface, kVolumeBoxPicture,
+  if (!PrepareSurfacePicture(m_hInstance, surface, m_pictures.volumeBox,
                              "AreOverlaysSupported Error LoadImageOntoSurfaceVolume 1!\r\n",
                              "LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 00 !\r\n", box))
     return FALSE;
@@ -69,7 +69,7 @@ BOOL OverlayState::LoadImageOntoSurfaceVolume(LPDIRECTDRAWSURFACE surface) {
     OutputDebugString("LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 02 !\r\n");
     return FALSE;
   }
-  skin::SkinBitmap bar = skin::SkinBitmap::Load(m_hInstance, kVolumeBarPicture);
+  skin::SkinBitmap bar = skin::SkinBitmap::Load(m_hInstance, m_pictures.volumeBar);
   PictureDC barSource(bar.Handle());
   if (!barSource || !BitBlt(target, kBarX, kBarY, VolumeBarWidth(m_iVolume), kBarHeight, barSource, 0, 0, SRCCOPY)) {
     m_services.messageBox("LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 03 !");

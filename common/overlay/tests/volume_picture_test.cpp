@@ -35,7 +35,7 @@ TEST_P(VolumeBox, BarWidthAndNumberColour) {
 
   display.settings.formats = {Format::Rgb565};
   state.SetVolume(c.volume);
-  ASSERT_TRUE(state.Show(kVolumeItem, overlay::kVolumeBoxPicture, 150, 58));
+  ASSERT_TRUE(state.Show(kVolumeItem, state.Pictures().volumeBox, 150, 58));
   const SurfaceMemory& m = display.lastOverlay();
   EXPECT_EQ(m.rgbAt(10, kBarRow), kBoxColour);
   if (c.barWidth > 0) {
@@ -62,7 +62,7 @@ TEST(VolumeBarWidth, StaysInsideTheBarPicture) {
 TEST_F(OverlayTest, RedrawChangesTheBoxInPlace) {
   display.settings.formats = {Format::Rgb565};
   state.SetVolume(30);
-  ASSERT_TRUE(state.Show(kVolumeItem, overlay::kVolumeBoxPicture, 150, 58));
+  ASSERT_TRUE(state.Show(kVolumeItem, state.Pictures().volumeBox, 150, 58));
   const SurfaceMemory& m = display.lastOverlay();
   EXPECT_EQ(m.rgbAt(11 + 76, kBarRow), kBoxColour);
   state.SetVolume(31);
@@ -81,7 +81,7 @@ TEST_F(OverlayTest, RedrawWithNothingOnScreenFails) {
 TEST_F(OverlayTest, YuvVolumeBoxHasOnlyTheBox) {
   display.settings.formats = {Format::Uyvy};
   state.SetVolume(50);
-  ASSERT_TRUE(state.Show(kVolumeItem, overlay::kVolumeBoxPicture, 150, 58));
+  ASSERT_TRUE(state.Show(kVolumeItem, state.Pictures().volumeBox, 150, 58));
   const SurfaceMemory& m = display.lastOverlay();
   EXPECT_EQ(std::vector<uint8_t>(m.line(kBarRow), m.line(kBarRow) + 300), std::vector<uint8_t>(m.line(0), m.line(0) + 300));
 }
@@ -89,8 +89,57 @@ TEST_F(OverlayTest, YuvVolumeBoxHasOnlyTheBox) {
 TEST_F(OverlayTest, VolumeBoxWithoutSurfaceDcPrintsItsLine) {
   display.settings.formats = {Format::Rgb555};
   display.settings.failGetDC = true;
-  std::string out = debugOutputOf([&] { state.Show(kVolumeItem, overlay::kVolumeBoxPicture, 150, 58); });
+  std::string out = debugOutputOf([&] { state.Show(kVolumeItem, state.Pictures().volumeBox, 150, 58); });
   EXPECT_NE(out.find("LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 01 !\r\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace overlay_test
+
+namespace overlay_test {
+namespace {
+
+// A program of its own: the two-colour picture as the bar, item 27 full screen.
+POINT ownPlace(int item) { return item == 27 ? POINT{0, 0} : POINT{10, 10}; }
+
+class OwnPictures : public OverlayTest {
+ protected:
+  overlay::OverlayState own{nullptr, services(), overlay::OverlayPictures{126, kTwoColourPicture, ownPlace}};
+  void TearDown() override {
+    own.ClearScreen();
+    OverlayTest::TearDown();
+  }
+};
+
+TEST_F(OwnPictures, VolumeBarAndPlacesComeFromTheProgram) {
+  display.settings.formats = {Format::Rgb565};
+  own.SetVolume(10);
+  ASSERT_TRUE(own.Show(kVolumeItem, 126, 150, 58));
+  EXPECT_EQ(display.lastOverlay().rgbAt(11, kBarRow), kLeftColour);
+  EXPECT_EQ(display.updates.back().dest->left, 10) << "item 20 is where this program puts it";
+  own.ClearScreen();
+  ASSERT_TRUE(own.Show(27, kTwoColourPicture, 60, 22));
+  EXPECT_EQ(display.updates.back().dest->left, 0);
+  EXPECT_EQ(display.updates.back().dest->top, 0);
+}
+
+TEST_F(OwnPictures, DrawingOntoTheOverlayNeedsAnRgbPictureOnScreen) {
+  auto paintRed = [](HDC dc) {
+    RECT r{0, 0, 4, 4};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+  };
+  EXPECT_FALSE(own.DrawOnOverlay(paintRed)) << "nothing is shown";
+  display.settings.formats = {Format::Rgb565};
+  ASSERT_TRUE(own.Show(6, kTwoColourPicture, 60, 22));
+  ASSERT_TRUE(own.DrawOnOverlay(paintRed));
+  EXPECT_EQ(display.lastOverlay().rgbAt(1, 1), kRed);
+  EXPECT_EQ(display.lastOverlay().rgbAt(5, 1), kLeftColour);
+  own.ClearScreen();
+  display.settings.formats = {Format::Yuy2};
+  ASSERT_TRUE(own.Show(6, kTwoColourPicture, 60, 22));
+  EXPECT_FALSE(own.DrawOnOverlay(paintRed));
 }
 
 }  // namespace

@@ -23,6 +23,22 @@ void CalendarDate::SetToday() {
   m_iWeekday = WeekdayOf(m_iYear, m_iMonth, m_iDay);
 }
 
+int CalendarDate::SetDate(int year, int month, int day) {
+  if (year < 2 || !IsValid(year, month, day)) return 0;
+  m_iYear = year;
+  m_iMonth = month;
+  m_iDay = day;
+  m_iWeekday = WeekdayOf(year, month, day);
+  return 1;
+}
+
+int CalendarDate::SetDay(int day) {
+  if (!IsValid(m_iYear, m_iMonth, day)) return 0;
+  m_iDay = day;
+  m_iWeekday = WeekdayOf(m_iYear, m_iMonth, day);
+  return 1;
+}
+
 int CalendarDate::DaysInMonthOf(int year, int month) {
   if (month < 1 || month > 12) return 0;
   if (month == 2 && isLeapYear(year)) return 29;

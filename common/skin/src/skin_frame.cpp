@@ -46,8 +46,8 @@ bool SkinFrame::DrawPartialPicture(int bitmapId, int x, int y, int width) {
   return copyPicture(bitmapId, x, y, width);
 }
 
-void SkinFrame::DrawText(const char* text, const RECT& rect, int fontHeight, COLORREF colour, UINT format) {
-  if (!Ready() || !text) return;
+void SkinFrame::DrawText(const std::string& text, const RECT& rect, int fontHeight, COLORREF colour, UINT format) {
+  if (!Ready()) return;
   HFONT font = CreateFont(fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kSkinFontFace);
   if (!font) return;
@@ -55,7 +55,7 @@ void SkinFrame::DrawText(const char* text, const RECT& rect, int fontHeight, COL
   int oldMode = SetBkMode(m_hBack, TRANSPARENT);
   COLORREF oldColour = SetTextColor(m_hBack, colour);
   RECT box = rect;
-  ::DrawText(m_hBack, text, -1, &box, format);
+  ::DrawText(m_hBack, text.c_str(), -1, &box, format);
   SetTextColor(m_hBack, oldColour);
   SetBkMode(m_hBack, oldMode);
   SelectObject(m_hBack, oldFont);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ce/timeapi.h"
 
 namespace {
@@ -48,6 +50,52 @@ TEST(CalendarDateTest, LeapYearsAndInvalidDates) {
   EXPECT_EQ(CalendarDate::DayNumber(1900, 2, 29), -1);
   EXPECT_EQ(CalendarDate::DayNumber(1, 1, 1), 1);
   EXPECT_EQ(CalendarDate::DayNumber(2, 1, 1), 366);
+}
+
+TEST(CalendarDateTest, SetDateRefusesYearOneAndInvalidDatesWithoutChange) {
+  CalendarDate date;
+  ASSERT_EQ(date.SetDate(2006, 6, 15), 1);
+  EXPECT_EQ(date.Weekday(), 5);  // Thursday
+  EXPECT_EQ(date.DaysInMonth(), 30);
+  EXPECT_EQ(date.SetDate(1, 3, 1), 0);     // valid, but year 1 is refused
+  EXPECT_EQ(date.SetDate(1900, 2, 29), 0);
+  EXPECT_EQ(date.SetDate(2006, 13, 1), 0);
+  EXPECT_EQ(date.SetDate(2006, 6, 0), 0);
+  EXPECT_EQ(date.Year(), 2006);
+  EXPECT_EQ(date.Month(), 6);
+  EXPECT_EQ(date.Day(), 15);
+  EXPECT_EQ(date.Weekday(), 5);
+  ASSERT_EQ(date.SetDate(2000, 2, 29), 1);
+  EXPECT_EQ(date.DaysInMonth(), 29);
+}
+
+TEST(CalendarDateTest, SetDayKeepsYearAndMonthAndRefusesDaysPastTheMonth) {
+  CalendarDate date;
+  ASSERT_EQ(date.SetDate(2006, 4, 30), 1);
+  EXPECT_EQ(date.SetDay(31), 0);
+  EXPECT_EQ(date.Day(), 30);
+  EXPECT_EQ(date.Weekday(), 1);  // Sunday
+  ASSERT_EQ(date.SetDay(1), 1);
+  EXPECT_EQ(date.Year(), 2006);
+  EXPECT_EQ(date.Month(), 4);
+  EXPECT_EQ(date.Weekday(), 7);  // Saturday
+}
+
+// The calendar's grid walk: the first weekday and the month's length place every day.
+TEST(CalendarDateTest, JuneTwoThousandSixFillsFiveWeeks) {
+  CalendarDate date;
+  ASSERT_EQ(date.SetDate(2006, 6, 1), 1);
+  int row = 0;
+  std::vector<int> saturdays, sundays;
+  for (int day = 1; day <= date.DaysInMonth(); ++day) {
+    ASSERT_EQ(date.SetDay(day), 1);
+    if (date.Weekday() == CalendarDate::kSaturday) saturdays.push_back(day);
+    if (date.Weekday() == CalendarDate::kSunday) sundays.push_back(day);
+    if (date.Weekday() == CalendarDate::kSaturday && day < date.DaysInMonth()) ++row;
+  }
+  EXPECT_EQ(row + 1, 5);
+  EXPECT_EQ(saturdays, (std::vector<int>{3, 10, 17, 24}));
+  EXPECT_EQ(sundays, (std::vector<int>{4, 11, 18, 25}));
 }
 
 }  // namespace

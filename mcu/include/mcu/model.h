@@ -22,6 +22,14 @@
 
 namespace zel::mcu {
 
+// The test disc: titles of chapters, and a menu of rows x columns entries.
+inline constexpr int kDiscTitles = 3;
+inline constexpr int kDiscChaptersPerTitle = 12;
+inline constexpr int kDiscMenuRows = 4;
+inline constexpr int kDiscMenuColumns = 3;
+enum class DiscRepeat { Off, Chapter, Title };
+enum class DiscMenu { None, Disc, Title };
+
 struct DiscStatus {
     uint8_t medium = 0;  // 1 disc, 2 case, 3 card; 0 none
     bool playing = false;
@@ -31,6 +39,9 @@ struct DiscStatus {
     std::chrono::milliseconds elapsed{0};  // into the chapter
     int cursorRow = 0;
     int cursorColumn = 0;
+    DiscRepeat repeat = DiscRepeat::Off;
+    bool random = false;
+    DiscMenu menu = DiscMenu::None;  // the cursor moves on the menu while one is up
 };
 
 struct FieldInfo {

@@ -137,7 +137,7 @@ bool Connection::send(proto::Op op, uint32_t seq, const proto::Writer& request) 
 
 bool Connection::notify(proto::Op op, const proto::Writer& request) { return send(op, 0, request); }
 
-BoardReply Connection::call(proto::Op op, const proto::Writer& request) {
+BoardReply Connection::call(proto::Op op, const proto::Writer& request, const std::function<void()>& onWake) {
   if (!t_inbox) t_inbox = inbox(currentThreadId());
   auto mine = t_inbox;
   uint32_t seq = nextSeq_++;
@@ -169,6 +169,14 @@ BoardReply Connection::call(proto::Op op, const proto::Writer& request) {
       mine->events.pop_front();
       lock.unlock();
       dispatch(event);
+      if (onWake) onWake();
+      lock.lock();
+      continue;
+    }
+    if (onWake && mine->woken) {
+      mine->woken = false;
+      lock.unlock();
+      onWake();
       lock.lock();
       continue;
     }
@@ -178,7 +186,7 @@ BoardReply Connection::call(proto::Op op, const proto::Writer& request) {
       return reply;
     }
     lock.unlock();
-    awaitNews(*mine, seq, false, std::nullopt);
+    awaitNews(*mine, seq, static_cast<bool>(onWake), std::nullopt);
     lock.lock();
   }
 }
@@ -289,7 +297,7 @@ bool Connection::lead(ThreadInbox& mine, uint32_t seq, bool pumping,
       endReading();
       return true;
     }
-    if (frame.kind == proto::Kind::Event && frame.thread == 0 && processHandler(frame.op)) {
+    if (readerHandler(frame)) {
       // Handlers run on the reader thread, which reads on once they are done.
       std::lock_guard role(roleLock_);
       handedOver_.push_back(std::move(frame));
@@ -373,9 +381,23 @@ Connection::EventHandler Connection::processHandler(proto::Op op) {
   return nullptr;
 }
 
+std::shared_ptr<ThreadInbox> Connection::existingInbox(DWORD tid) {
+  std::lock_guard g(inboxLock_);
+  for (auto& [id, box] : inboxes_)
+    if (id == tid) return box;
+  return nullptr;
+}
+
+Connection::EventHandler Connection::readerHandler(const proto::Frame& event) {
+  if (event.kind != proto::Kind::Event) return nullptr;
+  if (event.thread != 0 && existingInbox(event.thread)) return nullptr;
+  return processHandler(event.op);
+}
+
 void Connection::route(proto::Frame frame) {
   if (frame.kind == proto::Kind::Reply) {
-    auto box = inbox(frame.thread);
+    auto box = existingInbox(frame.thread);
+    if (!box) return;  // nobody waits for it
     std::lock_guard g(box->lock);
     auto it = box->replies.find(frame.seq);
     if (it == box->replies.end()) return;  // nobody waits for it
@@ -384,15 +406,14 @@ void Connection::route(proto::Frame frame) {
     return;
   }
   if (frame.kind != proto::Kind::Event) return;
-  DWORD target = frame.thread;
-  if (target == 0) {
-    if (EventHandler handler = processHandler(frame.op)) {
-      handler(frame);
-      return;
-    }
-    target = mainThread_;
+  if (EventHandler handler = readerHandler(frame)) {
+    handler(frame);
+    return;
   }
-  auto box = inbox(target);
+  // An event to a thread without an inbox and without a process handler is dropped:
+  // that thread will never collect it.
+  auto box = frame.thread == 0 ? inbox(mainThread_) : existingInbox(frame.thread);
+  if (!box) return;
   std::lock_guard g(box->lock);
   box->events.push_back(std::move(frame));
   box->ready.notify_all();

@@ -6,7 +6,10 @@
 //   auto r = ce::Connection::get()->call(op, writer);   // blocks the calling thread only
 //   if (r.error) { SetLastError(r.error); return FALSE; }
 //   auto in = r.fields();                                // the reply's own fields
-// A request without a reply (a notice) goes with notify(op, writer).
+// A request without a reply (a notice) goes with notify(op, writer). A call that
+// must serve its thread while it waits (a SendMessage handles the messages sent to
+// the thread meanwhile) passes `onWake`: it runs after each event the thread ran
+// and on each wake() of the thread.
 //
 // Events (board -> a thread of this process):
 // - setThreadEventHandler(op, fn): fn runs on the thread the event is addressed to,
@@ -16,8 +19,10 @@
 //   fn may itself call() (re-entrancy nests). Events for a thread queue up in its
 //   inbox, in arrival order, until it next calls or pumps.
 // - setProcessEventHandler(op, fn): fn runs on the connection's reader thread for
-//   events addressed to the process (thread 0). It must be quick and must not
-//   call(); events to thread 0 without such a handler go to the main thread's inbox.
+//   events addressed to the process (thread 0), and for events addressed to a thread
+//   that has no inbox (it ended, or never called the board). It must be quick and
+//   must not call(); events to thread 0 without such a handler go to the main
+//   thread's inbox.
 // Events without any handler are dropped.
 //
 // Reading: a thread that waits (in call() or pumpEvents()) while nobody else reads the
@@ -65,7 +70,7 @@ class Connection {
   // Like get(), but never prints.
   static Connection* tryGet();
 
-  BoardReply call(zel::proto::Op op, const zel::proto::Writer& request);
+  BoardReply call(zel::proto::Op op, const zel::proto::Writer& request, const std::function<void()>& onWake = {});
   bool notify(zel::proto::Op op, const zel::proto::Writer& request);
 
   void setThreadEventHandler(zel::proto::Op op, EventHandler handler);
@@ -103,6 +108,9 @@ class Connection {
   void offerRole();
   void dropFollower(ThreadInbox& box);
   EventHandler processHandler(zel::proto::Op op);
+  // The handler an event runs on the reader thread, or null when it goes to an inbox.
+  EventHandler readerHandler(const zel::proto::Frame& event);
+  std::shared_ptr<ThreadInbox> existingInbox(DWORD tid);
   void route(zel::proto::Frame frame);
   void dispatch(const zel::proto::Frame& event);
   std::shared_ptr<ThreadInbox> inbox(DWORD tid);

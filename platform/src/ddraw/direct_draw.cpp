@@ -82,14 +82,13 @@ class BoardDirectDraw final : public IDirectDraw {
     Connection* c = Connection::get();
     if (!c) return DDERR_NOTINITIALIZED;
     const int width = static_cast<int>(desc->dwWidth), height = static_cast<int>(desc->dwHeight);
-    zel::proto::Writer w;
-    w.u32(format->bit).i32(width).i32(height);
-    BoardReply reply = c->call(ops::Create, w);
+    BoardReply reply = c->call(ops::Create::id, zel::proto::encode(ops::Create::Request{format->bit, width, height}));
     if (reply.error == ERROR_NOT_SUPPORTED) return failed(reply.error, DDERR_INVALIDPIXELFORMAT);
     if (reply.error) return failed(reply.error, DDERR_OUTOFVIDEOMEMORY);
+    ops::Create::Reply created;
     zel::proto::Reader r = reply.fields();
-    const uint32_t plane = r.u32();
-    if (!r.complete()) return failed(ERROR_INVALID_DATA, DDERR_GENERIC);
+    if (!zel::proto::decode(r, created)) return failed(ERROR_INVALID_DATA, DDERR_GENERIC);
+    const uint32_t plane = created.plane;
 
     auto* front = new BoardSurface(format->format, width, height, caps | DDSCAPS_FRONTBUFFER, plane);
     BoardSurface* last = front;
@@ -114,12 +113,13 @@ class BoardDirectDraw final : public IDirectDraw {
     if (!driverCaps) return DD_OK;
     Connection* c = Connection::get();
     if (!c) return DDERR_NOTINITIALIZED;
-    BoardReply reply = c->call(ops::Caps, zel::proto::Writer{});
+    BoardReply reply = c->call(ops::Caps::id, zel::proto::Writer{});
     if (reply.error) return failed(reply.error, DDERR_GENERIC);
+    ops::Caps::Reply caps;
     zel::proto::Reader r = reply.fields();
-    const uint32_t formats = r.u32(), alignSrc = r.u32(), alignDest = r.u32();
-    const bool colourKey = r.u8() != 0;
-    if (!r.complete()) return failed(ERROR_INVALID_DATA, DDERR_GENERIC);
+    if (!zel::proto::decode(r, caps)) return failed(ERROR_INVALID_DATA, DDERR_GENERIC);
+    const uint32_t formats = caps.formats, alignSrc = caps.alignSizeSrc, alignDest = caps.alignSizeDest;
+    const bool colourKey = caps.sourceColourKey;
     const DWORD size = driverCaps->dwSize;
     *driverCaps = {};
     driverCaps->dwSize = size;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ce/errors.h"
-#include "core/connection.h"
+#include "core/board_call.h"
 #include "ddraw/rgb16.h"
 #include "gdi/surface_dc.h"
 #include "proto/overlay_ops.h"
@@ -29,7 +29,7 @@ DDPIXELFORMAT describe(OverlayFormat f) {
   return pf;
 }
 
-void writeRect(zel::proto::Writer& w, const RECT& r) { w.i32(r.left).i32(r.top).i32(r.right).i32(r.bottom); }
+zel::proto::Rect wire(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 HRESULT boardResult(const BoardReply& reply) {
   if (reply.error == 0) return DD_OK;
@@ -55,11 +55,7 @@ BoardSurface::~BoardSurface() {
   if (m_dc) gdi::destroySurfaceDC(m_dc);
   if (m_next) m_next->Release();
   if (m_plane)
-    if (Connection* c = Connection::tryGet()) {
-      zel::proto::Writer w;
-      w.u32(m_plane);
-      c->notify(zel::proto::overlay::Destroy, w);
-    }
+    if (Connection* c = Connection::tryGet()) tell<zel::proto::overlay::Destroy>(*c, {m_plane});
 }
 
 HRESULT BoardSurface::QueryInterface(REFIID, void** out) {
@@ -164,21 +160,16 @@ HRESULT BoardSurface::UpdateOverlay(LPRECT srcRect, IDirectDrawSurface* dest, LP
   const uint32_t keyColour = key ? fx->dckSrcColorkey.dwColorSpaceLowValue & 0x00FFFFFFu : 0;
   Connection* c = Connection::get();
   if (!c) return DDERR_NOTINITIALIZED;
-  zel::proto::Writer w;
-  w.u32(m_plane).u8(show ? 1 : 0);
-  writeRect(w, source);
-  writeRect(w, target);
-  w.u8(key ? 1 : 0).u32(keyColour);
-  return boardResult(c->call(zel::proto::overlay::Update, w));
+  zel::proto::overlay::Update::Request r{m_plane, show, wire(source), wire(target), key, keyColour};
+  return boardResult(c->call(zel::proto::overlay::Update::id, zel::proto::encode(r)));
 }
 
 HRESULT BoardSurface::sendPixels() {
   if (!m_plane) return DD_OK;
   Connection* c = Connection::get();
   if (!c) return DDERR_NOTINITIALIZED;
-  zel::proto::Writer w;
-  w.u32(m_plane).i32(m_pitch).bytes(m_pixels.data(), m_pixels.size());
-  return boardResult(c->call(zel::proto::overlay::Pixels, w));
+  zel::proto::overlay::Pixels::Request r{m_plane, m_pitch, m_pixels};
+  return boardResult(c->call(zel::proto::overlay::Pixels::id, zel::proto::encode(r)));
 }
 
 }  // namespace ce::ddraw

@@ -18,13 +18,12 @@ HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* tri
   }
   // Changing an existing notification replaces it.
   if (notification) CeClearUserNotification(notification);
-  zel::proto::Writer w;
-  w.u32(trigger->dwEvent).str(trigger->lpszApplication);
-  auto reply = ce::boardCall(zel::proto::device::SetNotification, w);
+  ce::Connection* c = ce::Connection::get();
+  auto reply = c ? ce::ask<zel::proto::device::SetNotification>(*c, {trigger->dwEvent, trigger->lpszApplication})
+                 : std::nullopt;
   if (!reply) return nullptr;
-  auto in = reply->fields();
-  uint32_t id = in.u32();
-  if (!in.ok() || id == 0) {
+  uint32_t id = reply->id;
+  if (id == 0) {
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
@@ -37,7 +36,8 @@ BOOL CeClearUserNotification(HANDLE notification) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  zel::proto::Writer w;
-  w.u32(static_cast<uint32_t>(value & ~kNotificationTag));
-  return ce::boardCallOk(zel::proto::device::ClearNotification, w);
+  ce::Connection* c = ce::Connection::get();
+  return c && ce::ask<zel::proto::device::ClearNotification>(*c, {static_cast<uint32_t>(value & ~kNotificationTag)})
+             ? TRUE
+             : FALSE;
 }

@@ -25,8 +25,7 @@ size_t waveSize(const void* data) {
 BOOL PlaySound(LPCTSTR sound, HMODULE, DWORD flags) {
   // No sound: stop what plays, which is nothing.
   if (!sound) return TRUE;
-  zel::proto::Writer w;
-  w.u32(flags);
+  zel::proto::device::PlaySound::Request request{flags, {}, {}};
   bool fromMemory = (flags & SND_MEMORY) && (flags & SND_RESOURCE) != SND_RESOURCE;
   if (fromMemory) {
     size_t size = waveSize(sound);
@@ -34,13 +33,14 @@ BOOL PlaySound(LPCTSTR sound, HMODULE, DWORD flags) {
       SetLastError(ERROR_INVALID_DATA);
       return FALSE;
     }
-    w.str("").bytes(sound, size);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sound);
+    request.wave.assign(bytes, bytes + size);
   } else {
-    w.str(sound).bytes(nullptr, 0);
+    request.name = sound;
   }
   ce::Connection* c = ce::Connection::get();
   if (!c) return FALSE;
-  return c->notify(zel::proto::device::PlaySound, w) ? TRUE : FALSE;
+  return ce::tell<zel::proto::device::PlaySound>(*c, request) ? TRUE : FALSE;
 }
 
 BOOL sndPlaySound(LPCTSTR sound, UINT flags) { return PlaySound(sound, nullptr, flags); }

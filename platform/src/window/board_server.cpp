@@ -2,6 +2,7 @@
 
 #include "ce/errors.h"
 #include "ce/process.h"
+#include "core/board_call.h"
 #include "proto/window_ops.h"
 #include "window/inbound.h"
 #include "window/local_window.h"
@@ -13,42 +14,13 @@ namespace op = zel::proto::window;
 
 namespace {
 
-// More early deliveries than this for windows that never turn up means the board is
-// confused; the rest are dropped rather than kept forever.
-constexpr size_t kMaxParked = 4096;
-
 uint32_t wire(HWND h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }
 HWND hwndOf(uint32_t v) { return reinterpret_cast<HWND>(uintptr_t{v}); }
 
-proto::Writer& putRect(proto::Writer& w, const RECT& r) { return w.i32(r.left).i32(r.top).i32(r.right).i32(r.bottom); }
+proto::Rect wire(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT rectOf(const proto::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-// A message the board delivers to one of this process's windows.
-struct Delivery {
-  HWND hwnd;
-  UINT msg;
-  WPARAM wParam;
-  LPARAM lParam;
-  DWORD sender;
-};
-
-Delivery readDelivery(proto::Reader& in) {
-  Delivery d;
-  d.hwnd = hwndOf(in.u32());
-  d.msg = in.u32();
-  d.wParam = static_cast<WPARAM>(in.u64());
-  d.lParam = static_cast<LPARAM>(in.i64());
-  d.sender = in.u32();
-  return d;
-}
-
-RECT getRect(proto::Reader& in) {
-  RECT r;
-  r.left = in.i32();
-  r.top = in.i32();
-  r.right = in.i32();
-  r.bottom = in.i32();
-  return r;
-}
+op::Hwnd hwndRequest(HWND h) { return {wire(h)}; }
 
 }  // namespace
 
@@ -56,93 +28,49 @@ BoardWindowServer::BoardWindowServer(Connection& connection) : connection_(conne
   installEventHandlers();
 }
 
+// Every delivery runs on the thread that owns the window, which the board addressed
+// it to; the board answers a window's creation before it delivers anything to it, so
+// the window is always in the registry by then.
 void BoardWindowServer::installEventHandlers() {
-  connection_.setProcessEventHandler(op::DeliverPosted, [this](const proto::Frame& f) {
-    auto in = f.reader();
-    Delivery d = readDelivery(in);
-    if (!in.complete()) return;
-    deliverOrPark(d.hwnd, [d] { return deliverPosted(d.hwnd, d.msg, d.wParam, d.lParam, d.sender); }, [] {});
-  });
-  connection_.setProcessEventHandler(op::DeliverSent, [this](const proto::Frame& f) {
-    auto in = f.reader();
-    uint64_t token = in.u64();
-    Delivery d = readDelivery(in);
-    if (!in.complete()) return;
-    auto reply = [this, token](std::optional<LRESULT> r) {
-      proto::Writer w;
-      w.u64(token).i64(r.value_or(0)).u8(r.has_value());
-      connection_.notify(op::SendReply, w);
+  connection_.setThreadEventHandler(op::DeliverPosted::id, onEvent<op::DeliverPosted>([](const auto& d) {
+    const op::Message& m = d.message;
+    deliverPosted(hwndOf(m.hwnd), m.msg, static_cast<WPARAM>(m.wParam), static_cast<LPARAM>(m.lParam), d.senderPid);
+  }));
+  auto replier = [this](uint64_t token) {
+    return [this, token](std::optional<LRESULT> r) {
+      tell<op::SendReply>(connection_, {token, r.value_or(0), r.has_value()});
     };
-    deliverOrPark(
-        d.hwnd,
-        [d, reply] {
-          if (!localWindow(d.hwnd)) return false;
-          deliverSent(d.hwnd, d.msg, d.wParam, d.lParam, d.sender, reply);
-          return true;
-        },
-        [reply] { reply(std::nullopt); });
-  });
-  connection_.setProcessEventHandler(op::Exposure, [this](const proto::Frame& f) {
-    auto in = f.reader();
-    HWND hwnd = hwndOf(in.u32());
-    bool visible = in.u8() != 0;
-    if (!in.complete()) return;
-    deliverOrPark(
-        hwnd,
-        [=] {
-          if (!localWindow(hwnd)) return false;
-          setHasVisiblePart(hwnd, visible);
-          return true;
-        },
-        [] {});
-  });
-  connection_.setProcessEventHandler(op::SendDone, [this](const proto::Frame& f) {
-    auto in = f.reader();
-    uint64_t id = in.u64();
-    bool delivered = in.u8() != 0;
-    int64_t result = in.i64();
-    if (in.complete()) complete(id, result, delivered);
-  });
-  connection_.setProcessEventHandler(op::BoxDone, [this](const proto::Frame& f) {
-    auto in = f.reader();
-    uint64_t id = in.u64();
-    uint32_t result = in.u32();
-    if (in.complete()) complete(id, result, true);
-  });
-}
-
-void BoardWindowServer::deliverOrPark(HWND hwnd, std::function<bool()> attempt, std::function<void()> discard) {
-  std::lock_guard lock(earlyMutex_);
-  if (attempt()) return;
-  // A window of this process whose thread has ended takes nothing any more: a sender
-  // gets 0 rather than waiting.
-  if (localWindow(hwnd) || parkedCount_ >= kMaxParked) {
-    discard();
-    return;
-  }
-  early_[hwnd].push_back({std::move(attempt), std::move(discard)});
-  ++parkedCount_;
-}
-
-void BoardWindowServer::windowReady(HWND hwnd) {
-  std::lock_guard lock(earlyMutex_);
-  auto it = early_.find(hwnd);
-  if (it == early_.end()) return;
-  for (auto& p : it->second)
-    if (!p.attempt()) p.discard();
-  parkedCount_ -= it->second.size();
-  early_.erase(it);
+  };
+  connection_.setThreadEventHandler(op::DeliverSent::id, onEvent<op::DeliverSent>([replier](const auto& d) {
+    const op::Message& m = d.message;
+    deliverSent(hwndOf(m.hwnd), m.msg, static_cast<WPARAM>(m.wParam), static_cast<LPARAM>(m.lParam), d.senderPid,
+                replier(d.token));
+  }));
+  // The window's thread has ended: the sender gets 0 rather than waiting.
+  connection_.setProcessEventHandler(op::DeliverSent::id, onEvent<op::DeliverSent>([replier](const auto& d) {
+    replier(d.token)(std::nullopt);
+  }));
+  connection_.setThreadEventHandler(op::Exposure::id, onEvent<op::Exposure>([](const auto& e) {
+    setHasVisiblePart(hwndOf(e.hwnd), e.hasVisiblePart);
+  }));
+  connection_.setThreadEventHandler(op::BoxDone::id,
+                                    onEvent<op::BoxDone>([this](const auto& b) { complete(b.boxId, b.result); }));
+  connection_.setProcessEventHandler(op::ForegroundChanged::id, onEvent<op::ForegroundChanged>([this](const auto& f) {
+    std::lock_guard lock(foregroundMutex_);
+    foreground_ = hwndOf(f.hwnd);
+    foregroundKnown_ = true;
+  }));
 }
 
 std::pair<uint64_t, std::shared_ptr<Completion>> BoardWindowServer::expect() {
   auto c = std::make_shared<Completion>();
   std::lock_guard lock(pendingMutex_);
   uint64_t id = nextPending_++;
-  pending_[id] = Pending{c, ThreadQueue::current(), false};
+  pending_[id] = Pending{c, ThreadQueue::current()};
   return {id, c};
 }
 
-void BoardWindowServer::complete(uint64_t id, int64_t value, bool delivered) {
+void BoardWindowServer::complete(uint64_t id, int64_t value) {
   Pending p;
   {
     std::lock_guard lock(pendingMutex_);
@@ -151,203 +79,137 @@ void BoardWindowServer::complete(uint64_t id, int64_t value, bool delivered) {
     p = std::move(it->second);
     pending_.erase(it);
   }
-  p.completion->value = delivered ? value : 0;
-  p.completion->delivered = delivered;
+  p.completion->value = value;
   p.completion->done = true;
   if (auto q = p.waiter.lock()) q->wake();
 }
 
-HWND BoardWindowServer::hwndCall(proto::Op o, const proto::Writer& request) {
-  BoardReply r = connection_.call(o, request);
-  if (r.error) {
-    SetLastError(r.error);
-    return nullptr;
-  }
-  auto in = r.fields();
-  uint32_t h = in.u32();
-  return in.complete() ? hwndOf(h) : nullptr;
+template <class Op>
+HWND BoardWindowServer::hwndCall(const typename Op::Request& request) {
+  auto r = ask<Op>(connection_, request);
+  return r ? hwndOf(r->hwnd) : nullptr;
+}
+
+template <class Op>
+bool BoardWindowServer::succeeds(const typename Op::Request& request) {
+  return connection_.call(Op::id, proto::encode(request)).error == 0;
 }
 
 HWND BoardWindowServer::create(const WindowInfo& spec) {
-  proto::Writer w;
-  w.u32(wire(spec.parent)).u32(spec.style).u32(spec.exStyle);
-  putRect(w, spec.rect).str(spec.className).str(spec.title);
-  return hwndCall(op::Create, w);
+  return hwndCall<op::Create>({wire(spec.parent), spec.style, spec.exStyle, wire(spec.rect), spec.className, spec.title});
 }
 
-void BoardWindowServer::destroy(HWND hwnd) {
-  proto::Writer w;
-  w.u32(wire(hwnd));
-  connection_.call(op::Destroy, w);
-  std::lock_guard lock(earlyMutex_);
-  auto it = early_.find(hwnd);
-  if (it == early_.end()) return;
-  for (auto& p : it->second) p.discard();
-  parkedCount_ -= it->second.size();
-  early_.erase(it);
-}
+void BoardWindowServer::destroy(HWND hwnd) { succeeds<op::Destroy>(hwndRequest(hwnd)); }
 
 std::optional<WindowInfo> BoardWindowServer::info(HWND hwnd) {
-  proto::Writer w;
-  w.u32(wire(hwnd));
-  BoardReply r = connection_.call(op::Info, w);
-  if (r.error) return std::nullopt;
-  auto in = r.fields();
+  BoardReply r = connection_.call(op::Info::id, proto::encode(hwndRequest(hwnd)));
+  op::Info::Reply in;
+  auto fields = r.fields();
+  if (r.error || !proto::decode(fields, in)) return std::nullopt;
   WindowInfo info;
   info.hwnd = hwnd;
-  info.className = in.str();
-  info.title = in.str();
-  info.pid = in.u32();
-  info.tid = in.u32();
-  info.style = in.u32();
-  info.exStyle = in.u32();
-  info.rect = getRect(in);
-  info.visible = in.u8() != 0;
-  info.parent = hwndOf(in.u32());
-  if (!in.complete()) return std::nullopt;
+  info.className = std::move(in.className);
+  info.title = std::move(in.title);
+  info.pid = in.pid;
+  info.tid = in.tid;
+  info.style = in.style;
+  info.exStyle = in.exStyle;
+  info.rect = rectOf(in.rect);
+  info.visible = in.visible;
+  info.parent = hwndOf(in.parent);
   return info;
 }
 
 HWND BoardWindowServer::find(const char* className, const char* title) {
-  proto::Writer w;
-  w.u8(className != nullptr).str(className ? className : "").u8(title != nullptr).str(title ? title : "");
-  return hwndCall(op::Find, w);
+  return hwndCall<op::Find>({className != nullptr, className ? className : "", title != nullptr, title ? title : ""});
 }
 
 bool BoardWindowServer::setTitle(HWND hwnd, const std::string& title) {
-  proto::Writer w;
-  w.u32(wire(hwnd)).str(title);
-  BoardReply r = connection_.call(op::SetTitle, w);
-  if (r.error) SetLastError(r.error);
-  return r.error == 0;
+  return ask<op::SetTitle>(connection_, {wire(hwnd), title}).has_value();
 }
 
 bool BoardWindowServer::setStyles(HWND hwnd, DWORD style, DWORD exStyle) {
-  proto::Writer w;
-  w.u32(wire(hwnd)).u32(style).u32(exStyle);
-  return connection_.call(op::SetStyles, w).error == 0;
+  return succeeds<op::SetStyles>({wire(hwnd), style, exStyle});
 }
 
 bool BoardWindowServer::show(HWND hwnd, bool visible, bool activate) {
-  proto::Writer w;
-  w.u32(wire(hwnd)).u8(visible).u8(activate);
-  return connection_.call(op::Show, w).error == 0;
+  return succeeds<op::Show>({wire(hwnd), visible, activate});
 }
 
-bool BoardWindowServer::setRect(HWND hwnd, const RECT& rect) {
-  proto::Writer w;
-  w.u32(wire(hwnd));
-  putRect(w, rect);
-  return connection_.call(op::SetRect, w).error == 0;
-}
+bool BoardWindowServer::setRect(HWND hwnd, const RECT& rect) { return succeeds<op::SetRect>({wire(hwnd), wire(rect)}); }
 
 bool BoardWindowServer::place(HWND hwnd, HWND insertAfter) {
-  uint8_t where = insertAfter == HWND_BOTTOM      ? 1
-                  : insertAfter == HWND_TOPMOST   ? 2
-                  : insertAfter == HWND_NOTOPMOST ? 3
-                                                  : 0;
-  proto::Writer w;
-  w.u32(wire(hwnd)).u8(where);
-  return connection_.call(op::Place, w).error == 0;
+  op::ZPlace where = insertAfter == HWND_BOTTOM      ? op::ZPlace::Bottom
+                     : insertAfter == HWND_TOPMOST   ? op::ZPlace::Topmost
+                     : insertAfter == HWND_NOTOPMOST ? op::ZPlace::NoTopmost
+                                                     : op::ZPlace::Top;
+  return succeeds<op::Place>({wire(hwnd), where});
 }
 
-HWND BoardWindowServer::setForeground(HWND hwnd) {
-  proto::Writer w;
-  w.u32(wire(hwnd));
-  return hwndCall(op::SetForeground, w);
+HWND BoardWindowServer::setForeground(HWND hwnd) { return hwndCall<op::SetForeground>(hwndRequest(hwnd)); }
+
+HWND BoardWindowServer::foreground() {
+  {
+    std::lock_guard lock(foregroundMutex_);
+    if (foregroundKnown_) return foreground_;
+  }
+  HWND asked = hwndCall<op::Foreground>({});
+  // A broadcast heard meanwhile is never older than the answer: every change is
+  // broadcast before the board answers anything after it.
+  std::lock_guard lock(foregroundMutex_);
+  if (!foregroundKnown_) {
+    foreground_ = asked;
+    foregroundKnown_ = true;
+  }
+  return foreground_;
 }
 
-HWND BoardWindowServer::foreground() { return hwndCall(op::Foreground, proto::Writer()); }
-
-HWND BoardWindowServer::lastActivePopup(HWND hwnd) {
-  proto::Writer w;
-  w.u32(wire(hwnd));
-  return hwndCall(op::LastActivePopup, w);
-}
+HWND BoardWindowServer::lastActivePopup(HWND hwnd) { return hwndCall<op::LastActivePopup>(hwndRequest(hwnd)); }
 
 // The board keeps focus per requesting thread, which is the thread asking here.
-HWND BoardWindowServer::setFocus(DWORD, HWND hwnd) {
-  proto::Writer w;
-  w.u32(wire(hwnd));
-  return hwndCall(op::SetFocus, w);
-}
+HWND BoardWindowServer::setFocus(DWORD, HWND hwnd) { return hwndCall<op::SetFocus>(hwndRequest(hwnd)); }
 
-HWND BoardWindowServer::focus(DWORD) { return hwndCall(op::Focus, proto::Writer()); }
+HWND BoardWindowServer::focus(DWORD) { return hwndCall<op::Focus>({}); }
 
-HWND BoardWindowServer::setCapture(HWND hwnd) {
-  proto::Writer w;
-  w.u32(wire(hwnd));
-  return hwndCall(op::SetCapture, w);
-}
+HWND BoardWindowServer::setCapture(HWND hwnd) { return hwndCall<op::SetCapture>(hwndRequest(hwnd)); }
 
-HWND BoardWindowServer::releaseCapture() { return hwndCall(op::ReleaseCapture, proto::Writer()); }
+HWND BoardWindowServer::releaseCapture() { return hwndCall<op::ReleaseCapture>({}); }
 
-HWND BoardWindowServer::capture() { return hwndCall(op::Capture, proto::Writer()); }
+HWND BoardWindowServer::capture() { return hwndCall<op::Capture>({}); }
 
 UINT BoardWindowServer::registerMessage(const std::string& name) {
-  proto::Writer w;
-  w.str(name);
-  BoardReply r = connection_.call(op::RegisterMessage, w);
-  if (r.error) {
-    SetLastError(r.error);
-    return 0;
-  }
-  auto in = r.fields();
-  uint32_t atom = in.u32();
-  return in.complete() ? atom : 0;
+  auto r = ask<op::RegisterMessage>(connection_, {name});
+  return r ? r->atom : 0;
 }
 
 bool BoardWindowServer::post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  proto::Writer w;
-  w.u32(wire(hwnd)).u32(msg).u64(wParam).i64(lParam);
-  BoardReply r = connection_.call(op::Post, w);
-  if (r.error) SetLastError(r.error);
-  return r.error == 0;
+  return ask<op::Post>(connection_, {wire(hwnd), msg, wParam, lParam}).has_value();
 }
 
 std::optional<LRESULT> BoardWindowServer::send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const auto [id, completion] = expect();
-  // A named copy: lambdas may not capture structured bindings on every compiler.
-  const std::shared_ptr<Completion> done = completion;
-  proto::Writer w;
-  w.u64(id).u32(wire(hwnd)).u32(msg).u64(wParam).i64(lParam);
-  if (!connection_.notify(op::Send, w)) {
-    complete(id, 0, false);
-    SetLastError(ERROR_BROKEN_PIPE);
-    return std::nullopt;
-  }
-  // Messages sent to this thread's own windows meanwhile are handled while waiting,
-  // so two programs sending to each other never deadlock.
-  ThreadQueue::current()->waitHandlingSent([&] { return done->done.load() || !connection_.alive(); });
-  if (!done->done) {
-    complete(id, 0, false);
-    return std::nullopt;
-  }
-  if (!done->delivered) {
+  // Messages sent to this thread's windows meanwhile are handled while waiting, so
+  // two programs sending to each other never deadlock.
+  auto queue = ThreadQueue::current();
+  auto r = ask<op::Send>(connection_, {wire(hwnd), msg, wParam, lParam}, [&queue] { queue->dispatchSent(); });
+  if (!r) return std::nullopt;
+  if (!r->delivered) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return std::nullopt;
   }
-  return done->value;
+  return r->result;
 }
 
 bool BoardWindowServer::attachSurface(HWND hwnd, int fd, int width, int height) {
   return surfaces_.pass(wire(hwnd), fd, width, height);
 }
 
-void BoardWindowServer::damage(HWND hwnd, const RECT& area) {
-  proto::Writer w;
-  w.u32(wire(hwnd));
-  putRect(w, area);
-  connection_.notify(op::Damage, w);
-}
+void BoardWindowServer::damage(HWND hwnd, const RECT& area) { tell<op::Damage>(connection_, {wire(hwnd), wire(area)}); }
 
 std::shared_ptr<Completion> BoardWindowServer::showMessageBox(HWND owner, const std::string& text,
                                                               const std::string& caption, UINT type) {
   auto [id, done] = expect();
-  proto::Writer w;
-  w.u64(id).u32(wire(owner)).u32(type).str(caption).str(text);
-  if (!connection_.notify(op::ShowMessageBox, w)) {
-    complete(id, 0, false);
+  if (!tell<op::ShowMessageBox>(connection_, {id, wire(owner), type, caption, text})) {
+    complete(id, 0);
     SetLastError(ERROR_BROKEN_PIPE);
     return nullptr;
   }
@@ -356,10 +218,8 @@ std::shared_ptr<Completion> BoardWindowServer::showMessageBox(HWND owner, const 
 
 std::shared_ptr<Completion> BoardWindowServer::calibrate() {
   auto [id, done] = expect();
-  proto::Writer w;
-  w.u64(id);
-  if (!connection_.notify(op::Calibrate, w)) {
-    complete(id, 0, false);
+  if (!tell<op::Calibrate>(connection_, {id})) {
+    complete(id, 0);
     SetLastError(ERROR_BROKEN_PIPE);
     return nullptr;
   }

@@ -1,7 +1,8 @@
 // The window server of a process connected to a board: every request goes over the
-// process's board connection; what the board delivers (posted and sent messages,
-// exposure, the outcome of sends and boxes) arrives as process events on the
-// connection's reader thread and is handed to the windows' thread queues.
+// process's board connection. What the board delivers to a window (posted and sent
+// messages, exposure) and the answer of a box is addressed to the window's (or the
+// asking) thread and runs on it, inside its wait in the connection; the foreground
+// window is kept here from the board's broadcasts.
 #pragma once
 #include <map>
 #include <memory>
@@ -21,7 +22,6 @@ class BoardWindowServer : public WindowServer {
 
   HWND create(const WindowInfo& spec) override;
   void destroy(HWND hwnd) override;
-  void windowReady(HWND hwnd) override;
   std::optional<WindowInfo> info(HWND hwnd) override;
   HWND find(const char* className, const char* title) override;
   bool setTitle(HWND hwnd, const std::string& title) override;
@@ -45,34 +45,32 @@ class BoardWindowServer : public WindowServer {
   std::shared_ptr<Completion> showMessageBox(HWND owner, const std::string& text, const std::string& caption,
                                              UINT type) override;
   std::shared_ptr<Completion> calibrate() override;
+  Connection* connection() override { return &connection_; }
 
  private:
   struct Pending {
     std::shared_ptr<Completion> completion;
     std::weak_ptr<ThreadQueue> waiter;
-    bool delivered = false;
   };
 
   void installEventHandlers();
-  // Runs `attempt` now, or, when the window is not in this process's registry yet (its
-  // creator has not seen the board's answer), once it is. `discard` runs instead when
-  // it cannot be delivered at all.
-  void deliverOrPark(HWND hwnd, std::function<bool()> attempt, std::function<void()> discard);
-  // A completion the board answers by id; the calling thread is the one woken.
+  // A box the board answers by id; the calling thread is the one woken.
   std::pair<uint64_t, std::shared_ptr<Completion>> expect();
-  void complete(uint64_t id, int64_t value, bool delivered);
-  HWND hwndCall(zel::proto::Op op, const zel::proto::Writer& request);
+  void complete(uint64_t id, int64_t value);
+  // The window a schema op answers with (null, last error set, on failure).
+  template <class Op>
+  HWND hwndCall(const typename Op::Request& request);
+  // Whether the board did it; the last error is left alone.
+  template <class Op>
+  bool succeeds(const typename Op::Request& request);
 
   Connection& connection_;
   SurfaceChannel surfaces_;
 
-  struct Parked {
-    std::function<bool()> attempt;
-    std::function<void()> discard;
-  };
-  std::mutex earlyMutex_;
-  std::map<HWND, std::vector<Parked>> early_;
-  size_t parkedCount_ = 0;
+  // The foreground window as the board last broadcast it; asked once until then.
+  std::mutex foregroundMutex_;
+  bool foregroundKnown_ = false;
+  HWND foreground_ = nullptr;
 
   std::mutex pendingMutex_;
   std::map<uint64_t, Pending> pending_;

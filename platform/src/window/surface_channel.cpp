@@ -18,12 +18,11 @@ SurfaceChannel::~SurfaceChannel() {
 
 bool SurfaceChannel::connect() {
   if (socket_ >= 0) return true;
-  BoardReply r = connection_.call(proto::window::SurfaceSocket, proto::Writer());
-  if (r.error) return false;
+  BoardReply r = connection_.call(proto::window::SurfaceSocket::id, proto::Writer());
+  proto::window::SurfaceSocket::Reply reply;
   auto in = r.fields();
-  std::string path = in.str();
-  if (!in.complete()) return false;
-  socket_ = proto::connectUnix(path);
+  if (r.error || !proto::decode(in, reply)) return false;
+  socket_ = proto::connectUnix(reply.path);
   return socket_ >= 0;
 }
 

@@ -1,11 +1,14 @@
 #include "window/thread_queue.h"
 
+#include <algorithm>
 #include <map>
 
 #include "ce/process.h"
 #include "ce/sync.h"
+#include "core/connection.h"
 #include "window/dispatch.h"
 #include "window/local_window.h"
+#include "window/window_server.h"
 
 namespace ce::win {
 namespace {
@@ -31,6 +34,19 @@ struct QueueHolder {
 };
 
 thread_local QueueHolder holder;
+
+// The connection the process's threads wait on, while it lasts.
+Connection* pump() {
+  WindowServer* s = server();
+  Connection* c = s ? s->connection() : nullptr;
+  return c && c->alive() ? c : nullptr;
+}
+
+DWORD msUntil(std::optional<Clock::time_point> due) {
+  if (!due) return INFINITE;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count();
+  return static_cast<DWORD>(std::clamp<int64_t>(left, 0, INFINITE - 1));
+}
 
 }  // namespace
 
@@ -61,24 +77,39 @@ std::shared_ptr<ThreadQueue> ThreadQueue::of(DWORD tid) {
   return it == queues().queues.end() ? nullptr : it->second.lock();
 }
 
+void ThreadQueue::wakeOwner() {
+  // The owner itself is not waiting; it sees the change when it next looks.
+  if (tid_ == currentThreadId()) return;
+  if (Connection* c = pump()) c->wake(tid_);
+}
+
 void ThreadQueue::wake() {
-  std::lock_guard lock(mutex_);
-  ++news_;
-  cv_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    ++news_;
+    cv_.notify_all();
+  }
+  wakeOwner();
 }
 
 void ThreadQueue::post(const PostedMessage& m) {
-  std::lock_guard lock(mutex_);
-  posted_.push_back(m);
-  ++news_;
-  cv_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(m);
+    ++news_;
+    cv_.notify_all();
+  }
+  wakeOwner();
 }
 
 void ThreadQueue::postQuit(int exitCode) {
-  std::lock_guard lock(mutex_);
-  quit_ = exitCode;
-  ++news_;
-  cv_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = exitCode;
+    ++news_;
+    cv_.notify_all();
+  }
+  wakeOwner();
 }
 
 bool ThreadQueue::deliverSent(std::shared_ptr<SentMessage> m) {
@@ -88,8 +119,12 @@ bool ThreadQueue::deliverSent(std::shared_ptr<SentMessage> m) {
       sent_.push_back(std::move(m));
       ++news_;
       cv_.notify_all();
-      return true;
+      m = nullptr;
     }
+  }
+  if (!m) {
+    wakeOwner();
+    return true;
   }
   m->reply(std::nullopt);
   return false;
@@ -117,6 +152,12 @@ void ThreadQueue::waitHandlingSent(const std::function<bool()>& done) {
     dispatchSent();
     std::unique_lock lock(mutex_);
     if (done()) return;
+    if (!sent_.empty()) continue;
+    if (Connection* c = pump()) {
+      lock.unlock();
+      c->pumpEvents(INFINITE);
+      continue;
+    }
     uint64_t seen = news_;
     cv_.wait(lock, [&] { return news_ != seen || !sent_.empty(); });
   }
@@ -126,9 +167,15 @@ void ThreadQueue::waitForNews() {
   std::unique_lock lock(mutex_);
   uint64_t seen = news_;
   auto due = nextDue();
-  auto ready = [&] { return news_ != seen || !posted_.empty() || !sent_.empty() || quit_; };
-  if (due) cv_.wait_until(lock, *due, ready);
-  else cv_.wait(lock, ready);
+  if (ready()) return;
+  if (Connection* c = pump()) {
+    lock.unlock();
+    c->pumpEvents(msUntil(due));
+    return;
+  }
+  auto news = [&] { return news_ != seen || ready(); };
+  if (due) cv_.wait_until(lock, *due, news);
+  else cv_.wait(lock, news);
 }
 
 std::optional<Clock::time_point> ThreadQueue::nextDue() {
@@ -225,10 +272,13 @@ bool ThreadQueue::retrieve(MSG* out, HWND filter, UINT min, UINT max, bool remov
 }
 
 void ThreadQueue::setTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc) {
-  std::lock_guard lock(mutex_);
-  timers_[{hwnd, id}] = Timer{periodMs, Clock::now() + std::chrono::milliseconds(periodMs), proc};
-  ++news_;
-  cv_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    timers_[{hwnd, id}] = Timer{periodMs, Clock::now() + std::chrono::milliseconds(periodMs), proc};
+    ++news_;
+    cv_.notify_all();
+  }
+  wakeOwner();
 }
 
 bool ThreadQueue::killTimer(HWND hwnd, UINT_PTR id) {

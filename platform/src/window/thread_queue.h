@@ -1,6 +1,8 @@
 // The message queue of one thread: posted messages, messages sent from other
 // threads or processes, the quit request and the thread's timers. WM_PAINT and
 // WM_TIMER are made up when nothing is posted, as on the desktop system.
+// On a board the owning thread waits in the board connection's pump, which also runs
+// what the board addresses to the thread; other threads wake it through the connection.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -89,6 +91,10 @@ class ThreadQueue {
   bool takeTimer(MSG* out, HWND filter, UINT min, UINT max, bool remove);
   std::optional<Clock::time_point> nextDue();
   void unparkAll();
+  // After a change made under the lock: wakes the owning thread waiting in the board's pump.
+  void wakeOwner();
+  // Something waits to be taken; with the lock held.
+  bool ready() const { return !posted_.empty() || !sent_.empty() || quit_.has_value(); }
 
   const DWORD tid_;
   std::mutex mutex_;

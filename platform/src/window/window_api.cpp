@@ -119,7 +119,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   w->extra.assign((std::max(cls->windowExtra, 0) + sizeof(LONG_PTR) - 1) / sizeof(LONG_PTR), 0);
   w->rect = spec.rect;
   WindowRegistry::instance().add(w);
-  server()->windowReady(hwnd);
   attachSurface(*w, std::max(width, 1), std::max(height, 1));
 
   CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,

@@ -10,6 +10,10 @@
 
 #include "ce/types.h"
 
+namespace ce {
+class Connection;
+}
+
 namespace ce::win {
 
 struct WindowInfo {
@@ -30,7 +34,6 @@ struct WindowInfo {
 struct Completion {
   std::atomic<bool> done{false};
   int64_t value = 0;
-  bool delivered = false;  // the board found the window (sends only)
 };
 
 class WindowServer {
@@ -40,9 +43,6 @@ class WindowServer {
   // Issues the handle; the window is findable from this moment.
   virtual HWND create(const WindowInfo& spec) = 0;
   virtual void destroy(HWND hwnd) = 0;
-  // The window is in this process's registry: what the board delivered to it early
-  // can be handed over now.
-  virtual void windowReady(HWND hwnd) {}
   virtual std::optional<WindowInfo> info(HWND hwnd) = 0;
   // Null arguments match every window.
   virtual HWND find(const char* className, const char* title) = 0;
@@ -79,6 +79,10 @@ class WindowServer {
   }
   // The calibration targets; the value is TRUE once they were touched.
   virtual std::shared_ptr<Completion> calibrate() { return nullptr; }
+
+  // The board connection the process's threads wait on, so that what the board
+  // delivers to a thread wakes it directly; null when the server is in this process.
+  virtual Connection* connection() { return nullptr; }
 };
 
 // The server of this process: the one installed, else the board's once this process

@@ -3,7 +3,6 @@
 // the reply a writer waits for, and obeys the close and purge records.
 #pragma once
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <string>
 
@@ -55,6 +54,7 @@ class CJMsgQue : public MsgQueue {
   // Read ahead of the ordinary records.
   BOOL WriteAlert(const LinkMessage* record);
   void SetNotifyEvent(HANDLE event);
+  // A new request: a reply held from an earlier one is dropped.
   BOOL ArmReply(WORD replyId);
   BOOL CloseWriter();
   BOOL IsReaderAlive() const;
@@ -62,8 +62,9 @@ class CJMsgQue : public MsgQueue {
   // windows meanwhile), closes the queue once, releases everything.
   void Destroy() override;
 
-  // The oldest reply not yet taken. Replies are kept until taken, so a reply is never
-  // overwritten before its writer has copied it.
+  // Copies the newest reply since the request was armed; FALSE when none came. The
+  // copy is made under the lock the reader stores under, so a reply arriving
+  // meanwhile cannot tear it.
   BOOL TakeReply(LinkMessage* reply);
 
   const std::string& Name() const { return m_name; }
@@ -84,7 +85,8 @@ class CJMsgQue : public MsgQueue {
   LinkLibraryVariant m_variant;
   std::atomic<bool> m_bWaiting{false};
   std::mutex m_replyLock;
-  std::deque<LinkMessage> m_replies;
+  LinkMessage m_reply{};
+  bool m_bReplyHeld = false;
   HANDLE m_hReplyEvent = nullptr;
   std::atomic<HANDLE> m_hNotify{nullptr};
   std::mutex m_writeLock;

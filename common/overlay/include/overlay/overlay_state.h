@@ -6,6 +6,7 @@
 
 #include "ce/ddraw.h"
 #include "overlay/com_ptr.h"
+#include "overlay/overlay_position.h"
 
 namespace overlay {
 
@@ -18,8 +19,6 @@ struct OverlayServices {
 };
 OverlayServices BoardOverlayServices();
 
-inline constexpr int kVolumeBoxPicture = 126;
-inline constexpr int kVolumeBarPicture = 117;
 inline constexpr int kMaxVolume = 50;
 inline constexpr int kShowPauseMs = 100;
 
@@ -30,7 +29,8 @@ COLORREF VolumeTextColour(int volume);
 
 class OverlayState {
  public:
-  explicit OverlayState(HINSTANCE instance, OverlayServices services = BoardOverlayServices());
+  explicit OverlayState(HINSTANCE instance, OverlayServices services = BoardOverlayServices(),
+                        OverlayPictures pictures = StandardOverlayPictures());
   ~OverlayState();
   OverlayState(const OverlayState&) = delete;
   OverlayState& operator=(const OverlayState&) = delete;
@@ -48,8 +48,15 @@ class OverlayState {
   void SetVolume(int volume) { m_iVolume = volume; }
   // Draws the stored volume onto the overlay that is on screen.
   BOOL RedrawVolume();
+  // Draws more onto the RGB overlay that is on screen, through its device context;
+  // FALSE when nothing is shown or the surface is YUV.
+  BOOL DrawOnOverlay(const std::function<void(HDC)>& paint);
+  // The `width` left-most columns of a picture (its whole width when negative), at
+  // (x, y) of the overlay that is on screen; FALSE as above or without the picture.
+  BOOL DrawPictureOnOverlay(int pictureId, int x, int y, int width = -1);
 
   bool Displayed() const { return m_bDisplayed; }
+  const OverlayPictures& Pictures() const { return m_pictures; }
   int Volume() const { return m_iVolume; }
 
  private:
@@ -58,6 +65,7 @@ class OverlayState {
 
   HINSTANCE m_hInstance;
   OverlayServices m_services;
+  OverlayPictures m_pictures;
   ComPtr<IDirectDraw> m_pDirectDraw;
   ComPtr<IDirectDrawSurface> m_pPrimary;
   ComPtr<IDirectDrawSurface> m_pOverlay;

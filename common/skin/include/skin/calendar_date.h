@@ -19,6 +19,13 @@ class CalendarDate {
   int Month() const { return m_iMonth; }
   int Day() const { return m_iDay; }
   int Weekday() const { return m_iWeekday; }
+  // Days of the stored month.
+  int DaysInMonth() const { return DaysInMonthOf(m_iYear, m_iMonth); }
+
+  // 1 and the object updated when the year is at least 2 and the date is valid; 0 and no change otherwise.
+  int SetDate(int year, int month, int day);
+  // Keeps year and month; 1 and updated when the new date is valid, 0 and no change otherwise.
+  int SetDay(int day);
 
   static bool IsValid(int year, int month, int day);
   // 28..31; 0 for a month outside 1..12.

@@ -3,6 +3,7 @@
 // for this frame.
 #pragma once
 #include "ce/gdi.h"
+#include "skin/canvas.h"
 
 namespace skin {
 
@@ -10,11 +11,11 @@ inline constexpr int kScreenWidth = 480;
 inline constexpr int kScreenHeight = 272;
 inline constexpr const char* kSkinFontFace = "Arial Black";
 
-class SkinFrame {
+class SkinFrame : public Canvas {
  public:
   // `target` is the window's paint DC; pictures come from `instance`'s resources.
   SkinFrame(HDC target, HINSTANCE instance);
-  ~SkinFrame();
+  ~SkinFrame() override;
   SkinFrame(const SkinFrame&) = delete;
   SkinFrame& operator=(const SkinFrame&) = delete;
 
@@ -22,12 +23,9 @@ class SkinFrame {
   bool Ready() const { return m_hBack != nullptr; }
   HDC BackBuffer() const { return m_hBack; }
 
-  // The picture at (x, y) with its own size, plain copy. False when it cannot be loaded.
-  bool DrawPicture(int bitmapId, int x, int y);
-  // The `width` left-most columns of the picture at (x, y), full height.
-  bool DrawPartialPicture(int bitmapId, int x, int y, int width);
-  // Transparent background, bold, in the skin's face; `format` takes the DT_ flags.
-  void DrawText(const char* text, const RECT& rect, int fontHeight, COLORREF colour, UINT format);
+  bool DrawPicture(int bitmapId, int x, int y) override;
+  bool DrawPartialPicture(int bitmapId, int x, int y, int width) override;
+  void DrawText(const std::string& text, const RECT& rect, int fontHeight, COLORREF colour, UINT format) override;
   // The whole back buffer to the target at (0, 0).
   bool Present();
 

@@ -1,0 +1,94 @@
+#include "skin/full_screen_dialog.h"
+
+#include "ce/resource.h"
+#include "skin/picture_blit.h"
+#include "skin/skin_window.h"
+
+namespace skin {
+
+namespace {
+
+// Under the program's own name, so that others find its window by class.
+void registerDialogClass(const char* windowClass) {
+  WNDCLASS dialogClass{};
+  if (!GetClassInfo(nullptr, "Dialog", &dialogClass)) return;
+  dialogClass.lpszClassName = windowClass;
+  RegisterClass(&dialogClass);
+}
+
+POINT pointOf(LPARAM lParam) {
+  return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+}
+
+}  // namespace
+
+HWND Raise(HWND window) {
+  if (window) {
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+  }
+  return window;
+}
+
+FullScreenDialog::FullScreenDialog(UINT templateId, const char* windowClass, const char* title, int iconId)
+    : CeDialog(templateId), m_pszTitle(title) {
+  registerDialogClass(windowClass);
+  m_hIcon = LoadIcon(Instance(), MAKEINTRESOURCE(iconId));
+}
+
+HINSTANCE FullScreenDialog::Instance() { return CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr; }
+
+BOOL FullScreenDialog::OnInitDialog() {
+  CeDialog::OnInitDialog();
+  if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
+  SetWindowText(m_hWnd, m_pszTitle);
+  SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  SetForegroundWindow(m_hWnd);
+  MoveWindow(m_hWnd, 0, 0, kScreenWidth, kScreenHeight, FALSE);
+  return TRUE;
+}
+
+BOOL FullScreenDialog::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN) OnKeyCode(static_cast<int>(msg->wParam));
+  return FALSE;
+}
+
+LRESULT FullScreenDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT:
+      onPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      OnTouchDown(pointOf(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnTouchUp(pointOf(lParam));
+      return 0;
+  }
+  return CeDialog::WindowProc(msg, wParam, lParam);
+}
+
+void FullScreenDialog::onPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  bool drawn = false;
+  {
+    SkinFrame frame(dc, Instance());
+    drawn = ComposeFrame(frame);
+    if (drawn) frame.Present();
+  }
+  // The window is validated before any message box: its own repaints find nothing to do.
+  EndPaint(m_hWnd, &ps);
+  if (!drawn) OnMissingBackground();
+}
+
+void FullScreenDialog::DrawPressed(int bitmap, POINT at) { DrawPictureOnWindow(m_hWnd, Instance(), bitmap, at); }
+
+void FullScreenDialog::Invalidate() { skin::Invalidate(m_hWnd); }
+
+void FullScreenDialog::ShowMessage(const char* text) { MessageBox(m_hWnd, text, "", MB_OK); }
+
+}  // namespace skin
