@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,6 +26,28 @@ std::string slurp(const fs::path& p) {
   s << in.rdbuf();
   return s.str();
 }
+
+// Holds the flash store's space ledger, so that every write to the store waits.
+class LedgerHold {
+ public:
+  explicit LedgerHold(const std::string& root) {
+    fd_ = ::open((root + "/.zel/flash-usage").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+  }
+  // The next user counts the store again (a zeroed ledger is an invalid one).
+  void invalidate() {
+    char zeros[64] = {};
+    EXPECT_EQ(::pwrite(fd_, zeros, sizeof zeros, 0), static_cast<ssize_t>(sizeof zeros));
+  }
+  ~LedgerHold() {
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 class CardUpdateScenario : public zel::testing::BoardFixture {
  protected:
@@ -77,6 +100,7 @@ class CardUpdateScenario : public zel::testing::BoardFixture {
     return waitForLog("board: reboot", 30000) && waitForLog("started \\\\ResidentFlash\\\\App\\\\ZelHome.exe", 30000);
   }
   std::string version() const { return slurp(flash("swver.dat")); }
+  void failDuringTheJob(const std::function<void(LedgerHold&)>& meanwhile);
   // Milliseconds of the day of the first log line holding `text`, -1 without one.
   static long logTime(const std::string& log, const std::string& text) {
     size_t at = log.find(text);
@@ -87,28 +111,6 @@ class CardUpdateScenario : public zel::testing::BoardFixture {
     if (std::sscanf(log.c_str() + line, "%d:%d:%d.%d", &h, &m, &sec, &ms) != 4) return -1;
     return ((h * 60L + m) * 60 + sec) * 1000 + ms;
   }
-};
-
-// Holds the flash store's space ledger, so that every write to the store waits.
-class LedgerHold {
- public:
-  explicit LedgerHold(const std::string& root) {
-    fd_ = ::open((root + "/.zel/flash-usage").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    EXPECT_GE(fd_, 0);
-    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-  }
-  // The next user counts the store again (a zeroed ledger is an invalid one).
-  void invalidate() {
-    char zeros[64] = {};
-    EXPECT_EQ(::pwrite(fd_, zeros, sizeof zeros, 0), static_cast<ssize_t>(sizeof zeros));
-  }
-  ~LedgerHold() {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-  }
-
- private:
-  int fd_ = -1;
 };
 
 TEST_F(CardUpdateScenario, AppsReplaceAProgramAndTheUnitRestartsIntoIt) {
@@ -143,26 +145,9 @@ TEST_F(CardUpdateScenario, ATamperedFileRefusesTheJobAndChangesNothing) {
   EXPECT_EQ(boardOutput().find("terminated"), std::string::npos) << "nothing was stopped";
 }
 
-TEST_F(CardUpdateScenario, ACardPulledDuringTheJobLeavesTheOldProgramsAfterAReboot) {
-  mark("__swup__/App/ZelHome.exe");
-  sign();
-  startUpdate();
-  {
-    LedgerHold hold(root());  // the job waits at its first use of the store
-    touch(APPS);
-    ASSERT_TRUE(waitForLog("\\*\\*\\*\\*\\* ThreadCopy", 15000));
-    ASSERT_EQ(zel({"card", "remove"}).exitCode, 0);
-  }
-  ASSERT_TRUE(waitForLog("cardflash.exe: \\[CARDFLASH\\] result 3", 30000)) << boardOutput();
-  EXPECT_FALSE(fs::exists(flash("swver.dat")));
-  ASSERT_EQ(zel({"reboot"}).exitCode, 0);
-  ASSERT_TRUE(restartedIntoTheShell());
-  EXPECT_FALSE(marked(flash("App/ZelHome.exe")));
-  EXPECT_FALSE(fs::exists(flash("App.new~")));
-  EXPECT_TRUE(waitForPs([](const std::string& ps) { return ps.find("ZelHome.exe") != std::string::npos; }));
-}
-
-TEST_F(CardUpdateScenario, AFlashFillingUpDuringTheJobLeavesTheOldProgramsAfterAReboot) {
+// An APPS job with a new shell on the card, and `meanwhile` done while the job waits at
+// its first use of the store: the job fails and the old shell boots after a reboot.
+void CardUpdateScenario::failDuringTheJob(const std::function<void(LedgerHold&)>& meanwhile) {
   mark("__swup__/App/ZelHome.exe");
   sign();
   startUpdate();
@@ -170,10 +155,7 @@ TEST_F(CardUpdateScenario, AFlashFillingUpDuringTheJobLeavesTheOldProgramsAfterA
     LedgerHold hold(root());
     touch(APPS);
     ASSERT_TRUE(waitForLog("\\*\\*\\*\\*\\* ThreadCopy", 15000));
-    // Another writer takes nearly all of the store meanwhile.
-    std::ofstream(flash("filler.bin")).close();
-    fs::resize_file(flash("filler.bin"), 500ull << 20);
-    hold.invalidate();
+    meanwhile(hold);
   }
   ASSERT_TRUE(waitForLog("cardflash.exe: \\[CARDFLASH\\] result 3", 30000)) << boardOutput();
   fs::remove(flash("filler.bin"));
@@ -181,7 +163,21 @@ TEST_F(CardUpdateScenario, AFlashFillingUpDuringTheJobLeavesTheOldProgramsAfterA
   ASSERT_TRUE(restartedIntoTheShell());
   EXPECT_FALSE(marked(flash("App/ZelHome.exe")));
   EXPECT_FALSE(fs::exists(flash("swver.dat")));
+  EXPECT_FALSE(fs::exists(flash("App.new~")));
   EXPECT_TRUE(waitForPs([](const std::string& ps) { return ps.find("ZelHome.exe") != std::string::npos; }));
+}
+
+TEST_F(CardUpdateScenario, ACardPulledDuringTheJobLeavesTheOldProgramsAfterAReboot) {
+  failDuringTheJob([this](LedgerHold&) { ASSERT_EQ(zel({"card", "remove"}).exitCode, 0); });
+}
+
+TEST_F(CardUpdateScenario, AFlashFillingUpDuringTheJobLeavesTheOldProgramsAfterAReboot) {
+  failDuringTheJob([this](LedgerHold& hold) {
+    // Another writer takes nearly all of the store meanwhile.
+    std::ofstream(flash("filler.bin")).close();
+    fs::resize_file(flash("filler.bin"), 500ull << 20);
+    hold.invalidate();
+  });
 }
 
 TEST_F(CardUpdateScenario, NaviProgramKeepsTheInstalledMaps) {
