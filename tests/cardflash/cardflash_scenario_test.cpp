@@ -145,6 +145,25 @@ TEST_F(CardUpdateScenario, ATamperedFileRefusesTheJobAndChangesNothing) {
   EXPECT_EQ(boardOutput().find("terminated"), std::string::npos) << "nothing was stopped";
 }
 
+TEST_F(CardUpdateScenario, ReportsComeOnlyFromItsOwnProcessAndOneInstanceRuns) {
+  startUpdate();
+  // "Installed" from outside, then the job's completion: neither is taken.
+  ASSERT_EQ(zel({"post", "--title", "cardflash", "0x462", "22", "0"}).exitCode, 0);
+  ASSERT_EQ(zel({"send", "--title", "cardflash", "0x7E7", "0x722", "0"}).exitCode, 0);
+  // Posted after the report, so handled after it: its line shows the report was seen.
+  ASSERT_EQ(zel({"post", "--title", "cardflash", "0x113", "200", "0"}).exitCode, 0);
+  ASSERT_TRUE(waitForLog("cardflash.exe: \\[CARDFLASH\\] menu"));
+  EXPECT_EQ(boardOutput().find("[CARDFLASH] result"), std::string::npos);
+  EXPECT_FALSE(fs::exists(flash("swver.dat")));
+  EXPECT_EQ(boardOutput().find("restart frame"), std::string::npos);
+
+  unsigned second = start("\\Storage Card\\__swup__\\cardflash.exe");
+  ASSERT_NE(second, 0u);
+  std::string ended = std::to_string(second) + " cardflash.exe ended exit=4294967295";
+  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(ended) != std::string::npos; }, 15000, true));
+  EXPECT_EQ(zel({"wait", "--window", "Dialog/cardflash", "--timeout", "1000"}).exitCode, 0) << "the first one stays";
+}
+
 // An APPS job with a new shell on the card, and `meanwhile` done while the job waits at
 // its first use of the store: the job fails and the old shell boots after a reboot.
 void CardUpdateScenario::failDuringTheJob(const std::function<void(LedgerHold&)>& meanwhile) {
