@@ -45,6 +45,11 @@ const char* const kPage = R"PAGE(<!doctype html>
   #frame-detail { font: 12px monospace; white-space: pre; color: #f0c674; min-height: 1em; }
   #model-controls { display: flex; flex-wrap: wrap; gap: 4px; }
   #keyboard-help { font-size: 12px; color: #8a8f99; }
+  #processes { border-collapse: collapse; font: 12px monospace; margin-bottom: 6px; }
+  #processes td { padding: 1px 8px 1px 0; vertical-align: top; }
+  #processes button { font: 11px sans-serif; }
+  #scenario-text { width: 100%; box-sizing: border-box; background: #1b1d22; color: #d8dbe2; border: 1px solid #444a55;
+                   font: 12px monospace; }
   #status { padding: 0 16px; font-size: 12px; color: #8a8f99; }
 </style>
 </head>
@@ -56,11 +61,40 @@ const char* const kPage = R"PAGE(<!doctype html>
     <div class="keys" id="faceplate-right" data-place="faceplate keys, right"></div>
   </section>
   <section id="side">
+    <div class="tools"><button id="screenshot">screenshot</button></div>
     <div id="keyboard-help">Keyboard: arrows, Enter = OK, Esc = BACK, H = HOME, N = NAVI, + and - = volume</div>
     <div class="panel">
       <h2>Model</h2>
       <div id="model-panel" data-place="microcontroller model panel"></div>
       <div id="model-controls"></div>
+    </div>
+    <div class="panel">
+      <h2>Processes</h2>
+      <table id="processes"></table>
+      <div class="tools">
+        <input id="start-path" placeholder="\ResidentFlash\App\Program.exe" size="28">
+        <input id="start-args" placeholder="arguments" size="10">
+        <button id="start-program">start</button>
+      </div>
+    </div>
+    <div class="panel">
+      <h2>SD card</h2>
+      <div class="tools">
+        <select id="card-name"></select>
+        <button id="card-insert">insert</button>
+        <button id="card-remove">remove</button>
+        <span id="card-state"></span>
+      </div>
+    </div>
+    <div class="panel">
+      <h2>Scenario</h2>
+      <div class="tools">
+        <input id="scenario-file" type="file">
+        <button id="scenario-run">run</button>
+        <progress id="scenario-progress" max="1" value="0"></progress>
+        <span id="scenario-state"></span>
+      </div>
+      <textarea id="scenario-text" rows="4" cols="44" placeholder="+0.5 key HOME"></textarea>
     </div>
     <div class="panel">
       <h2>Log</h2>
@@ -365,6 +399,116 @@ const char* const kPage = R"PAGE(<!doctype html>
     });
     controlBox.append(b);
   }
+  // The screen as the page shows it, saved as a file of the browser.
+  function save(name, href) {
+    const a = document.createElement('a');
+    a.href = href;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+  }
+  document.getElementById('screenshot').addEventListener('click', async () => {
+    const answer = await window.zelControl({ cmd: 'screenshot' });
+    if (answer.ok) save('screen.png', answer.png);
+    else status.textContent = 'screenshot: ' + answer.error;
+  });
+
+  // Processes with their windows, each with a button that ends it (`zel kill`).
+  const processTable = document.getElementById('processes');
+  async function refreshProcesses() {
+    const [ps, windows] = await Promise.all([window.zelControl({ cmd: 'ps' }), window.zelControl({ cmd: 'windows' })]);
+    if (!ps.ok) return;
+    const byPid = new Map();
+    for (const w of (windows.ok ? windows.windows : [])) {
+      if (!byPid.has(w.pid)) byPid.set(w.pid, []);
+      byPid.get(w.pid).push(w.class + (w.title && w.title !== w.class ? ' "' + w.title + '"' : '') + (w.visible ? '' : ' (hidden)'));
+    }
+    processTable.replaceChildren();
+    for (const p of ps.processes) {
+      const row = processTable.insertRow();
+      row.dataset.pid = p.pid;
+      row.dataset.exe = p.exe;
+      row.insertCell().textContent = p.pid;
+      row.insertCell().textContent = p.exe;
+      row.insertCell().textContent = (byPid.get(p.pid) || []).join('\n');
+      const end = document.createElement('button');
+      end.textContent = 'end';
+      end.addEventListener('click', async () => {
+        const answer = await window.zelControl({ cmd: 'kill', target: String(p.pid) });
+        status.textContent = answer.ok ? p.exe + ' ended' : answer.error;
+        refreshProcesses();
+      });
+      row.insertCell().append(end);
+    }
+  }
+  document.getElementById('start-program').addEventListener('click', async () => {
+    const path = document.getElementById('start-path').value.trim();
+    const args = document.getElementById('start-args').value;
+    const answer = await window.zelControl({ cmd: 'start', path, args });
+    status.textContent = answer.ok ? answer.exe + ' started (pid ' + answer.pid + ')' : answer.error;
+    refreshProcesses();
+  });
+
+  // The SD card slot: the card folders of the root, one of them inserted.
+  const cardName = document.getElementById('card-name');
+  const cardState = document.getElementById('card-state');
+  async function refreshCards() {
+    const answer = await window.zelControl({ cmd: 'card-list' });
+    if (!answer.ok) return;
+    const chosen = cardName.value;
+    cardName.replaceChildren(...answer.cards.map((c) => new Option(c, c)));
+    if (answer.cards.includes(chosen)) cardName.value = chosen;
+    cardState.textContent = answer.inserted ? answer.inserted + ' inserted' : 'no card';
+    cardState.dataset.inserted = answer.inserted || '';
+  }
+  async function cardRequest(request) {
+    const answer = await window.zelControl(request);
+    if (!answer.ok) status.textContent = answer.error;
+    refreshCards();
+  }
+  document.getElementById('card-insert').addEventListener('click', () => cardRequest({ cmd: 'card-insert', name: cardName.value }));
+  document.getElementById('card-remove').addEventListener('click', () => cardRequest({ cmd: 'card-remove' }));
+
+  // A scenario runs on the model (`zel mcu run`); its progress follows the times of its lines.
+  const scenarioText = document.getElementById('scenario-text');
+  const scenarioProgress = document.getElementById('scenario-progress');
+  const scenarioState = document.getElementById('scenario-state');
+  document.getElementById('scenario-file').addEventListener('change', async (e) => {
+    if (e.target.files[0]) scenarioText.value = await e.target.files[0].text();
+  });
+  document.getElementById('scenario-run').addEventListener('click', async () => {
+    const script = scenarioText.value;
+    const answer = await window.zelControl({ cmd: 'mcu-run', script });
+    if (!answer.ok) {
+      scenarioState.textContent = answer.error;
+      return;
+    }
+    let total = 0;
+    for (const line of script.split('\n')) {
+      const m = /^\s*\+([0-9.]+)/.exec(line);
+      if (m) total += parseFloat(m[1]) * 1000;
+    }
+    const started = performance.now();
+    const tick = () => {
+      const done = total <= 0 ? 1 : Math.min(1, (performance.now() - started) / total);
+      scenarioProgress.value = done;
+      scenarioState.textContent = done < 1 ? 'running' : 'done';
+      if (done < 1) setTimeout(tick, 100);
+    };
+    tick();
+  });
+
+  window.zelOnOpen(() => {
+    refreshProcesses();
+    refreshCards();
+  });
+  setInterval(() => {
+    if (socket && socket.readyState === WebSocket.OPEN && !document.hidden) {
+      refreshProcesses();
+      refreshCards();
+    }
+  }, 2000);
   connect();
 })();
 </script>

@@ -1,7 +1,8 @@
 // The simulator page's tools in headless Chromium: the PC keyboard as the faceplate
 // (with the keys shown on hover), the log folding repeated lines and filtered by
-// program, its download, the frame log's filters and a frame's fields, and the
-// model's controls, each checked on the page and on the board.
+// program, its download, the frame log's filters and a frame's fields, the model's
+// controls, processes, the card slot, a screenshot and a scenario, each checked on
+// the page and on the board.
 //   node page_tools_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -89,6 +90,46 @@ try {
     await until(label + ' on the board', () => zel('mcu', 'get', field).trim() === `${field} ${value}`);
   }
   await until('the brake in the panel', async () => (await page.locator('#model-state tr[data-field="brake"]').textContent()).includes('off'));
+  // A program started from the page shows with its process; its button ends it.
+  await page.locator('#start-path').fill('\\ResidentFlash\\Test\\ceprobe.exe');
+  await page.locator('#start-args').fill('sleep');
+  await page.locator('#start-program').click();
+  const probeRow = page.locator('#processes tr[data-exe="ceprobe.exe"]');
+  await until('the started program on the page', async () => (await probeRow.count()) === 1);
+  if (!zel('ps').includes('ceprobe.exe')) throw new Error('the program did not start');
+  await probeRow.locator('button').click();
+  await until('the program ended', () => !zel('ps').includes('ceprobe.exe'));
+  await until('the program gone from the page', async () => (await probeRow.count()) === 0);
+
+  // A card folder of the root goes in and out of the slot.
+  mkdirSync(join(root, 'cards', 'sd1'), { recursive: true });
+  await until('the card in the list', async () => (await page.locator('#card-name option').allTextContents()).includes('sd1'));
+  await page.locator('#card-name').selectOption('sd1');
+  await page.locator('#card-insert').click();
+  await until('the card inserted', async () => (await page.locator('#card-state').getAttribute('data-inserted')) === 'sd1');
+  if (!zel('card', 'list').includes('sd1 (inserted)')) throw new Error('the board has no card: ' + zel('card', 'list'));
+  await page.locator('#card-remove').click();
+  await until('the card removed', async () => (await page.locator('#card-state').getAttribute('data-inserted')) === '');
+  if (zel('card', 'list').includes('(inserted)')) throw new Error('the card is still in: ' + zel('card', 'list'));
+
+  // A screenshot is a PNG of the screen, saved by the browser.
+  const [shot] = await Promise.all([page.waitForEvent('download'), page.locator('#screenshot').click()]);
+  const shotPath = join(base, 'screen.png');
+  await shot.saveAs(shotPath);
+  const png = readFileSync(shotPath);
+  if (png.toString('latin1', 1, 4) !== 'PNG' || png.readUInt32BE(16) !== 480 || png.readUInt32BE(20) !== 272)
+    throw new Error('the screenshot is not a 480 x 272 PNG');
+
+  // A scenario from the page runs on the model to its last line.
+  await page.locator('#scenario-text').fill('+0 set volume 7\n+0.5 set mute on\n');
+  await page.locator('#scenario-run').click();
+  await until('the scenario done', async () => (await page.locator('#scenario-state').textContent()) === 'done');
+  await until('the scenario on the board', () => zel('mcu', 'get', 'mute').trim() === 'mute on');
+  await until('the scenario in the panel', async () =>
+    (await page.locator('#model-state tr[data-field="volume"]').textContent()).includes('7'));
+  await page.locator('#scenario-text').fill('+0 dance\n');
+  await page.locator('#scenario-run').click();
+  await until('the bad scenario refused', async () => (await page.locator('#scenario-state').textContent()).includes('line 1'));
   console.log('page tools test passed');
 } catch (e) {
   failed = true;
