@@ -47,6 +47,14 @@ std::optional<typename Op::Reply> ask(Connection& c, const typename Op::Request&
   return reply;
 }
 
+// ask() of the process's connection; nothing (ERROR_NOT_READY) without a board.
+template <class Op>
+std::optional<typename Op::Reply> askBoard(const typename Op::Request& request) {
+  Connection* c = Connection::get();
+  if (!c) return std::nullopt;
+  return ask<Op>(*c, request);
+}
+
 template <class Op>
 bool tell(Connection& c, const typename Op::Request& request) {
   static_assert(zel::proto::Notice<Op>, "an op with a reply: ask() it");
