@@ -16,7 +16,8 @@ struct UpdatePlan {
   bool skipMaps = false;
   bool replaceTree = true;  // false: the card's files are added, nothing of the old tree goes
   bool signedOnly = true;   // false (maps): a file is checked by hash only where the package lists it
-  std::string afterCopyFrom, afterCopyTo;  // one installed file copied on, when both are set
+  // One file of the new tree also installed elsewhere (name in the tree, CE path), when set.
+  std::string alsoInstallName, alsoInstallTo;
   std::string deleteAfter;                 // removed once everything is installed, if set
 };
 
