@@ -79,6 +79,24 @@ void deleteStale(const std::string& destination, const CFolderCopier& copier) {
   }
 }
 
+// Puts a written file on the store: the swap must never install a tree whose bytes a
+// power cut could still lose.
+bool flushFile(const std::string& cePath) {
+  HANDLE h = CreateFile(cePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = FlushFileBuffers(h) != FALSE;
+  return CloseHandle(h) && ok;
+}
+
+bool flushTree(const std::string& folder, const std::vector<std::string>& files) {
+  for (std::string path : files) {
+    for (auto& c : path)
+      if (c == '/') c = '\\';
+    if (!flushFile(folder + "\\" + path)) return false;
+  }
+  return true;
+}
+
 // The extra copy is made before the installed tree changes, and put in place after.
 bool prepareAlsoInstall(const UpdatePlan& plan, const std::string& tree, std::string* why) {
   if (plan.alsoInstallName.empty()) return true;
@@ -87,7 +105,7 @@ bool prepareAlsoInstall(const UpdatePlan& plan, const std::string& tree, std::st
   std::string folder = plan.alsoInstallTo.substr(0, plan.alsoInstallTo.rfind('\\'));
   CreateDirectory(folder.c_str(), nullptr);
   std::string temporary = plan.alsoInstallTo + STAGING_SUFFIX;
-  if (!CopyFile(from.c_str(), temporary.c_str(), FALSE)) {
+  if (!CopyFile(from.c_str(), temporary.c_str(), FALSE) || !flushFile(temporary)) {
     DeleteFile(temporary.c_str());
     return fail(why, "cannot copy " + from + " to " + temporary);
   }
@@ -160,6 +178,10 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
     if (!copier.CopyTree(staging, plan.source, check)) {
       DeleteTree(staging);
       return fail(why, copier.Error());
+    }
+    if (!flushTree(staging, copier.Copied())) {
+      DeleteTree(staging);
+      return fail(why, "cannot flush " + staging);
     }
     if (!prepareAlsoInstall(plan, staging, why)) {
       DeleteTree(staging);
