@@ -25,9 +25,9 @@ std::shared_ptr<Process> startProgram(Board& board, const std::string& cePath, c
   struct stat st;
   if (!resolved.exists || ::stat(resolved.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return failWith(kErrorFileNotFound, cePath + " is absent");
-  // The system runs any program file, also one a program wrote (an update): the host
-  // needs its exec bits.
-  if ((st.st_mode & S_IXUSR) == 0) ::chmod(resolved.hostPath.c_str(), st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);
+  // The device knows no execute permission: a program a device process wrote (an
+  // update copied to flash) runs like one the image laid out.
+  if (!(st.st_mode & S_IXUSR)) ::chmod(resolved.hostPath.c_str(), st.st_mode | S_IXUSR);
   std::vector<std::string> env{"ZEL_BOARD=" + board.clientSocket(), "ZEL_ROOT=" + board.root(),
                                "ZEL_FLASH_BYTES=" + std::to_string(board.config().flashBytes)};
   auto p = board.processes().spawn(resolved.hostPath, cePath, resolved.leaf, commandLine, env);

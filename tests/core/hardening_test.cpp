@@ -324,7 +324,9 @@ TEST_F(Hardening, MalformedControlRequestsGetAClearError) {
       {"[1]", "malformed request"},
       {"{\"cmd\":5}", R"(field \"cmd\" must be a string)"},
       {"{}", R"(field \"cmd\" is missing)"},
-      {"{\"cmd\":\"start\"}", "bad request"},
+      {"{\"cmd\":\"start\"}", R"(bad request: field \"path\" is missing)"},
+      {"{\"cmd\":\"kill\",\"target\":5}", R"(bad request: field \"target\" must be a string)"},
+      {"{\"cmd\":\"log\",\"follow\":\"yes\"}", R"(bad request: field \"follow\" must be true or false)"},
   };
   for (const auto& c : cases) {
     int fd = connectUnix(controlSocket());
