@@ -23,11 +23,21 @@ void poke(CRadio& radio, uint8_t selector) {
   static constexpr UINT kTimers[] = {201, 202, 203, 205, 206, 207, 208, 210, 211};
   const POINT point{selector * 13 % 480, selector * 7 % 272};
   switch (selector % 5) {
-    case 0: radio.OnTouchDown(point); break;
-    case 1: radio.OnTouchUp(point); break;
-    case 2: radio.OnTimer(kTimers[selector % 9]); break;
-    case 3: radio.OnKeyCode(195 + selector % 6); break;
-    default: radio.ComposeFrame(); break;
+    case 0:
+      radio.OnTouchDown(point);
+      break;
+    case 1:
+      radio.OnTouchUp(point);
+      break;
+    case 2:
+      radio.OnTimer(kTimers[selector % 9]);
+      break;
+    case 3:
+      radio.OnKeyCode(195 + selector % 6);
+      break;
+    default:
+      radio.ComposeFrame();
+      break;
   }
 }
 

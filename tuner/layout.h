@@ -22,6 +22,9 @@ inline constexpr Button kRadioButtons[] = {
     {{17, 232, 153, 261}, 189},   {{172, 232, 308, 261}, 189},  {{327, 232, 463, 261}, 189},
 };
 
+// The face of the dialog template; every text is drawn in it, bold, at its own height.
+inline constexpr const char* kDialogFace = "Arial";
+
 // Text places; every text is drawn in black in the dialog font.
 inline constexpr Rect kBandNameRect{129, 48, 169, 72};
 inline constexpr Rect kTuningModeRect{175, 48, 330, 72};

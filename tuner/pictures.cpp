@@ -97,6 +97,6 @@ art::Program art::describeProgram() {
   program.screens.assign(std::begin(kScreens), std::end(kScreens));
   program.icons.push_back({128, "R"});
   // Face and size are free: every text is drawn with this face at its own pixel height.
-  program.dialogs.push_back({102, "ZEL_RADIO", "ZEL_RADIO", "Arial", 10});
+  program.dialogs.push_back({102, "ZEL_RADIO", "ZEL_RADIO", kDialogFace, 10});
   return program;
 }

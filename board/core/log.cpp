@@ -14,7 +14,9 @@
 namespace zel::board {
 
 namespace {
+// What `zel log` can show: the newest lines, as many as fit both bounds.
 constexpr size_t kKeptLines = 20000;
+constexpr size_t kKeptBytes = 8u << 20;
 
 std::string timeTag() {
   timeval tv;
@@ -128,8 +130,12 @@ void Log::appendToFile(const std::string& line) {
 
 void Log::append(std::string line) {
   appendToFile(line);
+  keptBytes_ += line.size();
   lines_.push_back(line);
-  if (lines_.size() > kKeptLines) lines_.pop_front();
+  while (lines_.size() > kKeptLines || keptBytes_ > kKeptBytes) {
+    keptBytes_ -= lines_.front().size();
+    lines_.pop_front();
+  }
   // A follower may unfollow itself or another while being told.
   std::vector<uint64_t> ids;
   for (auto& entry : followers_) ids.push_back(entry.first);

@@ -61,6 +61,7 @@ class Log {
   int fd_ = -1;
   uint64_t fileBytes_ = 0;
   std::deque<std::string> lines_;
+  size_t keptBytes_ = 0;
   std::map<std::string, Budget, std::less<>> budgets_;
   bool anyDropped_ = false;
   std::map<uint64_t, Follower> followers_;

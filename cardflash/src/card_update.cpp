@@ -50,6 +50,7 @@ void CCardUpdate::show(UpdateState state) {
 }
 
 void CCardUpdate::showResult(ResultKind result, bool backToMenu) {
+  m_host.DebugLine("[CARDFLASH] result " + std::to_string(result) + "\n");
   m_iResult = result;
   show(RESULT);
   if (backToMenu) m_host.StartTimer(TIMER_BACK_TO_MENU, 1000);
@@ -63,6 +64,7 @@ bool CCardUpdate::sourceCheck(const std::string& pattern) {
 
 void CCardUpdate::runItem(UpdateItem item) {
   if (!m_bCardPresent) {
+    m_host.DebugLine("[CARDFLASH] no SD card\n");
     show(NO_CARD);
     m_host.StartTimer(TIMER_BACK_TO_MENU, 1000);
     return;
@@ -73,8 +75,8 @@ void CCardUpdate::runItem(UpdateItem item) {
       m_job.source = APPS_SOURCE;
       m_job.destination = APPS_DESTINATION;
       // The navigation launcher lives with the navigation; the card carries it with the programs.
-      m_job.afterCopyFrom = std::string(APPS_DESTINATION) + "\\RouteStart.exe";
-      m_job.afterCopyTo = std::string(NAVI_DESTINATION) + "\\RouteStart.exe";
+      m_job.alsoInstallName = "RouteStart.exe";
+      m_job.alsoInstallTo = std::string(NAVI_DESTINATION) + "\\RouteStart.exe";
       if (!sourceCheck(m_job.source + "\\*.*")) return;
       m_iProgress = 3;
       break;
@@ -125,6 +127,7 @@ void CCardUpdate::OnTimer(UINT id) {
       break;
     case TIMER_BACK_TO_MENU:
       m_host.StopTimer(TIMER_BACK_TO_MENU);
+      m_host.DebugLine("[CARDFLASH] menu\n");
       show(MENU);
       break;
     case TIMER_RESTART:

@@ -119,11 +119,12 @@ void CFolderCopier::ReportComplete() {
   if (!m_bActive || !m_bRunning) return ReportFailed();
   m_bActive = false;
   m_bRunning = false;
-  m_report(COPY_JOB_COMPLETE, 0);
+  // Logged first: the report ends in the unit's restart.
   double seconds = static_cast<double>(GetTickCount() - m_dwStartTick) / 1000.0;
   int kb = static_cast<int>(m_nTotal / 1024);
   CeDebugPrintf("time =%.3f, size =%d KB \r\n File_Count = %llu \r\n vel= %d [KB/sec]", seconds, kb,
                 static_cast<unsigned long long>(m_nFileCount), seconds > 0 ? static_cast<int>(kb / seconds) : kb);
+  m_report(COPY_JOB_COMPLETE, 0);
 }
 
 void CFolderCopier::ReportFailed() {
@@ -156,7 +157,7 @@ bool CFolderCopier::copyFolder(const std::string& destination, const std::string
     package::Digest digest;
     uint64_t size = 0;
     std::string written = to + suffix;
-    bool ok = copyFile(from, written, digest, size);
+    bool ok = copyFile(from, written, check ? &digest : nullptr, size, !suffix.empty());
     if (ok && check && !check(path, size, digest)) ok = fail(path + " does not match the signed package");
     if (ok && !suffix.empty() && !MoveFileEx(written.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
       ok = fail("cannot rename " + written);
@@ -169,8 +170,8 @@ bool CFolderCopier::copyFolder(const std::string& destination, const std::string
   return true;
 }
 
-bool CFolderCopier::copyFile(const std::string& source, const std::string& target, package::Digest& digest,
-                             uint64_t& size) {
+bool CFolderCopier::copyFile(const std::string& source, const std::string& target, package::Digest* digest,
+                             uint64_t& size, bool flush) {
   CFileHandle in(CreateFile(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!in.Valid()) return fail("cannot open " + source);
   CFileHandle out(CreateFile(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
@@ -180,7 +181,9 @@ bool CFolderCopier::copyFile(const std::string& source, const std::string& targe
   size = static_cast<uint64_t>(high) << 32 | low;
   if (low == INVALID_FILE_SIZE && GetLastError() != 0) return fail("cannot size " + source);
 
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[size < COPY_CHUNK_BYTES ? (size ? size : 1) : COPY_CHUNK_BYTES]);
+  // One buffer for the whole job: a fresh megabyte per file costs more than its copy.
+  if (!m_buffer) m_buffer.reset(new uint8_t[COPY_CHUNK_BYTES]);
+  uint8_t* buffer = m_buffer.get();
   package::Sha256 sha;
   bool ok = true;
   for (uint64_t left = size; left > 0 && ok;) {
@@ -190,18 +193,19 @@ bool CFolderCopier::copyFile(const std::string& source, const std::string& targe
     }
     DWORD piece = left < COPY_CHUNK_BYTES ? static_cast<DWORD>(left) : COPY_CHUNK_BYTES;
     DWORD got = 0, put = 0;
-    if (!ReadFile(in.Get(), buffer.get(), piece, &got, nullptr) || got != piece) {
+    if (!ReadFile(in.Get(), buffer, piece, &got, nullptr) || got != piece) {
       ok = fail("cannot read " + source);
-    } else if (!WriteFile(out.Get(), buffer.get(), piece, &put, nullptr) || put != piece) {
+    } else if (!WriteFile(out.Get(), buffer, piece, &put, nullptr) || put != piece) {
       ok = fail("cannot write " + target);
     } else {
-      sha.update(buffer.get(), piece);
+      if (digest) sha.update(buffer, piece);
       left -= piece;
       m_report(COPY_CHUNK_WRITTEN, static_cast<LPARAM>(put));
     }
   }
-  // Whole on the store before anything is renamed over it.
-  if (ok && !FlushFileBuffers(out.Get())) ok = fail("cannot flush " + target);
+  // A file renamed over its old one must be on the store first, or a power cut could
+  // leave neither.
+  if (ok && flush && !FlushFileBuffers(out.Get())) ok = fail("cannot flush " + target);
   if (!in.Close()) {
     OutputDebugString("[CARDFLASH] src error\n");
     ok = ok && fail("cannot close " + source);
@@ -210,6 +214,6 @@ bool CFolderCopier::copyFile(const std::string& source, const std::string& targe
     OutputDebugString("[CARDFLASH] tar error\n");
     ok = ok && fail("cannot close " + target);
   }
-  digest = sha.finish();
+  if (digest) *digest = sha.finish();
   return ok;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,10 @@ class CFolderCopier {
   uint64_t Total() const { return m_nTotal; }
   uint64_t FileCount() const { return m_nFileCount; }
 
-  // Copies source into destination: reports 0x720, then 0x721 per chunk written. With
-  // a suffix each file is written as NAME+suffix and renamed over NAME once checked, so
-  // no file is ever half replaced. False on the first failure (`Error()` says which);
+  // Copies source into destination: reports 0x720, then 0x721 per chunk written; every
+  // file is hashed as it is written when there is a check. With
+  // a suffix each file is written as NAME+suffix, flushed, and renamed over NAME once
+  // checked, so no file is ever half replaced. False on the first failure (`Error()` says which);
   // the file in the making is removed, files already finished stay.
   bool CopyTree(const std::string& destination, const std::string& source, const FileCheck& check,
                 const std::string& temporarySuffix = "");
@@ -64,7 +66,10 @@ class CFolderCopier {
   bool countFolder(const std::string& folder);
   bool copyFolder(const std::string& destination, const std::string& source, const std::string& relative,
                   const FileCheck& check, const std::string& suffix);
-  bool copyFile(const std::string& source, const std::string& target, package::Digest& digest, uint64_t& size);
+  // Hashes what it writes when `digest` is given; with `flush` the copy is on the store
+  // before it counts.
+  bool copyFile(const std::string& source, const std::string& target, package::Digest* digest, uint64_t& size,
+                bool flush);
   bool fail(const std::string& why);
 
   Report m_report;
@@ -76,6 +81,7 @@ class CFolderCopier {
   DWORD m_dwStartTick = 0;
   std::vector<std::string> m_copied;
   std::string m_strError;
+  std::unique_ptr<uint8_t[]> m_buffer;
 };
 
 // One entry of a card folder as the copy and the checks accept it: a plain name, and

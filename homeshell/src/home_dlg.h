@@ -58,6 +58,15 @@ class CHomeDlg : public CeDialog, private ShellHost, public CHomeShell {
   bool SetClock(const SYSTEMTIME& time) override;
   void StopVideoPicture() override;
   void CalibrateTouch() override;
+  // The system's part, in home_dlg_system.cpp.
+  bool CopyStateFile(const std::string& fromCePath, const std::string& toCePath) override;
+  bool DeleteStateFile(const std::string& cePath) override;
+  std::optional<std::vector<FolderEntry>> ListFolder(const std::string& ceFolder) override;
+  uint64_t FlashBytesFree() override;
+  SystemFigures ReadSystemFigures() override;
+  void EndNavigationEngine() override;
+  void RequestRestart() override;
+  std::optional<std::string> VerifiedUpdateProgram(const std::string& cardPath, std::string* why) override;
 
   CJMsgQue m_cmdQueue;
   CJMsgQue m_myQueue;

@@ -101,16 +101,13 @@ class CHomeShell {
   bool m_bLinkPending = false;
   bool m_bOwnMedia = true;
   bool m_bNoRestore = false;
-  std::array<uint8_t, IDENT_SIZE> m_abIdent{};
   bool m_bIdentRcvd = false;
   bool m_bIdentSaved = false;
   bool m_bVersionRcvd = false;
-  std::string m_strRadioVersion;
   std::array<uint8_t, LINK_FRAME_LENGTH> m_abFrame{};
 
   // Pages and rows of the settings screens.
   int m_iRow = 0;
-  bool m_bUpdateBusy = false;
 
   // Audio key.
   bool m_bAudioKeyOn = false;
@@ -123,12 +120,11 @@ class CHomeShell {
   SoundState m_sound;
   RdsState m_rds;
   DisplayState m_display;
+  SystemState m_system;
   bool m_bDiscA = false;
   bool m_bDiscB = false;
   bool m_bDiscC = false;
 
-  // Display, system information and date.
-  std::string m_strOsVersion;
   DateTimeState m_dateTime;
 
  protected:
@@ -150,6 +146,8 @@ class CHomeShell {
   void moveKeyCursor(int code);
   void paintScreen(skin::Canvas& canvas) const;
   static void drawButtonPicture(skin::Canvas& canvas, std::span<const art::Button> table, int index);
+  // The highlighted label of row 1.. of a page; nothing for row 0.
+  static void drawRowLabel(skin::Canvas& canvas, std::span<const homeshell::RowLabel> rows, int row);
   void onHoldTimer(UINT id);
   void holdStep();
   void stopHold();
@@ -198,6 +196,14 @@ class CHomeShell {
   void runDisplayAction(int index);
   void displayKey(int code);
   void paintDisplay(skin::Canvas& canvas) const;
+
+  // System information, the report, the factory reset and UPDATE.
+  void runSysInfoAction(int index);
+  void runResetAction(int index);
+  void paintSysInfo(skin::Canvas& canvas) const;
+  void writeSystemReport();
+  void factoryReset();
+  void startUpdate();
 
   void onAudioKey();
   void suppressPaint();

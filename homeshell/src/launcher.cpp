@@ -64,6 +64,6 @@ void CHomeShell::RestoreLastApplication() {
 }
 
 void CHomeShell::WriteIdentFile() {
-  if (!m_host.ReplaceStateFile(SERIAL_FILE, EncodeSerialNumber(m_abIdent)))
+  if (!m_host.ReplaceStateFile(SERIAL_FILE, EncodeSerialNumber(m_system.m_abIdent)))
     m_host.DebugLine("SerialNum.bin create file failed!\r\n");
 }

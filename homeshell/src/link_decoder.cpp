@@ -56,7 +56,7 @@ bool CHomeShell::DecodeLinkFrame() {
         m_display.m_iDualVolume = dataByte(1);
         break;
       case 9:
-        m_strRadioVersion = FormatFirmwareVersion(static_cast<char>(dataByte(0)), static_cast<char>(dataByte(1)),
+        m_system.m_strRadioVersion = FormatFirmwareVersion(static_cast<char>(dataByte(0)), static_cast<char>(dataByte(1)),
                                                   static_cast<char>(dataByte(2)));
         m_bVersionRcvd = true;
         break;
@@ -67,7 +67,7 @@ bool CHomeShell::DecodeLinkFrame() {
         decodeTunerStatus();
         break;
       case 3:
-        std::memcpy(m_abIdent.data(), &m_abFrame[4], IDENT_SIZE);
+        std::memcpy(m_system.m_abIdent.data(), &m_abFrame[4], IDENT_SIZE);
         m_bIdentRcvd = true;
         break;
       case 4:

@@ -170,47 +170,33 @@ void CHomeShell::runSetupAction(int index) {
       GoScreen(SCR_HOME, IDB_HOME_BG);
       break;
     case 7:
-      if (m_bUpdateBusy) return;
-      m_host.StartTimer(TIMER_UPDATE_LOCK, UPDATE_LOCK_MS);
-      m_bUpdateBusy = true;
+      startUpdate();
       break;
   }
   m_host.Invalidate();
 }
 
-// The settings pages leave through their back arrow at index 0; the system
-// information page leads to the reset confirmation, whose NO leads back.
 void CHomeShell::runSettingsPageAction(int index) {
-  constexpr int kSysInfoReset = 1;
-  constexpr int kResetNo = 1;
-  if (m_iScreen == SCR_SYSINFO && index == kSysInfoReset) {
-    GoScreen(SCR_RESET, IDB_RESET_BG);
-    m_host.Invalidate();
-    return;
+  switch (m_iScreen) {
+    case SCR_SOUND:
+      runSoundAction(index);
+      break;
+    case SCR_RDS:
+      runRdsAction(index);
+      break;
+    case SCR_DATETIME:
+      runDateTimeAction(index);
+      break;
+    case SCR_DISPLAY:
+      runDisplayAction(index);
+      break;
+    case SCR_SYSINFO:
+      runSysInfoAction(index);
+      break;
+    case SCR_RESET:
+      runResetAction(index);
+      break;
+    default:
+      break;
   }
-  if (m_iScreen == SCR_RESET) {
-    if (index != kResetNo) return;
-    GoScreen(SCR_SYSINFO, IDB_SYSINFO_BG);
-    m_host.Invalidate();
-    return;
-  }
-  if (m_iScreen == SCR_SOUND) {
-    runSoundAction(index);
-    return;
-  }
-  if (m_iScreen == SCR_RDS) {
-    runRdsAction(index);
-    return;
-  }
-  if (m_iScreen == SCR_DATETIME) {
-    runDateTimeAction(index);
-    return;
-  }
-  if (m_iScreen == SCR_DISPLAY) {
-    runDisplayAction(index);
-    return;
-  }
-  if (!onSettingsScreen() || index != 0) return;
-  GoScreen(SCR_SETUP, IDB_SETUP_BG);
-  m_host.Invalidate();
 }

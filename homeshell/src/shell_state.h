@@ -2,9 +2,12 @@
 // it, with the pages and cursors of the screens that show it. Start values are the
 // shell's before any report.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "ce/types.h"
+#include "state_files.h"
 
 // Sound pages I to III: presets, navigation voice, traffic-announcement volume,
 // tone and balance levels, key beep, loudness and subwoofer.
@@ -58,4 +61,14 @@ struct DisplayState {
   bool m_bDualOn = false;
   bool m_bDualKeyDvd = false;
   int m_iDualVolume = 0;
+};
+
+// What the system information shows and the report records, and the two one-way
+// states of the settings menu's UPDATE and of the factory reset.
+struct SystemState {
+  std::string m_strOsVersion;
+  std::string m_strRadioVersion;
+  std::array<uint8_t, IDENT_SIZE> m_abIdent{};
+  bool m_bUpdateBusy = false;
+  bool m_bResetDone = false;  // never cleared: the unit restarts
 };

@@ -72,7 +72,7 @@ void CHomeShell::OnTimer(UINT id) {
       return;
     case TIMER_UPDATE_LOCK:
       m_host.StopTimer(TIMER_UPDATE_LOCK);
-      m_bUpdateBusy = false;
+      m_system.m_bUpdateBusy = false;
       return;
   }
 }

@@ -62,10 +62,10 @@ void CHomeShell::ReadOsVersion() {
   std::array<uint8_t, SPI_IMAGE_VERSION_SIZE> reported{};
   DWORD returned = 0;
   if (!m_host.SpiControl(SPI_IMAGE_VERSION_CONTROL, reported, &returned)) {
-    m_strOsVersion.clear();
+    m_system.m_strOsVersion.clear();
     return;
   }
-  m_strOsVersion = FormatOsVersion(std::span(reported).first(std::min<size_t>(returned, reported.size())));
+  m_system.m_strOsVersion = FormatOsVersion(std::span(reported).first(std::min<size_t>(returned, reported.size())));
 }
 
 // Without the file the setting keeps its value.

@@ -108,7 +108,7 @@ TEST_F(LinkDecoderTest, TunerConfigurationSecondZoneAndVersion) {
   EXPECT_FALSE(shell.m_display.m_bDualOn);
   EXPECT_TRUE(shell.m_display.m_bDualKeyDvd);
   receive(0, 9, {'1', '8', '2'});
-  EXPECT_EQ(shell.m_strRadioVersion, "01.08.02");
+  EXPECT_EQ(shell.m_system.m_strRadioVersion, "01.08.02");
   EXPECT_TRUE(shell.m_bVersionRcvd);
 }
 
@@ -165,9 +165,9 @@ TEST_F(LinkDecoderTest, IdentificationTakesAll32Bytes) {
   ident[31] = '9';
   receive(1, 3, ident);
   EXPECT_TRUE(shell.m_bIdentRcvd);
-  EXPECT_EQ(shell.m_abIdent[0], 'Z');
-  EXPECT_EQ(shell.m_abIdent[31], '9');
-  EXPECT_EQ(IdentText(shell.m_abIdent), std::string(31, 'Z') + "9");
+  EXPECT_EQ(shell.m_system.m_abIdent[0], 'Z');
+  EXPECT_EQ(shell.m_system.m_abIdent[31], '9');
+  EXPECT_EQ(IdentText(shell.m_system.m_abIdent), std::string(31, 'Z') + "9");
 }
 
 TEST_F(LinkDecoderTest, OwnMediaSourceChangesNoScreen) {

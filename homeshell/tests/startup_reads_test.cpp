@@ -31,16 +31,16 @@ TEST_F(ShellTest, BacklightLevelIsReadFromTheDriverAndAppliedAgain) {
 TEST_F(ShellTest, OsVersionFromTheLinkDeviceControl) {
   host.spiAnswer = std::vector<uint8_t>{1, 5, 0, 0};
   shell.ReadOsVersion();
-  EXPECT_EQ(shell.m_strOsVersion, "01.05");
+  EXPECT_EQ(shell.m_system.m_strOsVersion, "01.05");
   EXPECT_EQ(host.spiControls, std::vector<DWORD>{0x40074});
 
   host.spiAnswer = std::vector<uint8_t>{12, 103, 9, 9};
   shell.ReadOsVersion();
-  EXPECT_EQ(shell.m_strOsVersion, "12.103");
+  EXPECT_EQ(shell.m_system.m_strOsVersion, "12.103");
 
   host.spiAnswer.reset();
   shell.ReadOsVersion();
-  EXPECT_EQ(shell.m_strOsVersion, "");
+  EXPECT_EQ(shell.m_system.m_strOsVersion, "");
 }
 
 TEST(OsVersionTest, FewerThanTwoBytesGiveNoText) {
@@ -96,7 +96,7 @@ TEST_F(ShellTest, StartUpPollsStartTheTimersAndReadsWithoutWaitingForTheRegistra
   shell.m_bLinkPending = true;
   shell.StartUpPolls();
   EXPECT_EQ(host.timers, (std::map<UINT, UINT>{{109, 500}, {111, 1000}, {116, 500}}));
-  EXPECT_EQ(shell.m_strOsVersion, "02.07");
+  EXPECT_EQ(shell.m_system.m_strOsVersion, "02.07");
   EXPECT_EQ(shell.m_dateTime.m_b24Hour, 1);
   EXPECT_TRUE(host.commands.empty());
 }

@@ -197,10 +197,10 @@ TEST_F(TouchTest, ResetConfirmationIsEnteredFromSystemInformationAndLeftByNo) {
 TEST_F(TouchTest, UpdateIsLockedForThreeSeconds) {
   shell.GoScreen(SCR_SETUP, IDB_SETUP_BG);
   tap(POINT{100, 30});
-  EXPECT_TRUE(shell.m_bUpdateBusy);
+  EXPECT_TRUE(shell.m_system.m_bUpdateBusy);
   EXPECT_EQ(host.timers[TIMER_UPDATE_LOCK], 3000u);
   fire(TIMER_UPDATE_LOCK);
-  EXPECT_FALSE(shell.m_bUpdateBusy);
+  EXPECT_FALSE(shell.m_system.m_bUpdateBusy);
 }
 
 }  // namespace

@@ -324,7 +324,9 @@ TEST_F(Hardening, MalformedControlRequestsGetAClearError) {
       {"[1]", "malformed request"},
       {"{\"cmd\":5}", R"(field \"cmd\" must be a string)"},
       {"{}", R"(field \"cmd\" is missing)"},
-      {"{\"cmd\":\"start\"}", "bad request"},
+      {"{\"cmd\":\"start\"}", R"(bad request: field \"path\" is missing)"},
+      {"{\"cmd\":\"kill\",\"target\":5}", R"(bad request: field \"target\" must be a string)"},
+      {"{\"cmd\":\"log\",\"follow\":\"yes\"}", R"(bad request: field \"follow\" must be true or false)"},
   };
   for (const auto& c : cases) {
     int fd = connectUnix(controlSocket());
@@ -388,7 +390,7 @@ TEST_F(Hardening, AClockOffsetPastTheRuntimesYearsIsRefused) {
   auto setClock = [&](int64_t offset) -> uint32_t {
     zel::proto::Writer w;
     w.i64(offset);
-    zel::proto::Frame request{zel::proto::Kind::Request, zel::proto::core::SetClock, 1, 1, w.data()};
+    zel::proto::Frame request{zel::proto::Kind::Request, zel::proto::core::SetClock::id, 1, 1, w.data()};
     zel::proto::Frame reply;
     // Events may come first; the reply is the frame that answers seq 1.
     if (!zel::proto::writeFrame(fd, request)) return ~0u;

@@ -168,4 +168,116 @@ TEST_F(SettingsScenario, ApplyAndLeaveInTwentyFourHourModeWritesOneInUtf16) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("1\0", 2));
 }
 
+// An option touched is lit once the microcontroller reports it, in its own row's
+// boxes and nowhere else: REG ON on RDS page I, LOUD ON on sound page III.
+TEST_F(SettingsScenario, OptionsLightInTheirRowWhenTheMicrocontrollerReportsThem) {
+  openSettings();
+  struct Case {
+    int enterX, enterY;  // the settings menu button
+    int tabX;            // the page tab, 0: the page opens first
+    int optionX, optionY;
+    Rect row;
+  };
+  for (const Case& c : {Case{90, 200, 0, 167, 174, {129, 161, 313, 187}},
+                        Case{kSoundX, kSoundY, 440, 166, 145, {117, 128, 332, 163}}}) {
+    Screenshot page = enter(c.enterX, c.enterY);
+    ASSERT_EQ(page.width, 480);
+    if (c.tabX) {
+      tap(c.tabX, kTabY);
+      page = waitScreen([&](const Screenshot& s) { return s != page; });
+      ASSERT_EQ(page.width, 480);
+    }
+    tap(c.optionX, c.optionY);
+    Screenshot lit = waitScreen([&](const Screenshot& s) { return differ(page, s, c.row).inside > 0; });
+    ASSERT_EQ(lit.width, 480);
+    // The on-screen display may name the change in the top left corner.
+    EXPECT_EQ(differencesOutside(page, lit, {c.row, {0, 0, 160, 45}}), 0) << c.enterX;
+    tap(450, 25);
+    ASSERT_EQ(waitScreen([&](const Screenshot& s) { return s == settings; }).width, 480);
+  }
+}
+
+// The reset deletes the files whose names begin with one of the seven, case and all:
+// last.dat.bak goes, LAST.DAT stays; then the restart frame goes straight to the link.
+TEST_F(SettingsScenario, FactoryResetDeletesByTheStartOfTheNameAndRestartsTheUnit) {
+  openSettings();
+  for (const char* name : {"last.dat.bak", "LAST.DAT", "pwm_set.dat", "keep.txt"})
+    std::ofstream(hostPath(std::string("\\ResidentFlash\\") + name)) << "x";
+  Screenshot info = enter(240, 200);
+  ASSERT_EQ(info.width, 480);
+  tap(384, 23);
+  ASSERT_EQ(waitScreen([&](const Screenshot& s) { return s != info; }).width, 480);
+  tap(154, 156);
+  ASSERT_TRUE(waitTx("710601003BB3"));
+  const std::string flash = root() + "/ResidentFlash/";
+  EXPECT_FALSE(std::filesystem::exists(flash + "last.dat.bak"));
+  EXPECT_FALSE(std::filesystem::exists(flash + "pwm_set.dat"));
+  EXPECT_TRUE(std::filesystem::exists(flash + "LAST.DAT"));
+  EXPECT_TRUE(std::filesystem::exists(flash + "keep.txt"));
+  EXPECT_TRUE(waitForLog("board: restart frame: the unit restarts"));
+}
+
+class UpdateScenario : public SettingsScenario {
+ protected:
+  // A card whose update program is a test program; signed for this device or not.
+  void makeCard(bool sign) {
+    const std::string card = root() + "/cards/upd";
+    std::filesystem::create_directories(card + "/__swup__");
+    std::filesystem::copy_file(zel::testing::buildDir() + "/bin/ceprobe", card + "/__swup__/cardflash.exe");
+    std::filesystem::create_directories(card + "/igo");
+    if (sign) ASSERT_EQ(zel({"package", "sign", "upd"}).exitCode, 0);
+    ASSERT_EQ(zel({"card", "insert", "upd"}).exitCode, 0);
+  }
+  // UPDATE changes no screen, so the second of input lock after SETTING is waited out:
+  // it began before the settings menu was first seen.
+  void openSettingsAndWaitOutTheLock() {
+    openSettings();
+    pause(1000);
+  }
+  size_t startsOfTheUpdate() {
+    const std::string log = boardOutput();
+    size_t n = 0;
+    for (size_t at = log.find("started \\ResidentFlash\\cardflash.exe"); at != std::string::npos;
+         at = log.find("started \\ResidentFlash\\cardflash.exe", at + 1))
+      ++n;
+    return n;
+  }
+};
+
+// Two presses within the 3 s of the first: one report, one start of the checked copy.
+TEST_F(UpdateScenario, TwoPressesWithinThreeSecondsWriteTheReportAndStartTheUpdateOnce) {
+  openSettingsAndWaitOutTheLock();
+  makeCard(true);
+  std::filesystem::create_directories(root() + "/ResidentFlash/igo/MAP");
+  std::ofstream(root() + "/ResidentFlash/igo/MAP/road.fbl") << "12345";
+  // A link out of the device is neither listed nor walked.
+  std::filesystem::create_directory_symlink("/", root() + "/ResidentFlash/igo/outside");
+  tap(109, 30);
+  tap(109, 30);
+  ASSERT_TRUE(waitForLog("board: started \\\\ResidentFlash\\\\cardflash\\.exe"));
+  pause(1000);
+  EXPECT_EQ(startsOfTheUpdate(), 1u);
+
+  std::ifstream in(root() + "/ResidentFlash/Examine.txt", std::ios::binary);
+  const std::string report(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(report.size(), 1024u + 3 * 4096u);
+  EXPECT_EQ(report.rfind("ZEL Examine txt File\r\n", 0), 0u);
+  const std::string mapHead = "\r\n\\ResidentFlash\\igo\\map---------------------------\r\n";
+  EXPECT_EQ(report.substr(1024, mapHead.size() + 1), mapHead + '\0');
+  EXPECT_NE(report.find("\r\nroad.fbl\t\t5\t bytes"), std::string::npos);
+  EXPECT_EQ(report.find("outside"), std::string::npos);
+  std::ifstream copy(root() + "/cards/upd/Examine.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), report);
+}
+
+TEST_F(UpdateScenario, AnUnsignedCardProgramRunsNothing) {
+  openSettingsAndWaitOutTheLock();
+  makeCard(false);
+  tap(109, 30);
+  EXPECT_TRUE(waitForLog("ZelHome\\.exe: update program refused"));
+  pause(500);
+  EXPECT_EQ(startsOfTheUpdate(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(root() + "/ResidentFlash/cardflash.exe"));
+}
+
 }  // namespace

@@ -100,9 +100,14 @@ void CRadio::OnKeyCode(int code) {
       m_host.StartProgram(ROUTE_START_PATH);
       m_host.DestroySelf();
       return;
-    case KEY_BACK: closeByUser(); return;
-    case KEY_DISPLAY: nextDisplayMode(); return;
-    default: return;
+    case KEY_BACK:
+      closeByUser();
+      return;
+    case KEY_DISPLAY:
+      nextDisplayMode();
+      return;
+    default:
+      return;
   }
 }
 
@@ -123,6 +128,9 @@ void CRadio::OnTimer(UINT id) {
         SendCommand(LINK_CMD_PRESET, 2, &number, 1);
       }
       m_tuner.m_bPresetListValid = false;
+      // The preset now holds another station: its old name must not stay on the button.
+      m_rds.m_abPsDone[static_cast<size_t>(preset)] = false;
+      m_rds.m_bAllPsDone = false;
       m_controls.m_bPresetLongFired = true;
       m_host.Invalidate();
       return;
@@ -135,23 +143,38 @@ void CRadio::OnTimer(UINT id) {
       m_host.StartTimer(TIMER_SEEK_REPEAT, STEP_REPEAT_MS);
       m_controls.m_bRepeatTimer = true;
       return;
-    case TIMER_SEEK_REPEAT: stepHeldTune(); return;
-    case TIMER_AF_BLINK: onAfBlink(); return;
-    case TIMER_RDS_POLL: pollRds(); return;
-    case TIMER_MODE_HOLD: onModeHoldTimer(); return;
+    case TIMER_SEEK_REPEAT:
+      stepHeldTune();
+      return;
+    case TIMER_AF_BLINK:
+      onAfBlink();
+      return;
+    case TIMER_RDS_POLL:
+      pollRds();
+      return;
+    case TIMER_MODE_HOLD:
+      onModeHoldTimer();
+      return;
     case TIMER_AUDIO_POLL:
-      if (m_tuner.m_bAudioReceived) m_host.StopTimer(TIMER_AUDIO_POLL);
-      else SendCommand(LINK_CMD_AUDIO_QUERY);
+      if (m_tuner.m_bAudioReceived)
+        m_host.StopTimer(TIMER_AUDIO_POLL);
+      else
+        SendCommand(LINK_CMD_AUDIO_QUERY);
       return;
     case TIMER_CONFIG_POLL:
-      if (m_tuner.m_bConfigReceived) m_host.StopTimer(TIMER_CONFIG_POLL);
-      else SendCommand(LINK_CMD_AUDIO, 15);
+      if (m_tuner.m_bConfigReceived)
+        m_host.StopTimer(TIMER_CONFIG_POLL);
+      else
+        SendCommand(LINK_CMD_AUDIO, 15);
       return;
     case TIMER_INFO_POLL:
-      if (m_tuner.m_bTextReceived) m_host.StopTimer(TIMER_INFO_POLL);
-      else SendCommand(LINK_CMD_INFO_QUERY);
+      if (m_tuner.m_bTextReceived)
+        m_host.StopTimer(TIMER_INFO_POLL);
+      else
+        SendCommand(LINK_CMD_INFO_QUERY);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 

@@ -35,15 +35,24 @@ bool CRadio::DecodeFrame() {
 
   const int group = byteAt(2), sub = byteAt(3);
   if (group == 0 && sub == 0) return true;
-  if (group == 0 && sub == 1) decodeAudioStatus();
-  else if (group == 0 && sub == 4) decodeTunerConfig();
-  else if (group == 0 && sub == 5) decodeClock();
-  else if (group == 1 && sub == 0) decodeTunerStatus();
-  else if (group == 1 && sub == 1) decodePresetList();
-  else if (group == 1 && sub == 2) decodeServiceName();
-  else if (group == 1 && sub == 3) decodeIdentification();
-  else if (group == 1 && sub == 4) m_tuner.m_bLwAvail = byteAt(4) != 0;
-  else if (group == 2 && sub == 0) m_host.PostKeyToSelf(byteAt(4));
+  if (group == 0 && sub == 1)
+    decodeAudioStatus();
+  else if (group == 0 && sub == 4)
+    decodeTunerConfig();
+  else if (group == 0 && sub == 5)
+    decodeClock();
+  else if (group == 1 && sub == 0)
+    decodeTunerStatus();
+  else if (group == 1 && sub == 1)
+    decodePresetList();
+  else if (group == 1 && sub == 2)
+    decodeServiceName();
+  else if (group == 1 && sub == 3)
+    decodeIdentification();
+  else if (group == 1 && sub == 4)
+    m_tuner.m_bLwAvail = byteAt(4) != 0;
+  else if (group == 2 && sub == 0)
+    m_host.PostKeyToSelf(byteAt(4));
 
   if (m_tuner.m_bStatusSeen) requestStep();
   m_host.Invalidate();
@@ -105,8 +114,7 @@ void CRadio::computeFrequency() {
 }
 
 void CRadio::decodeTunerStatus() {
-  const uint8_t b4 = byteAt(4), b8 = byteAt(8), b10 = byteAt(10), b12 = byteAt(12), b13 = byteAt(13),
-                b14 = byteAt(14);
+  const uint8_t b4 = byteAt(4), b8 = byteAt(8), b10 = byteAt(10), b12 = byteAt(12), b13 = byteAt(13), b14 = byteAt(14);
   m_tuner.m_bSeeking = bit(b4, 6);
   m_tuner.m_bManual = bit(b4, 5);
   m_tuner.m_bLocal = bit(b4, 1);

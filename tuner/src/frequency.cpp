@@ -36,14 +36,20 @@ double ChannelFrequency(const TunerMirror& mirror, int band, int channel, bool h
     return 87.5 + c * 0.1 + (halfStep ? 0.05 : 0.0);
   }
   switch (mirror.m_nAmRule) {
-    case AM_RULE_MW: return 522 + 9 * c;
-    case AM_RULE_LW: return 144 + c;
+    case AM_RULE_MW:
+      return 522 + 9 * c;
+    case AM_RULE_LW:
+      return 144 + c;
     case AM_RULE_AM:
       switch (mirror.m_nArea) {
-        case 1: return 530 + 10 * c;
-        case 2: return 531 + 9 * c;
-        case 3: return 520 + 10 * c;
-        default: return 522 + 9 * c;
+        case 1:
+          return 530 + 10 * c;
+        case 2:
+          return 531 + 9 * c;
+        case 3:
+          return 520 + 10 * c;
+        default:
+          return 522 + 9 * c;
       }
   }
   if (ruleError) *ruleError = true;

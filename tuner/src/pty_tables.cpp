@@ -1,10 +1,10 @@
 #include "pty_tables.h"
 
 const char* const kPtyNamesEuropean[PTY_CODES] = {
-    "",        "NEWS",     "AFFAIRS",  "INFO",     "SPORT",    "EDUCATE", "DRAMA",   "CULTURE",
-    "SCIENCE", "VARIED",   "POP M",    "ROCK M",   "EASY M",   "LIGHT M", "CLASSICS", "OTHER M",
-    "WEATHER", "FINANCE",  "CHILDREN", "SOCIAL",   "RELIGION", "PHONE IN", "TRAVEL", "LEISURE",
-    "JAZZ",    "COUNTRY",  "NATION M", "OLDIES",   "FOLK M",   "DOCUMENT", "TEST",   "",
+    "",        "NEWS",    "AFFAIRS",  "INFO",   "SPORT",    "EDUCATE",  "DRAMA",    "CULTURE",
+    "SCIENCE", "VARIED",  "POP M",    "ROCK M", "EASY M",   "LIGHT M",  "CLASSICS", "OTHER M",
+    "WEATHER", "FINANCE", "CHILDREN", "SOCIAL", "RELIGION", "PHONE IN", "TRAVEL",   "LEISURE",
+    "JAZZ",    "COUNTRY", "NATION M", "OLDIES", "FOLK M",   "DOCUMENT", "TEST",     "",
 };
 
 const char* const kPtyNamesNorthAmerican[PTY_CODES] = {

@@ -15,8 +15,10 @@ constexpr const char* QUEUE_FAIL_LINE = "[ZEL_RADIO] OnCreate : create command q
 
 void CRadio::SendCommand(int32_t command, int32_t value, const uint8_t* data, int count) {
   LinkMessage record{};
-  if (data && count > 0) BuildLinkMessage(&record, APP_RADIO, command, value, data, count);
-  else BuildLinkMessage(&record, APP_RADIO, command, value);
+  if (data && count > 0)
+    BuildLinkMessage(&record, APP_RADIO, command, value, data, count);
+  else
+    BuildLinkMessage(&record, APP_RADIO, command, value);
   m_host.WriteCommand(record);
 }
 
@@ -89,9 +91,9 @@ bool HourFormatIs24(const std::vector<uint8_t>& content) {
   return text != u"0";
 }
 
-std::string EscapeAmpersands(const std::string& text) {
+std::string StationLabel(const std::string& text) {
   std::string escaped;
-  for (char c : text) {
+  for (char c : text.substr(0, text.find_last_not_of(' ') + 1)) {
     escaped += c;
     if (c == '&') escaped += '&';
   }

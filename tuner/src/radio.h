@@ -128,5 +128,6 @@ class CRadio {
 // The 24-hour flag from the start of TimeSystem.bin: the file holds "0" or "1" as
 // UTF-16LE text, 2 bytes, or 4 with a terminator; any other size reads as 12-hour.
 bool HourFormatIs24(const std::vector<uint8_t>& content);
-// Station texts are drawn with the '&' escape on: each '&' is doubled.
-std::string EscapeAmpersands(const std::string& text);
+// A station text as drawn: without the blanks RDS pads names with, so that it centres,
+// and with each '&' doubled, since texts are drawn with the '&' escape on.
+std::string StationLabel(const std::string& text);

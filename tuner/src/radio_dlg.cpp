@@ -1,5 +1,6 @@
 #include "radio_dlg.h"
 
+#include "layout.h"
 #include "linkmsg/app_table.h"
 #include "linkmsg/delivery.h"
 #include "linkmsg/registration.h"
@@ -116,7 +117,7 @@ void CRadioDlg::onPaint() {
     for (const PaintOp& op : ComposeFrame()) {
       if (op.kind == PaintOp::TEXT) {
         const RECT rect{op.rect.left, op.rect.top, op.rect.right, op.rect.bottom};
-        frame.DrawText(op.text.c_str(), rect, op.height, TEXT_COLOUR, op.format);
+        frame.DrawTextInFace(op.text, rect, op.height, TEXT_COLOUR, op.format, tuner::kDialogFace);
       } else if (op.rows >= 0) {
         drawTopRows(frame, op.picture, op.x, op.y, op.rows);
       } else {

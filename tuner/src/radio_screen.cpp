@@ -70,9 +70,12 @@ std::vector<PaintOp> CRadio::ComposeFrame() {
 
   if (shown) ops.push_back(text(t.m_strBandName, kBandNameRect, FONT_SMALL, LINE_LEFT));
   const char* mode = "";
-  if (t.m_bManual) mode = "MANUAL";
-  else if (m_status.sensitivityKnown && t.m_bSeeking && m_status.seekSensitivity) mode = m_status.seekLocal ? "LOCAL" : "DX";
-  else if (t.m_bLocal) mode = "LOCAL";
+  if (t.m_bManual)
+    mode = "MANUAL";
+  else if (m_status.sensitivityKnown && t.m_bSeeking && m_status.seekSensitivity)
+    mode = m_status.seekLocal ? "LOCAL" : "DX";
+  else if (t.m_bLocal)
+    mode = "LOCAL";
   ops.push_back(text(mode, kTuningModeRect, FONT_SMALL, LINE_LEFT));
   ops.push_back(text(t.m_strVolume, kVolumeNumberRect, FONT_SMALL, LINE_CENTRED));
   ops.push_back(text(soundPresetText(t.m_nEq), kSoundPresetRect, FONT_SMALL, LINE_LEFT));
@@ -100,8 +103,10 @@ std::vector<PaintOp> CRadio::ComposeFrame() {
   if (t.m_bStereo) ops.push_back(picture(kStereo));
 
   if (m_status.dualDisplay && t.m_bTextReceived) {
-    if (t.m_strTunerText == "1") ops.push_back(picture(kDz));
-    else if (!t.m_strTunerText.empty()) ops.push_back(picture(m_status.dualDisplayD ? kDDz : kCDz));
+    if (t.m_strTunerText == "1")
+      ops.push_back(picture(kDz));
+    else if (!t.m_strTunerText.empty())
+      ops.push_back(picture(m_status.dualDisplayD ? kDDz : kCDz));
   }
 
   if (m_status.medium1) ops.push_back(picture(kMediumDisc));
@@ -116,33 +121,41 @@ void CRadio::composeMainDisplay(std::vector<PaintOp>& ops) {
   const bool fm = IsFmBand(band);
   const bool seekingFm = m_tuner.m_bSeeking && fm;
   const auto& ps = m_rds.m_szPs[band];
-  auto mainLine = [&](std::string content) { ops.push_back(text(std::move(content), kMainLineRect, FONT_MAIN, DT_CENTER)); };
+  auto mainLine = [&](std::string content) {
+    ops.push_back(text(std::move(content), kMainLineRect, FONT_MAIN, DT_CENTER));
+  };
 
   if (m_rds.m_bAnnounce) {
     mainLine(m_rds.m_bEonTa ? "EON TA" : m_rds.m_nStationPty == PTY_ALARM ? "ALARM" : "TRAFFIC");
     return;
   }
   if (seekingFm && m_rds.m_nDisplayMode != MODE_PTY) {
-    mainLine(EscapeAmpersands(ps[0]));
+    mainLine(StationLabel(ps[0]));
     return;
   }
   switch (m_rds.m_nDisplayMode) {
-    case MODE_CLOCK: composeClock(ops); return;
+    case MODE_CLOCK:
+      composeClock(ops);
+      return;
     case MODE_PTY:
       if (!m_rds.m_bPtyMode) {
         setDisplayMode(MODE_PS);
         return;
       }
       if (!m_tuner.m_bSeeking) {
-        if (!m_rds.m_bPtySearch) mainLine(ptyName(m_rds.m_nPtyShown));
-        else if (m_rds.m_bPtyNone) mainLine("PTY NONE");
+        if (!m_rds.m_bPtySearch)
+          mainLine(ptyName(m_rds.m_nPtyShown));
+        else if (m_rds.m_bPtyNone)
+          mainLine("PTY NONE");
       } else if (m_rds.m_bPtyNone && m_rds.m_nPtyShown != -1) {
         mainLine(ptyName(m_rds.m_nPtyShown));
       }
       return;
     case MODE_PS:
-      if ((m_rds.m_abRds[band][0] && m_rds.m_abPsDone[0]) || seekingFm) mainLine(EscapeAmpersands(ps[0]));
-      else setDisplayMode(MODE_FREQUENCY);
+      if ((m_rds.m_abRds[band][0] && m_rds.m_abPsDone[0]) || seekingFm)
+        mainLine(StationLabel(ps[0]));
+      else
+        setDisplayMode(MODE_FREQUENCY);
       return;
     default:
       if (m_tuner.m_bStatusValid && m_tuner.m_bPresetListValid) {
@@ -173,6 +186,6 @@ std::string CRadio::presetText(int i) const {
   const bool fm = IsFmBand(band);
   if (m_rds.m_nPtyPage != 0 && fm)
     return m_rds.m_bPtyChosen ? ptyName(m_rds.m_anPtyPage[(m_rds.m_nPtyPage - 1) * PRESET_COUNT + (i - 1)]) : "";
-  if (m_rds.m_abRds[band][i] && fm && m_rds.m_bAllPsDone) return EscapeAmpersands(m_rds.m_szPs[band][i]);
+  if (m_rds.m_abRds[band][i] && fm && m_rds.m_bAllPsDone) return StationLabel(m_rds.m_szPs[band][i]);
   return FormatFrequency(band, m_tuner.m_adPresetFreq[static_cast<size_t>(i - 1)]);
 }

@@ -54,18 +54,18 @@ struct TunerMirror {
 
 // Status bits the screen shows as they come.
 struct StatusBits {
-  bool seekSensitivity = false;  // byte 4 bit 4
-  bool ptyNamesNotYet = false;   // byte 10 bit 0
-  bool sensitivityKnown = false; // byte 10 bit 2
-  bool medium1 = false;          // byte 10 bit 3: a disc
-  bool medium3 = false;          // byte 12 bit 1: a card
-  bool telMute = false;          // byte 12 bit 2
-  bool seekLocal = false;        // byte 12 bit 3
-  bool medium2 = false;          // byte 13 bit 7: a case
-  bool naviVoice = false;        // byte 13 bit 6
-  bool dualDisplay = false;      // byte 14 bit 5
-  bool dualDisplayD = false;     // byte 14 bit 4
-  bool northAmerican = false;    // byte 14 bit 7
+  bool seekSensitivity = false;   // byte 4 bit 4
+  bool ptyNamesNotYet = false;    // byte 10 bit 0
+  bool sensitivityKnown = false;  // byte 10 bit 2
+  bool medium1 = false;           // byte 10 bit 3: a disc
+  bool medium3 = false;           // byte 12 bit 1: a card
+  bool telMute = false;           // byte 12 bit 2
+  bool seekLocal = false;         // byte 12 bit 3
+  bool medium2 = false;           // byte 13 bit 7: a case
+  bool naviVoice = false;         // byte 13 bit 6
+  bool dualDisplay = false;       // byte 14 bit 5
+  bool dualDisplayD = false;      // byte 14 bit 4
+  bool northAmerican = false;     // byte 14 bit 7
 };
 
 struct RdsState {
@@ -102,12 +102,12 @@ struct RdsState {
 
 struct RadioControls {
   POINT m_ptDown{-1, -1};
-  int m_nDownButton = -1;   // the button under the touch-down point, -1 none
-  int m_nPressedBmp = 0;    // 0 none
+  int m_nDownButton = -1;  // the button under the touch-down point, -1 none
+  int m_nPressedBmp = 0;   // 0 none
   POINT m_ptPressed{0, 0};
   int m_nPushBtnPreset = 0;
   bool m_bPresetLongFired = false;
-  int m_nPushBtnTune = 0;   // 1 seek down held, 2 seek up held
+  int m_nPushBtnTune = 0;  // 1 seek down held, 2 seek up held
   bool m_bTuneLongFired = false;
   bool m_bPresetTimer = false;
   bool m_bTuneTimer = false;

@@ -62,6 +62,22 @@ TEST_F(ControlsTest, AOneSecondPresetPressStoresOnceAndRecallsNothing) {
   EXPECT_EQ(host.sent().back(), (Sent{LINK_CMD_PRESET, 5, 0}));
 }
 
+TEST_F(ControlsTest, AStoredPresetIsAskedForItsNewName) {
+  deliver(StatusBytes().frame());
+  deliver(PresetListFrame(0, {13, 80, 110, 0, 0, 0}, 0x40));
+  deliver(ServiceNameFrame(0, 2, "JAZZ"));
+  deliver(ServiceNameFrame(0, 0, "ROCK FM"));
+  ASSERT_TRUE(radio.m_rds.m_bAllPsDone);
+  radio.OnTouchDown(kPreset[2]);
+  radio.OnTimer(201);
+  radio.OnTouchUp(kPreset[2]);
+  host.clear();
+  deliver(PresetListFrame(0, {13, 110, 110, 0, 0, 0}, 0x40));
+  EXPECT_EQ(host.sent(), (std::vector<Sent>{{LINK_CMD_PRESET, 4, 0x02}}));
+  deliver(ServiceNameFrame(0, 2, "ROCK FM"));
+  EXPECT_EQ(radio.m_rds.m_szPs[0][2], "ROCK FM");
+}
+
 TEST_F(ControlsTest, SlidingFromOnePresetToAnotherRecallsTheFirst) {
   radio.OnTouchDown(kPreset[1]);
   radio.OnTouchUp(kPreset[2]);

@@ -18,9 +18,8 @@ class RadioTest : public ::testing::Test {
 TEST_F(RadioTest, StartSendsTheStartUpCommandsInOrderAndRunsThePolls) {
   host.classes["CRIDEVU"] = reinterpret_cast<HWND>(0x77);
   radio.Start();
-  const std::vector<Sent> expected{{LINK_CMD_INFO_QUERY, 0, -1}, {LINK_CMD_APP_OPEN, 0, -1},
-                                   {LINK_CMD_AUDIO, 15, -1},     {LINK_CMD_AUDIO_QUERY, 0, -1},
-                                   {LINK_CMD_SOURCE_ON, 0, -1},  {LINK_CMD_CLOCK, 0, -1}};
+  const std::vector<Sent> expected{{LINK_CMD_INFO_QUERY, 0, -1},  {LINK_CMD_APP_OPEN, 0, -1},  {LINK_CMD_AUDIO, 15, -1},
+                                   {LINK_CMD_AUDIO_QUERY, 0, -1}, {LINK_CMD_SOURCE_ON, 0, -1}, {LINK_CMD_CLOCK, 0, -1}};
   EXPECT_EQ(host.sent(), expected);
   for (const auto& c : host.commands) EXPECT_EQ(c.sender, 4);
   EXPECT_EQ(host.registrations, 1);
@@ -35,7 +34,8 @@ TEST_F(RadioTest, AQueueThatOpensAtALaterAttemptDoesNotCloseTheRadio) {
   host.ownOpenFailures = 2;
   radio.Start();
   EXPECT_EQ(host.destroys, 0);
-  EXPECT_EQ(std::count(host.debug.begin(), host.debug.end(), "[ZEL_RADIO] OnCreate : create command queue fail\r\n"), 6);
+  EXPECT_EQ(std::count(host.debug.begin(), host.debug.end(), "[ZEL_RADIO] OnCreate : create command queue fail\r\n"),
+            6);
 }
 
 TEST_F(RadioTest, AQueueThatNeverOpensClosesTheRadioOnce) {
@@ -89,14 +89,13 @@ TEST_P(FrameCheck, RejectedFramesChangeNothing) {
 }
 
 // An audio status 17 0A 00 01 80 14 ... with its checksum, spoilt one way each.
-INSTANTIATE_TEST_SUITE_P(
-    Spoilt, FrameCheck,
-    ::testing::Values(RejectCase{"WrongType", {0x18, 0x07, 0x00, 0x01, 0x80, 0x14, 0xB4}},
-                      RejectCase{"WrongChecksum", {0x17, 0x07, 0x00, 0x01, 0x80, 0x14, 0xB5}},
-                      RejectCase{"LengthZero", {0x17, 0x00, 0x00, 0x01, 0x80, 0x14, 0xB3}},
-                      RejectCase{"LengthOne", {0x17, 0x01, 0x00, 0x01}},
-                      RejectCase{"Length51", {0x17, 0x33, 0x00, 0x01, 0x80, 0x14}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spoilt, FrameCheck,
+                         ::testing::Values(RejectCase{"WrongType", {0x18, 0x07, 0x00, 0x01, 0x80, 0x14, 0xB4}},
+                                           RejectCase{"WrongChecksum", {0x17, 0x07, 0x00, 0x01, 0x80, 0x14, 0xB5}},
+                                           RejectCase{"LengthZero", {0x17, 0x00, 0x00, 0x01, 0x80, 0x14, 0xB3}},
+                                           RejectCase{"LengthOne", {0x17, 0x01, 0x00, 0x01}},
+                                           RejectCase{"Length51", {0x17, 0x33, 0x00, 0x01, 0x80, 0x14}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RadioTest, AFrameWithALengthOfFiftyIsChecked) {
   std::vector<uint8_t> frame(50, 0);
@@ -228,16 +227,15 @@ TEST_P(TimeSystemFile, SetsTheHourFormat) {
   EXPECT_EQ(radio.m_controls.m_b24Hour, GetParam().is24);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, TimeSystemFile,
-    ::testing::Values(TimeSystemCase{"Missing", std::nullopt, false},
-                      TimeSystemCase{"Zero", std::vector<uint8_t>{'0', 0}, false},
-                      TimeSystemCase{"One", std::vector<uint8_t>{'1', 0}, true},
-                      TimeSystemCase{"OneTerminated", std::vector<uint8_t>{'1', 0, 0, 0}, true},
-                      TimeSystemCase{"ZeroTerminated", std::vector<uint8_t>{'0', 0, 0, 0}, false},
-                      TimeSystemCase{"Empty", std::vector<uint8_t>{}, false},
-                      TimeSystemCase{"OddSize", std::vector<uint8_t>{'1', 0, '1'}, false},
-                      TimeSystemCase{"TooLong", std::vector<uint8_t>(64, '1'), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Contents, TimeSystemFile,
+                         ::testing::Values(TimeSystemCase{"Missing", std::nullopt, false},
+                                           TimeSystemCase{"Zero", std::vector<uint8_t>{'0', 0}, false},
+                                           TimeSystemCase{"One", std::vector<uint8_t>{'1', 0}, true},
+                                           TimeSystemCase{"OneTerminated", std::vector<uint8_t>{'1', 0, 0, 0}, true},
+                                           TimeSystemCase{"ZeroTerminated", std::vector<uint8_t>{'0', 0, 0, 0}, false},
+                                           TimeSystemCase{"Empty", std::vector<uint8_t>{}, false},
+                                           TimeSystemCase{"OddSize", std::vector<uint8_t>{'1', 0, '1'}, false},
+                                           TimeSystemCase{"TooLong", std::vector<uint8_t>(64, '1'), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

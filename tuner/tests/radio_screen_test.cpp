@@ -25,7 +25,8 @@ class ScreenTest : public ::testing::Test {
     return std::nullopt;
   }
   static const PaintOp* pictureOf(const std::vector<PaintOp>& ops, int id) {
-    auto it = std::find_if(ops.begin(), ops.end(), [&](const PaintOp& op) { return op.kind == PaintOp::PICTURE && op.picture == id; });
+    auto it = std::find_if(ops.begin(), ops.end(),
+                           [&](const PaintOp& op) { return op.kind == PaintOp::PICTURE && op.picture == id; });
     return it == ops.end() ? nullptr : &*it;
   }
   FakeRadioHost host;
@@ -90,11 +91,12 @@ TEST_P(VolumeBar, HeightFollowsTheVolume) {
 
 INSTANTIATE_TEST_SUITE_P(Volumes, VolumeBar,
                          ::testing::Values(VolumeCase{50, false, 69}, VolumeCase{60, false, 69},
-                                           VolumeCase{20, false, 27}, VolumeCase{1, false, 1},
-                                           VolumeCase{0, false, 0}, VolumeCase{30, true, 0}));
+                                           VolumeCase{20, false, 27}, VolumeCase{1, false, 1}, VolumeCase{0, false, 0},
+                                           VolumeCase{30, true, 0}));
 
 TEST_F(ScreenTest, SoundPresetTextTakesTheFirstBitInItsOrder) {
-  const std::pair<uint8_t, const char*> cases[] = {{0x00, ""}, {0xC0, "CLASSIC"}, {0xA0, "ROCK"}, {0x90, "POP"}, {0x80, "FLAT"}};
+  const std::pair<uint8_t, const char*> cases[] = {
+      {0x00, ""}, {0xC0, "CLASSIC"}, {0xA0, "ROCK"}, {0x90, "POP"}, {0x80, "FLAT"}};
   for (auto [eq, expected] : cases) {
     deliver(ForwardedFrame(0, 1, {eq, 10}));
     EXPECT_EQ(textAt(paint(), tuner::kSoundPresetRect), expected) << int(eq);
@@ -139,10 +141,10 @@ TEST_F(ScreenTest, PaintingLeavesModesItCannotShow) {
   EXPECT_EQ(textAt(paint(), tuner::kFrequencyRect), "1242");
 }
 
-TEST_F(ScreenTest, StationNamesShowTheirAmpersandsProgrammeTypeNamesAsWritten) {
+TEST_F(ScreenTest, StationNamesShowTheirAmpersandsWithoutPaddingPtyNamesAsWritten) {
   showFm(StatusBytes().set(10, 0x02), 0x80);
-  deliver(ServiceNameFrame(0, 1, "R&B"));
-  deliver(ServiceNameFrame(0, 0, "R&B"));
+  deliver(ServiceNameFrame(0, 1, "R&B     "));
+  deliver(ServiceNameFrame(0, 0, "R&B     "));
   auto ops = paint();
   EXPECT_EQ(textAt(ops, tuner::kMainLineRect), "R&&B");
   EXPECT_EQ(textAt(ops, tuner::kPresetTextRects[0]), "R&&B");
@@ -191,11 +193,11 @@ TEST_P(ClockDisplay, ShowsTheLocalTime) {
   EXPECT_EQ(textAt(ops, tuner::kClockDateRect), "2026.12.18");
 }
 
-INSTANTIATE_TEST_SUITE_P(Hours, ClockDisplay,
-                         ::testing::Values(ClockCase{false, 0, 5, "12:05", "AM"}, ClockCase{false, 12, 0, "12:00", "PM"},
-                                           ClockCase{false, 13, 7, "01:07", "PM"}, ClockCase{false, 11, 59, "11:59", "AM"},
-                                           ClockCase{true, 9, 5, "09:05", std::nullopt},
-                                           ClockCase{true, 23, 10, "23:10", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Hours, ClockDisplay,
+    ::testing::Values(ClockCase{false, 0, 5, "12:05", "AM"}, ClockCase{false, 12, 0, "12:00", "PM"},
+                      ClockCase{false, 13, 7, "01:07", "PM"}, ClockCase{false, 11, 59, "11:59", "AM"},
+                      ClockCase{true, 9, 5, "09:05", std::nullopt}, ClockCase{true, 23, 10, "23:10", std::nullopt}));
 
 TEST_F(ScreenTest, TheDualZoneIndicatorWaitsForTheIdentificationText) {
   showFm(StatusBytes().set(14, 0x30));
@@ -219,8 +221,11 @@ TEST_F(ScreenTest, TuningModeText) {
   struct Case {
     uint8_t b4, b10, b12;
     const char* text;
-  } cases[] = {{0x20, 0, 0, "MANUAL"},  {0x50, 0x04, 0x08, "LOCAL"}, {0x50, 0x04, 0x00, "DX"},
-               {0x42, 0x00, 0x00, "LOCAL"}, {0x00, 0x04, 0x08, ""}};
+  } cases[] = {{0x20, 0, 0, "MANUAL"},
+               {0x50, 0x04, 0x08, "LOCAL"},
+               {0x50, 0x04, 0x00, "DX"},
+               {0x42, 0x00, 0x00, "LOCAL"},
+               {0x00, 0x04, 0x08, ""}};
   for (const Case& c : cases) {
     deliver(StatusBytes().set(4, c.b4).set(10, c.b10).set(12, c.b12).frame());
     EXPECT_EQ(textAt(paint(), tuner::kTuningModeRect), c.text) << int(c.b4);

@@ -70,6 +70,16 @@ TEST(Log, AnOverlongLineIsCut) {
   EXPECT_TRUE(log.lines()[0].ends_with("a.exe: " + std::string(16, 'x') + " ... (84 more bytes)")) << log.lines()[0];
 }
 
+TEST(Log, LongLinesAreKeptUpToABoundInBytes) {
+  Log log({.burstLines = 1e9, .linesPerSecond = 1e9}, nullptr);
+  for (int i = 0; i < 4000; ++i) log.write("a.exe", std::to_string(i) + " " + std::string(4000, 'x'));
+  size_t bytes = 0;
+  for (auto& line : log.lines()) bytes += line.size();
+  EXPECT_LE(bytes, 8u << 20);
+  EXPECT_GT(log.lines().size(), 1000u);
+  EXPECT_NE(log.lines().back().find("a.exe: 3999 "), std::string::npos);
+}
+
 TEST(Log, TheFileIsRotatedAtItsSizeKeepingTheLastFew) {
   char tmpl[] = "/tmp/zel-logtest-XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);

@@ -47,9 +47,14 @@ bool SkinFrame::DrawPartialPicture(int bitmapId, int x, int y, int width) {
 }
 
 void SkinFrame::DrawText(const std::string& text, const RECT& rect, int fontHeight, COLORREF colour, UINT format) {
+  DrawTextInFace(text, rect, fontHeight, colour, format, kSkinFontFace);
+}
+
+void SkinFrame::DrawTextInFace(const std::string& text, const RECT& rect, int fontHeight, COLORREF colour,
+                               UINT format, const char* face) {
   if (!Ready()) return;
   HFONT font = CreateFont(fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kSkinFontFace);
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
   if (!font) return;
   HGDIOBJ oldFont = SelectObject(m_hBack, font);
   int oldMode = SetBkMode(m_hBack, TRANSPARENT);

@@ -26,6 +26,9 @@ class SkinFrame : public Canvas {
   bool DrawPicture(int bitmapId, int x, int y) override;
   bool DrawPartialPicture(int bitmapId, int x, int y, int width) override;
   void DrawText(const std::string& text, const RECT& rect, int fontHeight, COLORREF colour, UINT format) override;
+  // The same in another face, for a program whose texts follow its dialog font.
+  void DrawTextInFace(const std::string& text, const RECT& rect, int fontHeight, COLORREF colour, UINT format,
+                      const char* face);
   // The whole back buffer to the target at (0, 0).
   bool Present();
 
