@@ -79,15 +79,46 @@ void deleteStale(const std::string& destination, const CFolderCopier& copier) {
   }
 }
 
-bool copyOn(const std::string& from, const std::string& to, std::string* why) {
-  if (!exists(from)) return true;
-  std::string temporary = to + STAGING_SUFFIX;
-  if (!CopyFile(from.c_str(), temporary.c_str(), FALSE) ||
-      !MoveFileEx(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFile(temporary.c_str());
-    return fail(why, "cannot install " + to);
+// Puts a written file on the store: the swap must never install a tree whose bytes a
+// power cut could still lose.
+bool flushFile(const std::string& cePath) {
+  HANDLE h = CreateFile(cePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = FlushFileBuffers(h) != FALSE;
+  return CloseHandle(h) && ok;
+}
+
+bool flushTree(const std::string& folder, const std::vector<std::string>& files) {
+  for (std::string path : files) {
+    for (auto& c : path)
+      if (c == '/') c = '\\';
+    if (!flushFile(folder + "\\" + path)) return false;
   }
   return true;
+}
+
+// The extra copy is made before the installed tree changes, and put in place after.
+bool prepareAlsoInstall(const UpdatePlan& plan, const std::string& tree, std::string* why) {
+  if (plan.alsoInstallName.empty()) return true;
+  std::string from = tree + "\\" + plan.alsoInstallName;
+  if (!exists(from)) return true;
+  std::string folder = plan.alsoInstallTo.substr(0, plan.alsoInstallTo.rfind('\\'));
+  CreateDirectory(folder.c_str(), nullptr);
+  std::string temporary = plan.alsoInstallTo + STAGING_SUFFIX;
+  if (!CopyFile(from.c_str(), temporary.c_str(), FALSE) || !flushFile(temporary)) {
+    DeleteFile(temporary.c_str());
+    return fail(why, "cannot copy " + from + " to " + temporary);
+  }
+  return true;
+}
+
+void finishAlsoInstall(const UpdatePlan& plan) {
+  std::string temporary = plan.alsoInstallTo + STAGING_SUFFIX;
+  if (plan.alsoInstallName.empty() || !exists(temporary)) return;
+  if (!MoveFileEx(temporary.c_str(), plan.alsoInstallTo.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    CeDebugPrintf("[CARDFLASH] cannot replace %s\n", plan.alsoInstallTo.c_str());
+    DeleteFile(temporary.c_str());
+  }
 }
 
 }  // namespace
@@ -148,9 +179,18 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
       DeleteTree(staging);
       return fail(why, copier.Error());
     }
+    if (!flushTree(staging, copier.Copied())) {
+      DeleteTree(staging);
+      return fail(why, "cannot flush " + staging);
+    }
+    if (!prepareAlsoInstall(plan, staging, why)) {
+      DeleteTree(staging);
+      return false;
+    }
     if (hooks.stopPrograms) hooks.stopPrograms();
     if (!swapIn(staging, plan.destination, why)) {
       DeleteTree(staging);
+      DeleteFile((plan.alsoInstallTo + STAGING_SUFFIX).c_str());
       return false;
     }
   } else {
@@ -165,10 +205,10 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
     }
     if (hooks.stopPrograms) hooks.stopPrograms();
     if (!copier.CopyTree(plan.destination, plan.source, check, STAGING_SUFFIX)) return fail(why, copier.Error());
+    if (!prepareAlsoInstall(plan, plan.destination, why)) return false;
     if (plan.replaceTree) deleteStale(plan.destination, copier);
   }
-  if (!plan.afterCopyFrom.empty() && !plan.afterCopyTo.empty() && !copyOn(plan.afterCopyFrom, plan.afterCopyTo, why))
-    return false;
+  finishAlsoInstall(plan);
   if (!plan.deleteAfter.empty()) DeleteFile(plan.deleteAfter.c_str());
   return true;
 }
