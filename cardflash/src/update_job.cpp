@@ -79,6 +79,13 @@ void deleteStale(const std::string& destination, const CFolderCopier& copier) {
   }
 }
 
+// The folder and those above it, for a destination whose parents a unit may lack.
+void createFolders(const std::string& folder) {
+  for (size_t at = folder.find('\\', 1); at != std::string::npos; at = folder.find('\\', at + 1))
+    CreateDirectory(folder.substr(0, at).c_str(), nullptr);
+  CreateDirectory(folder.c_str(), nullptr);
+}
+
 // Puts a written file on the store: the swap must never install a tree whose bytes a
 // power cut could still lose.
 bool flushFile(const std::string& cePath) {
@@ -102,8 +109,7 @@ bool prepareAlsoInstall(const UpdatePlan& plan, const std::string& tree, std::st
   if (plan.alsoInstallName.empty()) return true;
   std::string from = tree + "\\" + plan.alsoInstallName;
   if (!exists(from)) return true;
-  std::string folder = plan.alsoInstallTo.substr(0, plan.alsoInstallTo.rfind('\\'));
-  CreateDirectory(folder.c_str(), nullptr);
+  createFolders(plan.alsoInstallTo.substr(0, plan.alsoInstallTo.rfind('\\')));
   std::string temporary = plan.alsoInstallTo + STAGING_SUFFIX;
   if (!CopyFile(from.c_str(), temporary.c_str(), FALSE) || !flushFile(temporary)) {
     DeleteFile(temporary.c_str());
@@ -170,6 +176,7 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
     return listed->size == size && listed->sha256 == digest;
   };
 
+  createFolders(plan.destination.substr(0, plan.destination.rfind('\\')));
   if (staged) {
     std::string staging = plan.destination + STAGING_SUFFIX;
     // Left over from an interrupted job; the installed tree is whole without them.

@@ -217,6 +217,12 @@ TEST_F(UpdateJobTest, MapsAreDataCheckedWhereListed) {
   EXPECT_FALSE(run(maps()));
   EXPECT_EQ(tree(flash()), before);
 
+  // Onto a unit without any navigation data yet.
+  fs::remove_all(flash() / "igo");
+  write(card() / "igo" / "maps" / "eu.fbl", "new map");
+  ASSERT_TRUE(run(maps())) << reason;
+  EXPECT_EQ(read(flash() / "igo" / "maps" / "eu.fbl"), "new map");
+
   // A card without a package at all carries plain data.
   fs::remove(card() / "manifest.txt");
   fs::remove(card() / "manifest.sig");
