@@ -104,6 +104,25 @@ bool flushTree(const std::string& folder, const std::vector<std::string>& files)
   return true;
 }
 
+// Folders whose name begins with "." were never the update's to replace: their files
+// go with the new tree. Copied, not moved, so the old tree stays whole until the swap.
+bool keepDotFolders(const std::string& from, const std::string& to, std::string* why) {
+  std::vector<CardEntry> entries;
+  if (!ListCardFolder(from, entries, 0, nullptr)) return true;
+  for (const auto& e : entries) {
+    if (!e.folder) continue;
+    std::string source = from + "\\" + e.name, target = to + "\\" + e.name;
+    if (e.name[0] != '.') {
+      if (!keepDotFolders(source, target, why)) return false;
+      continue;
+    }
+    createFolders(target);
+    CFolderCopier copier([](WPARAM, LPARAM) {});
+    if (!copier.CopyTree(target, source, {})) return fail(why, "cannot keep " + source + ": " + copier.Error());
+  }
+  return true;
+}
+
 // The extra copy is made before the installed tree changes, and put in place after.
 bool prepareAlsoInstall(const UpdatePlan& plan, const std::string& tree, std::string* why) {
   if (plan.alsoInstallName.empty()) return true;
@@ -190,7 +209,7 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
       DeleteTree(staging);
       return fail(why, "cannot flush " + staging);
     }
-    if (!prepareAlsoInstall(plan, staging, why)) {
+    if (!keepDotFolders(plan.destination, staging, why) || !prepareAlsoInstall(plan, staging, why)) {
       DeleteTree(staging);
       return false;
     }
