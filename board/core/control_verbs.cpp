@@ -22,9 +22,7 @@ json describe(const Process& p) {
 }
 
 void clockChanged(Board& board) {
-  proto::Writer event;
-  event.i64(board.clock().offsetMs());
-  board.broadcastEvent(proto::core::ClockChanged, event);
+  board.broadcastEvent(proto::core::ClockChanged::id, proto::encode(proto::core::ClockOffset{board.clock().offsetMs()}));
 }
 }  // namespace
 
