@@ -41,9 +41,12 @@ void CHomeShell::OnLinkRegistered(bool withManager) {
   SendLinkCommand(LINK_CMD_INFO_QUERY);
   SendLinkCommand(LINK_CMD_CLOCK);
   SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
-  // What the restore depends on (the source, the no-restore flag) comes in answer:
-  // its next try is a whole poll period away.
-  if (withManager) m_host.StartTimer(TIMER_APP_POLL, APP_POLL_MS);
+  if (!withManager) return;
+  // The polls count their periods from here, when answers can come: the next query
+  // and the restore's next try are a whole period away, after the answers to these.
+  m_host.StartTimer(TIMER_IDENT_POLL, IDENT_POLL_MS);
+  m_host.StartTimer(TIMER_APP_POLL, APP_POLL_MS);
+  m_host.StartTimer(TIMER_VERSION_POLL, VERSION_POLL_MS);
 }
 
 // The driver counts the other way round (0 is the brightest). Without an answer the

@@ -120,8 +120,8 @@ TEST_F(ShellTest, WhatNeedsTheLinkManagerWaitsForTheRegistration) {
   EXPECT_EQ(host.commands[1].value, 15);
   EXPECT_EQ(host.commands[4].value, 31);
   for (const LinkMessage& m : host.commands) EXPECT_EQ(m.sender, 2);
-  // The restore's next try is a whole period after the registration.
-  EXPECT_EQ(host.timers, (std::map<UINT, UINT>{{111, 1000}}));
+  // The polls and the restore's next try count their periods from the registration.
+  EXPECT_EQ(host.timers, (std::map<UINT, UINT>{{109, 500}, {111, 1000}, {116, 500}}));
 
   host.commands.clear();
   shell.OnTimer(109);
