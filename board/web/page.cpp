@@ -66,7 +66,7 @@ const char* const kPage = R"PAGE(<!doctype html>
     <div class="keys" id="faceplate-right" data-place="faceplate keys, right"></div>
   </section>
   <section id="side">
-    <div class="tools"><button id="screenshot">screenshot</button></div>
+    <div class="tools"><button id="screenshot">screenshot</button><button id="record" aria-pressed="false">record</button></div>
     <div id="keyboard-help">Keyboard: arrows, Enter = OK, Esc = BACK, H = HOME, N = NAVI, + and - = volume</div>
     <div class="panel">
       <h2>Model</h2>
@@ -426,6 +426,20 @@ const char* const kPage = R"PAGE(<!doctype html>
     const answer = await window.zelControl({ cmd: 'screenshot' });
     if (answer.ok) save('screen.png', answer.png);
     else status.textContent = 'screenshot: ' + answer.error;
+  });
+
+  // A recording of the screen, an animated PNG of every frame composed meanwhile.
+  const record = document.getElementById('record');
+  record.addEventListener('click', async () => {
+    const stopping = record.getAttribute('aria-pressed') === 'true';
+    const answer = await window.zelControl({ cmd: stopping ? 'record-stop' : 'record-start' });
+    record.setAttribute('aria-pressed', String(!stopping && answer.ok));
+    record.textContent = !stopping && answer.ok ? 'stop recording' : 'record';
+    if (!answer.ok) status.textContent = 'recording: ' + answer.error;
+    else if (stopping) {
+      status.textContent = 'recorded ' + answer.frames + ' frames';
+      save('recording.png', answer.apng);
+    }
   });
 
   // Processes with their windows, each with a button that ends it (`zel kill`).

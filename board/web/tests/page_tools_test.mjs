@@ -1,7 +1,7 @@
 // The simulator page's tools in headless Chromium: the PC keyboard as the faceplate
 // (with the keys shown on hover), the log folding repeated lines and filtered by
 // program, its download, the frame log's filters and a frame's fields, the model's
-// controls, processes, the card slot, a screenshot and a scenario, each checked on
+// controls, processes, the card slot, a screenshot, a recording and a scenario, each checked on
 // the page and on the board.
 //   node page_tools_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
@@ -20,6 +20,7 @@ const base = mkdtempSync(join(tmpdir(), 'zel-tools-'));
 const root = join(base, 'root');
 mkdirSync(join(root, 'ResidentFlash', 'Test'), { recursive: true });
 copyFileSync(join(build, 'bin', 'ceprobe'), join(root, 'ResidentFlash', 'Test', 'ceprobe.exe'));
+copyFileSync(join(build, 'bin', 'win_probe'), join(root, 'ResidentFlash', 'Test', 'win_probe.exe'));
 const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
 
 const board = spawn(zelPath, ['up', '--root', root, '--headless', '--no-boot', '--http', '127.0.0.1:0'],
@@ -119,6 +120,21 @@ try {
   const png = readFileSync(shotPath);
   if (png.toString('latin1', 1, 4) !== 'PNG' || png.readUInt32BE(16) !== 480 || png.readUInt32BE(20) !== 272)
     throw new Error('the screenshot is not a 480 x 272 PNG');
+
+  // A recording holds every frame composed while it runs, as an animated PNG.
+  await page.locator('#record').click();
+  await until('recording', async () => (await page.locator('#record').getAttribute('aria-pressed')) === 'true');
+  const framesBefore = Number(await page.locator('#screen').getAttribute('data-frames'));
+  zel('start', '\\ResidentFlash\\Test\\win_probe.exe', 'msgbox', 'Recorded');
+  await until('the box drawn', async () => Number(await page.locator('#screen').getAttribute('data-frames')) > framesBefore);
+  const [movie] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
+  const moviePath = join(base, 'recording.png');
+  await movie.saveAs(moviePath);
+  const apng = readFileSync(moviePath);
+  const actl = apng.indexOf('acTL');
+  if (apng.toString('latin1', 1, 4) !== 'PNG' || actl < 0 || apng.readUInt32BE(actl + 4) < 2)
+    throw new Error('the recording is not an animation of the frames');
+  zel('msgbox', 'ok');
 
   // A scenario from the page runs on the model to its last line.
   await page.locator('#scenario-text').fill('+0 set volume 7\n+0.5 set mute on\n');
