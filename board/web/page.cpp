@@ -72,6 +72,19 @@ const char* const kPage = R"PAGE(<!doctype html>
       <h2>Model</h2>
       <div id="model-panel" data-place="microcontroller model panel"></div>
       <div id="model-controls"></div>
+      <div class="tools" id="station-editor">
+        station <input id="station-frequency" placeholder="MHz" size="6">
+        <input id="station-name" placeholder="PS name" size="8" maxlength="8">
+        PTY <input id="station-pty" type="number" min="0" max="31" value="0" style="width: 3em">
+        <label><input id="station-tp" type="checkbox"> TP</label>
+        <button id="station-set">add or change</button>
+        <button id="station-off">remove</button>
+      </div>
+      <div class="tools">
+        link <span id="link-state"></span>
+        <button id="link-off">take off</button>
+        <button id="link-on">put back</button>
+      </div>
     </div>
     <div class="panel">
       <h2>Processes</h2>
@@ -427,6 +440,32 @@ const char* const kPage = R"PAGE(<!doctype html>
     if (answer.ok) save('screen.png', answer.png);
     else status.textContent = 'screenshot: ' + answer.error;
   });
+
+  // The model's station list, changed by the same scenario lines as `zel mcu run` takes.
+  const stationValue = (id) => document.getElementById(id).value.trim();
+  async function stationLine(line) {
+    const answer = await window.zelControl({ cmd: 'mcu-run', script: '+0 ' + line + '\n' });
+    status.textContent = answer.ok ? line : 'station: ' + answer.error;
+  }
+  document.getElementById('station-set').addEventListener('click', () => {
+    const name = stationValue('station-name').replace(/"/g, '');
+    stationLine('station ' + stationValue('station-frequency') + (name ? ' name="' + name + '"' : '') +
+                ' pty=' + (stationValue('station-pty') || '0') + (document.getElementById('station-tp').checked ? ' tp' : ''));
+  });
+  document.getElementById('station-off').addEventListener('click', () => stationLine('station ' + stationValue('station-frequency') + ' off'));
+
+  // The link to the microcontroller ("SPI0:"), taken off as if its driver were missing (`zel device`).
+  const linkState = document.getElementById('link-state');
+  async function link(available) {
+    const request = { cmd: 'device', name: 'SPI0:' };
+    if (available !== undefined) request.available = available;
+    const answer = await window.zelControl(request);
+    linkState.textContent = answer.ok ? (answer.available ? 'available' : 'off') : answer.error;
+    linkState.dataset.available = answer.ok ? String(answer.available) : '';
+  }
+  document.getElementById('link-off').addEventListener('click', () => link(false));
+  document.getElementById('link-on').addEventListener('click', () => link(true));
+  window.zelOnOpen(() => link());
 
   // A recording of the screen, an animated PNG of every frame composed meanwhile.
   const record = document.getElementById('record');
