@@ -32,7 +32,7 @@ let failed = false;
 try {
   const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
   browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
+  const context = await browser.newContext({ acceptDownloads: true, hasTouch: true, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   await page.goto(url);
   await until('the page connected', async () => (await page.locator('#status').textContent()) === 'connected');
@@ -150,7 +150,11 @@ try {
   const actl = apng.indexOf('acTL');
   if (apng.toString('latin1', 1, 4) !== 'PNG' || actl < 0 || apng.readUInt32BE(actl + 4) < 2)
     throw new Error('the recording is not an animation of the frames');
-  zel('msgbox', 'ok');
+  // A finger on a touch screen taps the box's OK button at (240, 184), twice that on the page.
+  await page.locator('#screen').scrollIntoViewIfNeeded();
+  const screenBox = await page.locator('#screen').boundingBox();
+  await page.touchscreen.tap(screenBox.x + 480, screenBox.y + 368);
+  await until('the box answered by touch', () => !zel('msgbox', 'list').includes('Recorded'));
 
   // A scenario from the page runs on the model to its last line.
   await page.locator('#scenario-text').fill('+0 set volume 7\n+0.5 set mute on\n');
