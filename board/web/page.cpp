@@ -48,6 +48,11 @@ const char* const kPage = R"PAGE(<!doctype html>
   #processes { border-collapse: collapse; font: 12px monospace; margin-bottom: 6px; }
   #processes td { padding: 1px 8px 1px 0; vertical-align: top; }
   #processes button { font: 11px sans-serif; }
+  #files { font: 12px monospace; max-height: 240px; overflow-y: auto; }
+  #files details > div { padding-left: 14px; }
+  #files summary { cursor: pointer; }
+  #files summary.chosen { color: #f0c674; }
+  #files .file button { font: 11px sans-serif; margin-left: 6px; }
   #scenario-text { width: 100%; box-sizing: border-box; background: #1b1d22; color: #d8dbe2; border: 1px solid #444a55;
                    font: 12px monospace; }
   #status { padding: 0 16px; font-size: 12px; color: #8a8f99; }
@@ -75,6 +80,15 @@ const char* const kPage = R"PAGE(<!doctype html>
         <input id="start-path" placeholder="\ResidentFlash\App\Program.exe" size="28">
         <input id="start-args" placeholder="arguments" size="10">
         <button id="start-program">start</button>
+      </div>
+    </div>
+    <div class="panel">
+      <h2>Files</h2>
+      <div id="files"></div>
+      <div class="tools">
+        upload to <span id="files-folder">\ResidentFlash</span>
+        <input id="file-upload" type="file">
+        <button id="file-send">upload</button>
       </div>
     </div>
     <div class="panel">
@@ -448,6 +462,78 @@ const char* const kPage = R"PAGE(<!doctype html>
     const answer = await window.zelControl({ cmd: 'start', path, args });
     status.textContent = answer.ok ? answer.exe + ' started (pid ' + answer.pid + ')' : answer.error;
     refreshProcesses();
+  });
+
+  // The device's files as a tree, each folder read when opened; a file downloads,
+  // and the chosen folder takes an upload (in pieces, as `zel file put` sends them).
+  const filesBox = document.getElementById('files');
+  const filesFolder = document.getElementById('files-folder');
+  const join = (folder, name) => (folder === '\\' ? '' : folder) + '\\' + name;
+  function folderNode(path, name) {
+    const node = document.createElement('details');
+    node.dataset.path = path;
+    const summary = document.createElement('summary');
+    summary.textContent = name;
+    summary.addEventListener('click', () => {
+      for (const c of filesBox.querySelectorAll('summary.chosen')) c.classList.remove('chosen');
+      summary.classList.add('chosen');
+      filesFolder.textContent = path;
+    });
+    const children = document.createElement('div');
+    node.append(summary, children);
+    node.addEventListener('toggle', () => { if (node.open) fillFolder(node); });
+    return node;
+  }
+  async function fillFolder(node) {
+    const answer = await window.zelControl({ cmd: 'files', path: node.dataset.path });
+    const children = node.lastChild;
+    if (!answer.ok) {
+      children.textContent = answer.error;
+      return;
+    }
+    children.replaceChildren();
+    for (const e of answer.entries) {
+      const path = join(node.dataset.path, e.name);
+      if (e.folder) {
+        children.append(folderNode(path, e.name));
+        continue;
+      }
+      const row = document.createElement('div');
+      row.className = 'file';
+      row.dataset.path = path;
+      row.textContent = e.name + ' (' + e.size + ' bytes)';
+      const get = document.createElement('button');
+      get.textContent = 'download';
+      get.addEventListener('click', async () => {
+        const file = await window.zelControl({ cmd: 'file-get', path });
+        if (!file.ok) return void (status.textContent = file.error);
+        const text = atob(file.data);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+        save(e.name, URL.createObjectURL(new Blob([bytes])));
+      });
+      row.append(get);
+      children.append(row);
+    }
+  }
+  const filesRoot = folderNode('\\', 'device');
+  filesBox.append(filesRoot);
+  document.getElementById('file-send').addEventListener('click', async () => {
+    const file = document.getElementById('file-upload').files[0];
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const path = join(filesFolder.textContent, file.name);
+    // Small enough that a piece, as base64 in its request, is within what the page may send.
+    const kPiece = 32 * 1024;
+    for (let at = 0; at === 0 || at < bytes.length; at += kPiece) {
+      let text = '';
+      for (const b of bytes.subarray(at, at + kPiece)) text += String.fromCharCode(b);
+      const answer = await window.zelControl({ cmd: 'file-put', path, append: at > 0, data: btoa(text) });
+      if (!answer.ok) return void (status.textContent = 'upload: ' + answer.error);
+    }
+    status.textContent = path + ' uploaded';
+    const folder = [...filesBox.querySelectorAll('details')].find((d) => d.dataset.path === filesFolder.textContent);
+    if (folder && folder.open) fillFolder(folder);
   });
 
   // The SD card slot: the card folders of the root, one of them inserted.

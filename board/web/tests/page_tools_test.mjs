@@ -5,7 +5,7 @@
 // the page and on the board.
 //   node page_tools_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -130,6 +130,25 @@ try {
   await page.locator('#scenario-text').fill('+0 dance\n');
   await page.locator('#scenario-run').click();
   await until('the bad scenario refused', async () => (await page.locator('#scenario-state').textContent()).includes('line 1'));
+  // The device's files: a file of a folder downloads as it is; an upload lands where chosen.
+  await page.locator('#files details[data-path="\\\\"] > summary').click();
+  await page.locator('#files details[data-path="\\\\ResidentFlash"] > summary').click();
+  await page.locator('#files details[data-path="\\\\ResidentFlash\\\\Test"] > summary').click();
+  const probeFile = page.locator('#files .file[data-path="\\\\ResidentFlash\\\\Test\\\\ceprobe.exe"]');
+  await until('the program file listed', async () => (await probeFile.count()) === 1);
+  const [fileDownload] = await Promise.all([page.waitForEvent('download'), probeFile.locator('button').click()]);
+  const fetched = join(base, 'ceprobe.exe');
+  await fileDownload.saveAs(fetched);
+  if (!readFileSync(fetched).equals(readFileSync(join(root, 'ResidentFlash', 'Test', 'ceprobe.exe'))))
+    throw new Error('the downloaded file differs');
+  const upload = join(base, 'notes.txt');
+  const content = 'uploaded from the page\n'.repeat(5000);
+  writeFileSync(upload, content);
+  await page.locator('#file-upload').setInputFiles(upload);
+  await page.locator('#file-send').click();
+  await until('the upload on the board', () => zel('files', '\\ResidentFlash\\Test').includes('notes.txt ' + content.length));
+  if (readFileSync(join(root, 'ResidentFlash', 'Test', 'notes.txt'), 'utf8') !== content) throw new Error('the upload differs');
+  await until('the upload in the tree', async () => (await page.locator('#files .file', { hasText: 'notes.txt' }).count()) === 1);
   console.log('page tools test passed');
 } catch (e) {
   failed = true;
