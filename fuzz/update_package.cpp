@@ -1,6 +1,7 @@
-// The card update's parsers: manifest text (parsed or refused with a reason, and
-// what parses prints back to the same manifest), a package tree of hostile names
-// checked against it, and the OS image header with its streamed signature check.
+// What an update card brings: manifest text (parsed or refused with a reason, and
+// what parses holds only safe relative paths and prints back to the same manifest),
+// a package tree of hostile names checked against it, a signature line, and the OS
+// image header with its streamed signature check.
 // The signing key is fixed, so that a seed can carry a valid image: an image that
 // verifies must be exactly the one that key makes of its version and payload.
 #include <sodium.h>
@@ -58,6 +59,11 @@ void manifestAndTree(std::string_view text) {
   package::entriesUnder(*manifest, std::string(text.substr(0, std::min<size_t>(text.size(), 6))));
 }
 
+void signatureLine(std::string_view text) {
+  if (auto signature = package::fromHex<64>(text))
+    if (package::toHex(*signature).size() != 128) abort();
+}
+
 void osImage(const uint8_t* data, size_t size) {
   const auto header = package::parseOsImageHeader(data, size);
   if (!header) return;
@@ -80,5 +86,6 @@ void osImage(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 8 && std::string_view(reinterpret_cast<const char*>(data), 8) == "ZELOSIMG") osImage(data, size);
   else manifestAndTree(std::string_view(reinterpret_cast<const char*>(data), size));
+  signatureLine(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

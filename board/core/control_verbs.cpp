@@ -4,6 +4,7 @@
 #include "core/board.h"
 #include "core/core_handlers.h"
 #include "core/fields.h"
+#include "core/file_verbs.h"
 #include "proto/civil_time.h"
 #include "proto/core_ops.h"
 #include "storage/card_slot.h"
@@ -22,13 +23,13 @@ json describe(const Process& p) {
 }
 
 void clockChanged(Board& board) {
-  proto::Writer event;
-  event.i64(board.clock().offsetMs());
-  board.broadcastEvent(proto::core::ClockChanged, event);
+  board.broadcastEvent(proto::core::ClockChanged::id, proto::encode(proto::core::ClockOffset{board.clock().offsetMs()}));
 }
 }  // namespace
 
 void installControlVerbs(Board& board) {
+  installFileVerbs(board);
+
   board.registerControl("ps", [&board](Request r) {
     json list = json::array();
     for (auto& p : board.processes().list(boolField(r->args, "all", false)))

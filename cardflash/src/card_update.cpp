@@ -75,8 +75,8 @@ void CCardUpdate::runItem(UpdateItem item) {
       m_job.source = APPS_SOURCE;
       m_job.destination = APPS_DESTINATION;
       // The navigation launcher lives with the navigation; the card carries it with the programs.
-      m_job.afterCopyFrom = std::string(APPS_DESTINATION) + "\\RouteStart.exe";
-      m_job.afterCopyTo = std::string(NAVI_DESTINATION) + "\\RouteStart.exe";
+      m_job.alsoInstallName = "RouteStart.exe";
+      m_job.alsoInstallTo = std::string(NAVI_DESTINATION) + "\\RouteStart.exe";
       if (!sourceCheck(m_job.source + "\\*.*")) return;
       m_iProgress = 3;
       break;

@@ -157,7 +157,7 @@ bool CFolderCopier::copyFolder(const std::string& destination, const std::string
     package::Digest digest;
     uint64_t size = 0;
     std::string written = to + suffix;
-    bool ok = copyFile(from, written, check ? &digest : nullptr, size);
+    bool ok = copyFile(from, written, check ? &digest : nullptr, size, !suffix.empty());
     if (ok && check && !check(path, size, digest)) ok = fail(path + " does not match the signed package");
     if (ok && !suffix.empty() && !MoveFileEx(written.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
       ok = fail("cannot rename " + written);
@@ -171,7 +171,7 @@ bool CFolderCopier::copyFolder(const std::string& destination, const std::string
 }
 
 bool CFolderCopier::copyFile(const std::string& source, const std::string& target, package::Digest* digest,
-                             uint64_t& size) {
+                             uint64_t& size, bool flush) {
   CFileHandle in(CreateFile(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!in.Valid()) return fail("cannot open " + source);
   CFileHandle out(CreateFile(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
@@ -203,6 +203,9 @@ bool CFolderCopier::copyFile(const std::string& source, const std::string& targe
       m_report(COPY_CHUNK_WRITTEN, static_cast<LPARAM>(put));
     }
   }
+  // A file renamed over its old one must be on the store first, or a power cut could
+  // leave neither.
+  if (ok && flush && !FlushFileBuffers(out.Get())) ok = fail("cannot flush " + target);
   if (!in.Close()) {
     OutputDebugString("[CARDFLASH] src error\n");
     ok = ok && fail("cannot close " + source);

@@ -47,8 +47,8 @@ class CFolderCopier {
 
   // Copies source into destination: reports 0x720, then 0x721 per chunk written; every
   // file is hashed as it is written when there is a check. With
-  // a suffix each file is written as NAME+suffix and renamed over NAME once checked, so
-  // no file is ever half replaced. False on the first failure (`Error()` says which);
+  // a suffix each file is written as NAME+suffix, flushed, and renamed over NAME once
+  // checked, so no file is ever half replaced. False on the first failure (`Error()` says which);
   // the file in the making is removed, files already finished stay.
   bool CopyTree(const std::string& destination, const std::string& source, const FileCheck& check,
                 const std::string& temporarySuffix = "");
@@ -66,8 +66,10 @@ class CFolderCopier {
   bool countFolder(const std::string& folder);
   bool copyFolder(const std::string& destination, const std::string& source, const std::string& relative,
                   const FileCheck& check, const std::string& suffix);
-  // Hashes what it writes when `digest` is given.
-  bool copyFile(const std::string& source, const std::string& target, package::Digest* digest, uint64_t& size);
+  // Hashes what it writes when `digest` is given; with `flush` the copy is on the store
+  // before it counts.
+  bool copyFile(const std::string& source, const std::string& target, package::Digest* digest, uint64_t& size,
+                bool flush);
   bool fail(const std::string& why);
 
   Report m_report;

@@ -79,15 +79,71 @@ void deleteStale(const std::string& destination, const CFolderCopier& copier) {
   }
 }
 
-bool copyOn(const std::string& from, const std::string& to, std::string* why) {
-  if (!exists(from)) return true;
-  std::string temporary = to + STAGING_SUFFIX;
-  if (!CopyFile(from.c_str(), temporary.c_str(), FALSE) ||
-      !MoveFileEx(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFile(temporary.c_str());
-    return fail(why, "cannot install " + to);
+// The folder and those above it, for a destination whose parents a unit may lack.
+void createFolders(const std::string& folder) {
+  for (size_t at = folder.find('\\', 1); at != std::string::npos; at = folder.find('\\', at + 1))
+    CreateDirectory(folder.substr(0, at).c_str(), nullptr);
+  CreateDirectory(folder.c_str(), nullptr);
+}
+
+// Puts a written file on the store: the swap must never install a tree whose bytes a
+// power cut could still lose.
+bool flushFile(const std::string& cePath) {
+  HANDLE h = CreateFile(cePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = FlushFileBuffers(h) != FALSE;
+  return CloseHandle(h) && ok;
+}
+
+bool flushTree(const std::string& folder, const std::vector<std::string>& files) {
+  for (std::string path : files) {
+    for (auto& c : path)
+      if (c == '/') c = '\\';
+    if (!flushFile(folder + "\\" + path)) return false;
   }
   return true;
+}
+
+// Folders whose name begins with "." were never the update's to replace: their files
+// go with the new tree. Copied, not moved, so the old tree stays whole until the swap.
+bool keepDotFolders(const std::string& from, const std::string& to, std::string* why) {
+  std::vector<CardEntry> entries;
+  if (!ListCardFolder(from, entries, 0, nullptr)) return true;
+  for (const auto& e : entries) {
+    if (!e.folder) continue;
+    std::string source = from + "\\" + e.name, target = to + "\\" + e.name;
+    if (e.name[0] != '.') {
+      if (!keepDotFolders(source, target, why)) return false;
+      continue;
+    }
+    createFolders(target);
+    CFolderCopier copier([](WPARAM, LPARAM) {});
+    if (!copier.CopyTree(target, source, {})) return fail(why, "cannot keep " + source + ": " + copier.Error());
+  }
+  return true;
+}
+
+// The extra copy is made before the installed tree changes, and put in place after.
+bool prepareAlsoInstall(const UpdatePlan& plan, const std::string& tree, std::string* why) {
+  if (plan.alsoInstallName.empty()) return true;
+  std::string from = tree + "\\" + plan.alsoInstallName;
+  if (!exists(from)) return true;
+  createFolders(plan.alsoInstallTo.substr(0, plan.alsoInstallTo.rfind('\\')));
+  std::string temporary = plan.alsoInstallTo + STAGING_SUFFIX;
+  if (!CopyFile(from.c_str(), temporary.c_str(), FALSE) || !flushFile(temporary)) {
+    DeleteFile(temporary.c_str());
+    return fail(why, "cannot copy " + from + " to " + temporary);
+  }
+  return true;
+}
+
+void finishAlsoInstall(const UpdatePlan& plan) {
+  std::string temporary = plan.alsoInstallTo + STAGING_SUFFIX;
+  if (plan.alsoInstallName.empty() || !exists(temporary)) return;
+  if (!MoveFileEx(temporary.c_str(), plan.alsoInstallTo.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    CeDebugPrintf("[CARDFLASH] cannot replace %s\n", plan.alsoInstallTo.c_str());
+    DeleteFile(temporary.c_str());
+  }
 }
 
 }  // namespace
@@ -139,6 +195,7 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
     return listed->size == size && listed->sha256 == digest;
   };
 
+  createFolders(plan.destination.substr(0, plan.destination.rfind('\\')));
   if (staged) {
     std::string staging = plan.destination + STAGING_SUFFIX;
     // Left over from an interrupted job; the installed tree is whole without them.
@@ -148,9 +205,18 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
       DeleteTree(staging);
       return fail(why, copier.Error());
     }
+    if (!flushTree(staging, copier.Copied())) {
+      DeleteTree(staging);
+      return fail(why, "cannot flush " + staging);
+    }
+    if (!keepDotFolders(plan.destination, staging, why) || !prepareAlsoInstall(plan, staging, why)) {
+      DeleteTree(staging);
+      return false;
+    }
     if (hooks.stopPrograms) hooks.stopPrograms();
     if (!swapIn(staging, plan.destination, why)) {
       DeleteTree(staging);
+      DeleteFile((plan.alsoInstallTo + STAGING_SUFFIX).c_str());
       return false;
     }
   } else {
@@ -165,10 +231,10 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
     }
     if (hooks.stopPrograms) hooks.stopPrograms();
     if (!copier.CopyTree(plan.destination, plan.source, check, STAGING_SUFFIX)) return fail(why, copier.Error());
+    if (!prepareAlsoInstall(plan, plan.destination, why)) return false;
     if (plan.replaceTree) deleteStale(plan.destination, copier);
   }
-  if (!plan.afterCopyFrom.empty() && !plan.afterCopyTo.empty() && !copyOn(plan.afterCopyFrom, plan.afterCopyTo, why))
-    return false;
+  finishAlsoInstall(plan);
   if (!plan.deleteAfter.empty()) DeleteFile(plan.deleteAfter.c_str());
   return true;
 }

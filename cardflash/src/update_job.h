@@ -9,6 +9,7 @@
 #include <string>
 
 #include "folder_copier.h"
+#include "package/staging.h"
 
 struct UpdatePlan {
   std::string source;       // CE folder on the card
@@ -16,7 +17,8 @@ struct UpdatePlan {
   bool skipMaps = false;
   bool replaceTree = true;  // false: the card's files are added, nothing of the old tree goes
   bool signedOnly = true;   // false (maps): a file is checked by hash only where the package lists it
-  std::string afterCopyFrom, afterCopyTo;  // one installed file copied on, when both are set
+  // One file of the new tree also installed elsewhere (name in the tree, CE path), when set.
+  std::string alsoInstallName, alsoInstallTo;
   std::string deleteAfter;                 // removed once everything is installed, if set
 };
 
@@ -28,8 +30,8 @@ struct UpdateJobHooks {
 
 // Space kept free beyond the staging copy, for the files the system writes meanwhile.
 inline constexpr uint64_t STAGING_RESERVE_BYTES = 1 << 20;
-inline constexpr const char* STAGING_SUFFIX = ".new~";
-inline constexpr const char* RETIRED_SUFFIX = ".old~";
+inline constexpr const char* STAGING_SUFFIX = package::kStagingSuffix;
+inline constexpr const char* RETIRED_SUFFIX = package::kRetiredSuffix;
 
 // Runs the copy and the install; false (and `why`) leaves the old installation as it
 // was (in the per-file mode: each file either old or new, every one whole). Reports

@@ -39,8 +39,8 @@ class UpdateJobTest : public DeviceRoot {
     UpdatePlan p;
     p.source = "\\Storage Card\\__swup__\\App";
     p.destination = "\\ResidentFlash\\App";
-    p.afterCopyFrom = "\\ResidentFlash\\App\\RouteStart.exe";
-    p.afterCopyTo = "\\ResidentFlash\\igo\\RouteStart.exe";
+    p.alsoInstallName = "RouteStart.exe";
+    p.alsoInstallTo = "\\ResidentFlash\\igo\\RouteStart.exe";
     return p;
   }
   static UpdatePlan navi(bool program) {
@@ -82,6 +82,32 @@ TEST_F(UpdateJobTest, AppsReplaceTheProgramsThroughAStagingFolder) {
   EXPECT_EQ(tree(flash() / "App"), expected);
   EXPECT_EQ(read(flash() / "igo" / "RouteStart.exe"), "new route");
   EXPECT_EQ(stops, 1);
+  expectNoLeftovers();
+}
+
+TEST_F(UpdateJobTest, FilesInDotFoldersStayAsTheyAlwaysDid) {
+  for (bool staged : {true, false}) {
+    TearDown();
+    SetUp();
+    if (!staged) leaveRoomForOneFile();
+    write(flash() / "App" / ".state" / "kept.dat", "kept");
+    write(flash() / "App" / "gone" / ".cache" / "c", "cache");
+    ASSERT_TRUE(run(apps())) << reason;
+    EXPECT_EQ(read(flash() / "App" / ".state" / "kept.dat"), "kept") << staged;
+    EXPECT_EQ(read(flash() / "App" / "gone" / ".cache" / "c"), "cache") << staged;
+    EXPECT_TRUE(fs::exists(flash() / "App" / "LinkHub.exe"));
+  }
+}
+
+TEST_F(UpdateJobTest, TheLauncherGoesWithThePrograms) {
+  fs::remove_all(flash() / "igo");  // a unit without navigation yet
+  ASSERT_TRUE(run(apps())) << reason;
+  EXPECT_EQ(read(flash() / "igo" / "RouteStart.exe"), "new route");
+  fs::remove(card() / "__swup__" / "App" / "RouteStart.exe");
+  signCard();
+  write(flash() / "igo" / "RouteStart.exe", "kept route");
+  ASSERT_TRUE(run(apps())) << reason;
+  EXPECT_EQ(read(flash() / "igo" / "RouteStart.exe"), "kept route") << "a card without it leaves it";
   expectNoLeftovers();
 }
 
@@ -204,6 +230,12 @@ TEST_F(UpdateJobTest, MapsAreDataCheckedWhereListed) {
   auto before = tree(flash());
   EXPECT_FALSE(run(maps()));
   EXPECT_EQ(tree(flash()), before);
+
+  // Onto a unit without any navigation data yet.
+  fs::remove_all(flash() / "igo");
+  write(card() / "igo" / "maps" / "eu.fbl", "new map");
+  ASSERT_TRUE(run(maps())) << reason;
+  EXPECT_EQ(read(flash() / "igo" / "maps" / "eu.fbl"), "new map");
 
   // A card without a package at all carries plain data.
   fs::remove(card() / "manifest.txt");

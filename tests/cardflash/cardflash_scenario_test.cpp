@@ -164,6 +164,19 @@ TEST_F(CardUpdateScenario, ReportsComeOnlyFromItsOwnProcessAndOneInstanceRuns) {
   EXPECT_EQ(zel({"wait", "--window", "Dialog/cardflash", "--timeout", "1000"}).exitCode, 0) << "the first one stays";
 }
 
+TEST_F(CardUpdateScenario, ASwapCutBetweenItsRenamesIsFinishedAtTheNextBoot) {
+  // As a power cut leaves it: the old programs moved aside, the checked new ones staged.
+  fs::rename(flash("App"), flash("App.old~"));
+  fs::copy(flash("App.old~"), flash("App.new~"), fs::copy_options::recursive);
+  std::ofstream(flash("App.new~/ZelHome.exe"), std::ios::binary | std::ios::app) << "\n#update-marker#";
+  ASSERT_EQ(zel({"reboot"}).exitCode, 0);
+  ASSERT_TRUE(waitForLog("board: boot: finished the interrupted update of ResidentFlash/App"));
+  ASSERT_TRUE(restartedIntoTheShell());
+  EXPECT_TRUE(marked(flash("App/ZelHome.exe")));
+  EXPECT_FALSE(fs::exists(flash("App.old~")));
+  EXPECT_FALSE(fs::exists(flash("App.new~")));
+}
+
 // An APPS job with a new shell on the card, and `meanwhile` done while the job waits at
 // its first use of the store: the job fails and the old shell boots after a reboot.
 void CardUpdateScenario::failDuringTheJob(const std::function<void(LedgerHold&)>& meanwhile) {

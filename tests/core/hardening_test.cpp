@@ -390,7 +390,7 @@ TEST_F(Hardening, AClockOffsetPastTheRuntimesYearsIsRefused) {
   auto setClock = [&](int64_t offset) -> uint32_t {
     zel::proto::Writer w;
     w.i64(offset);
-    zel::proto::Frame request{zel::proto::Kind::Request, zel::proto::core::SetClock, 1, 1, w.data()};
+    zel::proto::Frame request{zel::proto::Kind::Request, zel::proto::core::SetClock::id, 1, 1, w.data()};
     zel::proto::Frame reply;
     // Events may come first; the reply is the frame that answers seq 1.
     if (!zel::proto::writeFrame(fd, request)) return ~0u;

@@ -362,5 +362,9 @@ int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "crash") return crash();
   if (c == "card-hold") return cardHold();
   if (c == "flood") return flood(num(1), num(2));
+  if (c == "repeat") {
+    for (int i = 0; i < num(1); ++i) CeDebugPrintf("%s", arg(2).c_str());
+    return 0;
+  }
   return 2;
 }
