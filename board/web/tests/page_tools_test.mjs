@@ -167,15 +167,18 @@ try {
   await page.locator('#scenario-run').click();
   await until('the bad scenario refused', async () => (await page.locator('#scenario-state').textContent()).includes('line 1'));
   // The device's files: a file of a folder downloads as it is; an upload lands where chosen.
+  // The file is the test's own, so its size is the same in every build.
+  const kept = Buffer.from(Array.from({ length: 70000 }, (_, i) => (i * 7) & 0xff));
+  writeFileSync(join(root, 'ResidentFlash', 'Test', 'kept.bin'), kept);
   await page.locator('#files details[data-path="\\\\"] > summary').click();
   await page.locator('#files details[data-path="\\\\ResidentFlash"] > summary').click();
   await page.locator('#files details[data-path="\\\\ResidentFlash\\\\Test"] > summary').click();
-  const probeFile = page.locator('#files .file[data-path="\\\\ResidentFlash\\\\Test\\\\ceprobe.exe"]');
-  await until('the program file listed', async () => (await probeFile.count()) === 1);
-  const [fileDownload] = await Promise.all([page.waitForEvent('download'), probeFile.locator('button').click()]);
-  const fetched = join(base, 'ceprobe.exe');
+  const keptFile = page.locator('#files .file[data-path="\\\\ResidentFlash\\\\Test\\\\kept.bin"]');
+  await until('the file listed', async () => (await keptFile.count()) === 1);
+  const [fileDownload] = await Promise.all([page.waitForEvent('download'), keptFile.locator('button').click()]);
+  const fetched = join(base, 'kept.bin');
   await fileDownload.saveAs(fetched);
-  if (!readFileSync(fetched).equals(readFileSync(join(root, 'ResidentFlash', 'Test', 'ceprobe.exe'))))
+  if (!readFileSync(fetched).equals(kept))
     throw new Error('the downloaded file differs');
   const upload = join(base, 'notes.txt');
   const content = 'uploaded from the page\n'.repeat(5000);
