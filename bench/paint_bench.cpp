@@ -2,12 +2,11 @@
 // against a plain copy of the same frame.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 #include "ce/ce.h"
-#include "gdi/surface_dc.h"
 #include "gdi_bmp_builder.h"
+#include "screen_surface.h"
 
 namespace {
 
@@ -33,11 +32,7 @@ const CeResourceTable ce_program_resources{kEntries, DWORD(std::size(kEntries))}
 
 namespace {
 
-struct Window {
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight);
-  HDC dc = ce::gdi::createSurfaceDC({pixels.data(), kWidth, kHeight, kWidth}, RECT{0, 0, kWidth, kHeight}, POINT{});
-  ~Window() { ce::gdi::destroySurfaceDC(dc); }
-};
+using Window = zel::bench::WindowSurface;
 
 void drawPicture(HDC target, HDC loader, HBITMAP bm, int x, int y) {
   BITMAP info;
@@ -102,14 +97,7 @@ void BM_FullScreenPaintLoadingPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenPaintLoadingPictures)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from(kWidth * kHeight, 0x00123456u), to(kWidth * kHeight);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), to.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
+using zel::bench::BM_FrameCopy;
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "bench_board.h"
 #include "raw_ping_pong.h"
+#include "screen_surface.h"
 #include "ce/ce.h"
 #include "core/connection.h"
 #include "proto/window_ops.h"
@@ -178,14 +178,7 @@ void BM_FullScreenPaintToComposedScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenPaintToComposedScreen)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from(480 * 272, 0x123456), to(480 * 272);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
+using zel::bench::BM_FrameCopy;
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_ResidentSize(benchmark::State& state) {

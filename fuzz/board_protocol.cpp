@@ -17,6 +17,7 @@
 #include "core/board.h"
 #include "board_modules.h"
 #include "proto/frame.h"
+#include "proto/core_ops.h"
 #include "proto/device_ops.h"
 #include "proto/overlay_ops.h"
 #include "proto/schema_table.h"
@@ -55,6 +56,7 @@ const std::vector<zel::proto::RequestShape>& requests() {
     zel::proto::addRequests(r, zel::proto::window::Ops{});
     zel::proto::addRequests(r, zel::proto::overlay::Ops{});
     zel::proto::addRequests(r, zel::proto::device::Ops{});
+    zel::proto::addRequests(r, zel::proto::core::Ops{});
     return r;
   }();
   return list;

@@ -182,6 +182,7 @@ inline constexpr Button kDisplayButtons[] = {
 };
 inline constexpr int kDisplayPage2First = 11;
 inline constexpr Rect kBacklightLabel{17, 77, 137, 109};
+inline constexpr int IDB_BACKLIGHT_LABEL_HIGHLIGHT = 318;
 inline constexpr Rect kBacklightBarRect{181, 79, 429, 107};
 inline constexpr Rect kDualLabels[3] = {{14, 65, 86, 98}, {15, 122, 87, 155}, {15, 180, 87, 213}};
 inline constexpr int kDualLabelPictures[3] = {320, 321, 322};

@@ -275,7 +275,7 @@ art::Program art::describeProgram() {
                  p.barFill(p.bounds(), {150, 220, 255}, {60, 160, 240});
                }});
   // Reaches from the '<' arrow's end to just before the arrow at x 140.
-  b.push_back(labelPicture(318, 120, 32, "BACKLIGHT"));
+  b.push_back(labelPicture(IDB_BACKLIGHT_LABEL_HIGHLIGHT, 120, 32, "BACKLIGHT"));
 
   b.push_back(screenPicture(IDB_DISPLAY2_BG, "display page II (rear dual display)", display2));
   b.push_back(backPicture(272, 32, 32));
@@ -347,7 +347,7 @@ art::Program art::describeProgram() {
   placeRows(kRds1Rows, IDB_RDS1_BG);
   placeRows(kRds2Rows, IDB_RDS2_BG);
   place(kRds3Row.highlighted, IDB_RDS3_BG, kRds3Row.rect);
-  place(318, IDB_DISPLAY1_BG, kBacklightLabel);
+  place(IDB_BACKLIGHT_LABEL_HIGHLIGHT, IDB_DISPLAY1_BG, kBacklightLabel);
   for (int i = 0; i < 3; ++i) place(kDualLabelPictures[i], IDB_DISPLAY2_BG, kDualLabels[i]);
   place(IDB_DATE_LABEL_HIGHLIGHT, IDB_DATETIME_BG, kDateLabel);
   place(IDB_TIME_LABEL_HIGHLIGHT, IDB_DATETIME_BG, kTimeLabel);

@@ -1,4 +1,6 @@
 #include "core/board.h"
+
+#include "core/update_recovery.h"
 #include "core/win32_errors.h"
 
 #include <fcntl.h>
@@ -159,6 +161,7 @@ void Board::run() {
 void Board::stop() { loop_.stop(); }
 
 void Board::boot() {
+  for (const auto& line : finishInterruptedUpdates(root())) log_.write("board", "boot: " + line);
   const std::string shell = "\\ResidentFlash\\App\\ZelHome.exe";
   std::string error;
   if (!startProgram(*this, shell, "", 0, error)) log_.write("board", "boot: " + error);
@@ -247,7 +250,7 @@ void Board::onClientReadable(const std::shared_ptr<Connection>& conn) {
     handleFrame(conn, f);
   }
   if (conn->closed()) return;
-  if (!alive) dropClient(conn, conn->malformed() ? "malformed message" : "");
+  if (!alive) dropClient(conn, conn->dropReason());
 }
 
 void Board::handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame) {

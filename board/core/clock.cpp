@@ -4,6 +4,8 @@
 #include <ctime>
 #include <fstream>
 
+#include "proto/civil_time.h"
+
 namespace zel::board {
 
 int64_t hostNowMs() {
@@ -11,10 +13,22 @@ int64_t hostNowMs() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+bool validClockOffset(int64_t offsetMs) {
+  static const int64_t earliest = proto::toEpochMs({1601, 1, 1, 0, 0, 0, 0});
+  static const int64_t latest = proto::toEpochMs({30827, 12, 31, 23, 59, 59, 999});
+  int64_t device;
+  if (__builtin_add_overflow(hostNowMs(), offsetMs, &device)) return false;
+  return device >= earliest && device <= latest;
+}
+
 void Clock::load(const std::string& statePath) {
   statePath_ = statePath;
   std::ifstream in(statePath_);
-  if (in >> offsetMs_) return;
+  int64_t kept;
+  if (in >> kept && validClockOffset(kept)) {
+    offsetMs_ = kept;
+    return;
+  }
   time_t now = ::time(nullptr);
   tm local;
   ::localtime_r(&now, &local);
@@ -22,6 +36,7 @@ void Clock::load(const std::string& statePath) {
 }
 
 bool Clock::setOffsetMs(int64_t offset) {
+  if (!validClockOffset(offset)) return false;
   offsetMs_ = offset;
   std::string temp = statePath_ + ".new";
   {

@@ -8,9 +8,12 @@ namespace zel::board {
 
 class Clock {
  public:
-  // Reads the kept offset; a first start takes the host's local time as the device's.
+  // Reads the kept offset; a first start (or a kept offset out of range) takes the
+  // host's local time as the device's.
   void load(const std::string& statePath);
   int64_t offsetMs() const { return offsetMs_; }
+  // False, and nothing changed, when the device's date would leave the years the
+  // runtime's clock holds (1601 to 30827) or the offset cannot be stored.
   bool setOffsetMs(int64_t offset);
   // Device local time, milliseconds since 1970.
   int64_t nowMs() const;
@@ -21,5 +24,7 @@ class Clock {
 };
 
 int64_t hostNowMs();
+// Whether the host's time now plus the offset is a date the runtime's clock holds.
+bool validClockOffset(int64_t offsetMs);
 
 }  // namespace zel::board

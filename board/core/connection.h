@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "proto/frame.h"
@@ -24,6 +25,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool receive(std::vector<proto::Frame>& frames);
   void flush();
   bool malformed() const { return cutter_.malformed(); }
+  // Why receive() gave up on a peer that is still there ("" when it went).
+  std::string dropReason() const;
   void close();
   bool closed() const { return fd_ < 0; }
 
@@ -35,9 +38,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
   int fd_;
   std::shared_ptr<Process> process_;
   proto::FrameCutter cutter_;
+  void accountPartial(bool progressed);
+
   std::vector<uint8_t> out_;
   size_t outPos_ = 0;
   bool wantWrite_ = false;
+  // The unfinished frame this connection holds, as counted in the board's total.
+  size_t partialCounted_ = 0;
+  uint64_t partialTimer_ = 0;
+  bool overBudget_ = false;
+  bool stalled_ = false;
 };
 
 }  // namespace zel::board

@@ -3,6 +3,8 @@
 
 #include "core/board.h"
 #include "core/core_handlers.h"
+#include "core/fields.h"
+#include "core/file_verbs.h"
 #include "proto/civil_time.h"
 #include "proto/core_ops.h"
 #include "storage/card_slot.h"
@@ -21,16 +23,16 @@ json describe(const Process& p) {
 }
 
 void clockChanged(Board& board) {
-  proto::Writer event;
-  event.i64(board.clock().offsetMs());
-  board.broadcastEvent(proto::core::ClockChanged, event);
+  board.broadcastEvent(proto::core::ClockChanged::id, proto::encode(proto::core::ClockOffset{board.clock().offsetMs()}));
 }
 }  // namespace
 
 void installControlVerbs(Board& board) {
+  installFileVerbs(board);
+
   board.registerControl("ps", [&board](Request r) {
     json list = json::array();
-    for (auto& p : board.processes().list(r->args.value("all", false)))
+    for (auto& p : board.processes().list(boolField(r->args, "all", false)))
       if (!p->system) list.push_back(describe(*p));
     r->reply({{"processes", list}});
   });
@@ -47,14 +49,15 @@ void installControlVerbs(Board& board) {
 
   board.registerControl("start", [&board](Request r) {
     std::string message;
-    auto p = startProgram(board, r->args.at("path").get<std::string>(), r->args.value("args", std::string()), 0,
+    auto p = startProgram(board, stringField(r->args, "path"),
+                          optionalField(r->args, "args") ? stringField(r->args, "args") : std::string(), 0,
                           message);
     if (!p) return r->fail(message);
     r->reply({{"pid", p->pid}, {"exe", p->exeName}});
   });
 
   board.registerControl("kill", [&board](Request r) {
-    std::string target = r->args.at("target").get<std::string>();
+    std::string target = stringField(r->args, "target");
     std::vector<std::shared_ptr<Process>> victims;
     if (!target.empty() && target.find_first_not_of("0123456789") == std::string::npos) {
       if (auto p = board.processes().find(static_cast<uint32_t>(std::stoul(target)))) victims.push_back(p);
@@ -65,15 +68,16 @@ void installControlVerbs(Board& board) {
     json killed = json::array();
     for (auto& p : victims) {
       uint32_t error;
-      if (!terminateProcess(board, *p, r->args.value("code", 0u), error)) return r->fail(p->exeName + " cannot be ended");
+      if (!terminateProcess(board, *p, optionalField(r->args, "code") ? static_cast<uint32_t>(intField(r->args, "code", 0, UINT32_MAX)) : 0u, error)) return r->fail(p->exeName + " cannot be ended");
       killed.push_back(p->pid);
     }
     r->reply({{"killed", killed}});
   });
 
   board.registerControl("log", [&board](Request r) {
+    bool follow = boolField(r->args, "follow", false);
     for (auto& line : board.log().lines()) r->stream({{"line", line}});
-    if (!r->args.value("follow", false)) return r->reply();
+    if (!follow) return r->reply();
     uint64_t id = board.log().follow([r](const std::string& line) { r->stream({{"line", line}}); });
     r->onClose([&board, id] { board.log().unfollow(id); });
   });
@@ -83,25 +87,25 @@ void installControlVerbs(Board& board) {
   });
 
   board.registerControl("time-set", [&board](Request r) {
-    auto t = proto::parseIsoTime(r->args.at("time").get<std::string>());
+    auto t = proto::parseIsoTime(stringField(r->args, "time"));
     if (!t) return r->fail("not a valid date and time (YYYY-MM-DDTHH:MM:SS)");
-    board.clock().setOffsetMs(proto::toEpochMs(*t) - hostNowMs());
+    if (!board.clock().setOffsetMs(proto::toEpochMs(*t) - hostNowMs())) return r->fail("the clock cannot be set to that date");
     clockChanged(board);
     r->reply({{"time", proto::formatIsoTime(*t)}});
   });
 
   board.registerControl("setting", [&board](Request r) {
-    std::string name = r->args.at("name").get<std::string>();
+    std::string name = stringField(r->args, "name");
     if (name != "priority-changes-fail") return r->fail("unknown setting " + name);
-    if (r->args.contains("value")) {
-      board.settings().priorityChangesFail = r->args["value"].get<bool>();
+    if (optionalField(r->args, "value")) {
+      board.settings().priorityChangesFail = boolField(r->args, "value", false);
       board.saveSettings();
     }
     r->reply({{"name", name}, {"value", board.settings().priorityChangesFail}});
   });
 
   board.registerControl("card-insert", [&board](Request r) {
-    auto result = storage::insertCard(board.root(), r->args.at("name").get<std::string>());
+    auto result = storage::insertCard(board.root(), stringField(r->args, "name"));
     if (!result.ok) return r->fail(result.message);
     if (result.changed) {
       board.log().write("board", "card inserted: " + storage::insertedCard(board.root()));

@@ -25,6 +25,9 @@ std::shared_ptr<Process> startProgram(Board& board, const std::string& cePath, c
   struct stat st;
   if (!resolved.exists || ::stat(resolved.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return failWith(kErrorFileNotFound, cePath + " is absent");
+  // The device knows no execute permission: a program a device process wrote (an
+  // update copied to flash) runs like one the image laid out.
+  if (!(st.st_mode & S_IXUSR)) ::chmod(resolved.hostPath.c_str(), st.st_mode | S_IXUSR);
   std::vector<std::string> env{"ZEL_BOARD=" + board.clientSocket(), "ZEL_ROOT=" + board.root(),
                                "ZEL_FLASH_BYTES=" + std::to_string(board.config().flashBytes)};
   auto p = board.processes().spawn(resolved.hostPath, cePath, resolved.leaf, commandLine, env);
@@ -49,96 +52,71 @@ bool terminateProcess(Board& board, Process& process, uint32_t exitCode, uint32_
 void installProcessHandlers(Board& board) {
   namespace op = proto::core;
 
-  board.registerHandler(op::Hello, [&board](Call& call) {
-    uint32_t mainThread = call.in.u32();
-    if (!call.valid()) return;
-    call.process.thread(mainThread);
-    proto::Writer w = proto::replyPayload(0);
-    w.str(call.process.exeName).str(call.process.cePath).i64(board.clock().offsetMs()).u64(board.config().flashBytes);
-    call.reply(w);
+  board.handle<op::Hello>([&board](Call& call, const op::Hello::Request& r) -> op::Hello::Reply {
+    call.process.thread(r.mainThread);
+    return {call.process.exeName, call.process.cePath, board.clock().offsetMs(),
+            static_cast<uint64_t>(board.config().flashBytes)};
   });
 
-  board.registerHandler(op::CreateProcess, [&board](Call& call) {
-    std::string cePath = call.in.str();
-    std::string commandLine = call.in.str();
-    if (!call.valid()) return;
+  board.handle<op::CreateProcess>([&board](Call& call, const op::CreateProcess::Request& r) -> op::CreateProcess::Reply {
     std::string message;
     uint32_t error = 0;
-    auto p = startProgram(board, cePath, commandLine, call.process.pid, message, &error);
+    auto p = startProgram(board, r.cePath, r.commandLine, call.process.pid, message, &error);
     if (!p) {
       board.log().write("board", message);
-      return call.fail(error);
+      call.fail(error);
+      return {};
     }
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(call.process.addHandle(p)).u32(p->pid);
-    call.reply(w);
+    return {call.process.addHandle(p), p->pid};
   });
 
-  board.registerHandler(op::OpenProcess, [&board](Call& call) {
-    uint32_t pid = call.in.u32();
-    if (!call.valid()) return;
-    auto p = board.processes().find(pid);
-    if (!p) return call.fail(kErrorInvalidParameter);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(call.process.addHandle(p));
-    call.reply(w);
+  board.handle<op::OpenProcess>([&board](Call& call, const op::OpenProcess::Request& r) -> op::Handle {
+    auto p = board.processes().find(r.processId);
+    if (!p) {
+      call.fail(kErrorInvalidParameter);
+      return {};
+    }
+    return {call.process.addHandle(p)};
   });
 
-  board.registerHandler(op::TerminateProcess, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    uint32_t code = call.in.u32();
-    if (!call.valid()) return;
-    auto p = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, h));
+  board.handle<op::TerminateProcess>([&board](Call& call, const op::TerminateProcess::Request& r) {
+    auto p = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, r.handle));
     if (!p) return call.fail(kErrorInvalidHandle);
     uint32_t error;
-    if (!terminateProcess(board, *p, code, error)) return call.fail(error);
-    call.succeed();
+    if (!terminateProcess(board, *p, r.exitCode, error)) return call.fail(error);
   });
 
-  board.registerHandler(op::ProcessExitCode, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    if (!call.valid()) return;
-    auto p = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, h));
-    if (!p) return call.fail(kErrorInvalidHandle);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(p->exitCode);
-    call.reply(w);
+  board.handle<op::ProcessExitCode>([&board](Call& call, const op::Handle& r) -> op::ExitCode {
+    auto p = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, r.handle));
+    if (!p) {
+      call.fail(kErrorInvalidHandle);
+      return {};
+    }
+    return {p->exitCode};
   });
 
-  board.registerHandler(op::ExitingProcess, [&board](Call& call) {
-    uint32_t code = call.in.u32();
-    if (!call.valid()) return;
-    call.process.announcedExitCode = code;
-  });
+  board.handle<op::ExitingProcess>(
+      [](Call& call, const op::ExitCode& r) { call.process.announcedExitCode = r.exitCode; });
 
-  board.registerHandler(op::Snapshot, [&board](Call& call) {
-    if (!call.valid()) return;
-    auto all = board.processes().list(false);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(static_cast<uint32_t>(all.size()));
-    for (auto& p : all) {
+  board.handle<op::Snapshot>([&board](Call&, const proto::Empty&) -> op::Snapshot::Reply {
+    op::Snapshot::Reply reply;
+    for (auto& p : board.processes().list(false)) {
       uint32_t threads = 0;
       for (auto& [tid, t] : p->threads()) threads += t->ended ? 0 : 1;
-      w.u32(p->pid).u32(p->parentPid).u32(p->system ? 1 : threads).str(p->exeName);
+      reply.processes.push_back({p->pid, p->parentPid, p->system ? 1 : threads, p->exeName});
     }
-    call.reply(w);
+    return reply;
   });
 
-  board.registerHandler(op::SetClock, [&board](Call& call) {
-    int64_t offset = call.in.i64();
-    if (!call.valid()) return;
-    board.clock().setOffsetMs(offset);
-    proto::Writer event;
-    event.i64(offset);
-    board.broadcastEvent(op::ClockChanged, event);
-    call.succeed();
+  board.handle<op::SetClock>([&board](Call& call, const op::ClockOffset& r) {
+    // A date the runtime's own clock could never be set to is refused, not stored.
+    if (!validClockOffset(r.clockOffsetMs)) return call.fail(kErrorInvalidParameter);
+    board.clock().setOffsetMs(r.clockOffsetMs);
+    board.broadcastEvent(op::ClockChanged::id, proto::encode(r));
   });
 
-  board.registerHandler(op::DebugOutput, [&board](Call& call) {
-    std::string text = call.in.str();
-    if (!call.valid()) return;
-    board.log().write(call.process.exeName, text);
-  });
+  board.handle<op::DebugOutput>(
+      [&board](Call& call, const op::DebugOutput::Request& r) { board.log().write(call.process.exeName, r.text); });
 }
 
 }  // namespace zel::board

@@ -16,117 +16,95 @@ void installQueueHandlers(Board& board) {
 
   board.queues().onAlertBehindReadAhead([&board](QueueEnd& end) {
     auto owner = board.processes().find(end.ownerPid);
-    if (!owner) return;
-    proto::Writer w;
-    w.u32(end.handleValue);
-    board.sendEvent(*owner, 0, op::QueueAlert, w);
+    if (owner) board.sendEvent(*owner, 0, op::QueueAlert::id, proto::encode(op::Handle{end.handleValue}));
   });
 
-  board.registerHandler(op::CreateQueue, [&board](Call& call) {
-    std::string name = call.in.str();
+  board.handle<op::CreateQueue>([&board](Call& call, const op::CreateQueue::Request& r) -> op::Created {
+    if (r.name.size() > kMaxNameLength) {
+      call.fail(kErrorInvalidName);
+      return {};
+    }
+    if (r.maxMessage == 0) {
+      call.fail(kErrorInvalidParameter);
+      return {};
+    }
     QueueService::Options o;
-    o.flags = call.in.u32();
-    o.maxMessages = call.in.u32();
-    o.maxMessage = call.in.u32();
-    o.read = call.in.u8() != 0;
-    if (!call.valid()) return;
-    if (name.size() > kMaxNameLength) return call.fail(kErrorInvalidName);
-    if (o.maxMessage == 0) return call.fail(kErrorInvalidParameter);
+    o.flags = r.flags;
+    o.maxMessages = r.maxMessages;
+    o.maxMessage = r.maxMessage;
+    o.read = r.readAccess;
     bool existed;
-    auto end = board.queues().create(name, o, existed);
+    auto end = board.queues().create(r.name, o, existed);
     end->ownerPid = call.process.pid;
     end->handleValue = call.process.addHandle(end);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(end->handleValue).u8(existed ? 1 : 0);
-    call.reply(w);
+    return {end->handleValue, existed};
   });
 
-  board.registerHandler(op::OpenQueue, [&board](Call& call) {
-    uint32_t sourceProcess = call.in.u32();
-    uint32_t queueHandle = call.in.u32();
-    bool read = call.in.u8() != 0;
-    if (!call.valid()) return;
-    auto source = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, sourceProcess));
-    if (!source) return call.fail(kErrorInvalidHandle);
-    auto existing = std::dynamic_pointer_cast<QueueEnd>(source->handle(queueHandle));
-    if (!existing || existing->closed) return call.fail(kErrorInvalidHandle);
-    auto end = board.queues().openEnd(existing->queue, read);
+  board.handle<op::OpenQueue>([&board](Call& call, const op::OpenQueue::Request& r) -> op::Handle {
+    auto source = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, r.sourceProcessHandle));
+    auto existing = source ? std::dynamic_pointer_cast<QueueEnd>(source->handle(r.queueHandle)) : nullptr;
+    if (!existing || existing->closed) {
+      call.fail(kErrorInvalidHandle);
+      return {};
+    }
+    auto end = board.queues().openEnd(existing->queue, r.readAccess);
     end->ownerPid = call.process.pid;
     end->handleValue = call.process.addHandle(end);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(end->handleValue);
-    call.reply(w);
+    return {end->handleValue};
   });
 
-  board.registerHandler(op::WriteQueue, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    uint32_t timeout = call.in.u32();
-    QueueRecord record;
-    record.flags = call.in.u32();
-    auto bytes = call.in.bytes();
-    if (!call.valid()) return;
-    auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(h));
+  board.handle<op::WriteQueue>([&board](Call& call, const op::WriteQueue::Request& r) {
+    auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
     if (!end) return call.fail(kErrorInvalidHandle);
-    record.bytes.assign(bytes.begin(), bytes.end());
+    QueueRecord record;
+    record.flags = r.flags;
+    record.bytes = r.record;
     auto pending = call.defer();
     uint32_t maxMessage = end->queue->maxMessage;
-    board.queues().write(end, std::move(record), timeout, [pending, maxMessage](uint32_t error, uint32_t credits) {
-      proto::Writer w = proto::replyPayload(error);
-      if (!error) w.u32(credits).u32(maxMessage);
-      pending.reply(w);
+    board.queues().write(end, std::move(record), r.timeoutMs, [pending, maxMessage](uint32_t error, uint32_t credits) {
+      if (error) return pending.fail(error);
+      pending.reply(proto::encodeReply(op::WriteQueue::Reply{credits, maxMessage}));
     });
   });
 
-  board.registerHandler(op::WriteQueueReserved, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    QueueRecord record;
-    record.flags = call.in.u32();
-    auto bytes = call.in.bytes();
-    if (!call.valid()) return;
-    auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(h));
+  board.handle<op::WriteQueueReserved>([&board](Call& call, const op::WriteQueueReserved::Request& r) {
+    auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
     if (!end) return;  // closed meanwhile: its credits went with it
-    record.bytes.assign(bytes.begin(), bytes.end());
+    QueueRecord record;
+    record.flags = r.flags;
+    record.bytes = r.record;
     board.queues().writeReserved(end, std::move(record));
   });
 
-  board.registerHandler(op::ReadQueue, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    uint32_t bufferSize = call.in.u32();
-    uint32_t timeout = call.in.u32();
-    uint32_t maxAhead = std::min(call.in.u32(), kMaxReadAhead);
-    bool alertsOnly = call.in.u8() != 0;
-    if (!call.valid()) return;
-    auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(h));
+  board.handle<op::ReadQueue>([&board](Call& call, const op::ReadQueue::Request& r) {
+    auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
     if (!end) return call.fail(kErrorInvalidHandle);
     auto pending = call.defer();
     // The parked read must not own its end: the queue owns the parked read, and the end
     // owns the queue, so a reader still waiting when the board stops would keep all three.
     std::weak_ptr<QueueEnd> weakEnd = end;
+    const uint32_t maxAhead = std::min(r.maxAhead, kMaxReadAhead), bufferSize = r.bufferSize;
     auto answer = [&board, pending, weakEnd, maxAhead, bufferSize](uint32_t error, const QueueRecord* record) {
-      proto::Writer w = proto::replyPayload(error);
-      if (!error) {
-        w.bytes(record->bytes).u32(record->flags);
-        std::vector<QueueRecord> ahead;
-        if (auto reader = weakEnd.lock()) ahead = board.queues().readAhead(*reader, maxAhead, bufferSize);
-        w.u32(static_cast<uint32_t>(ahead.size()));
-        for (auto& r : ahead) w.bytes(r.bytes).u32(r.flags);
-      }
-      pending.reply(w);
+      if (error) return pending.fail(error);
+      op::ReadQueue::Reply reply{record->bytes, record->flags, {}};
+      if (auto reader = weakEnd.lock())
+        for (auto& ahead : board.queues().readAhead(*reader, maxAhead, bufferSize))
+          reply.ahead.push_back({std::move(ahead.bytes), ahead.flags});
+      pending.reply(proto::encodeReply(reply));
     };
-    if (alertsOnly) board.queues().readAlert(end, bufferSize, answer);
-    else board.queues().read(end, bufferSize, timeout, answer);
+    if (r.alertsOnly) board.queues().readAlert(end, bufferSize, answer);
+    else board.queues().read(end, bufferSize, r.timeoutMs, answer);
   });
 
-  board.registerHandler(op::QueueInfo, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    if (!call.valid()) return;
-    auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(h));
-    if (!end || end->closed) return call.fail(kErrorInvalidHandle);
+  board.handle<op::QueueInfo>([](Call& call, const op::Handle& r) -> op::QueueInfo::Reply {
+    auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
+    if (!end || end->closed) {
+      call.fail(kErrorInvalidHandle);
+      return {};
+    }
     const Queue& q = *end->queue;
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(q.flags).u32(q.maxMessages).u32(q.maxMessage).u32(q.count()).u32(q.maxSeen);
-    w.u16(static_cast<uint16_t>(q.readers)).u16(static_cast<uint16_t>(q.writers));
-    call.reply(w);
+    return {q.flags,   q.maxMessages, q.maxMessage, static_cast<uint32_t>(q.count()), q.maxSeen,
+            static_cast<uint16_t>(q.readers), static_cast<uint16_t>(q.writers)};
   });
 }
 

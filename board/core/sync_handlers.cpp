@@ -19,32 +19,28 @@ std::vector<std::weak_ptr<Mutex>>& liveMutexes() {
   return list;
 }
 
-void replyCreated(Call& call, uint32_t handle, bool existed) {
-  proto::Writer w = proto::replyPayload(0);
-  w.u32(handle).u8(existed ? 1 : 0);
-  call.reply(w);
-}
-
 // Finds or makes a named object of type T; a name held by another type is refused.
 // Opening an existing one never changes it (an existing mutex is not taken).
 template <class T, class Make>
-void createNamed(Board& board, Call& call, const std::string& name, Make make) {
+proto::core::Created createNamed(Board& board, Call& call, const std::string& name, Make make) {
   if (name.size() > kMaxNameLength || name.find('\\') != std::string::npos) {
     call.fail(kErrorInvalidName);
-    return;
+    return {};
   }
   if (!name.empty()) {
     if (auto existing = board.names().find(name)) {
       auto typed = std::dynamic_pointer_cast<T>(existing);
       // The name belongs to another kind of object.
-      if (!typed) return call.fail(kErrorInvalidHandle);
-      replyCreated(call, call.process.addHandle(typed), true);
-      return;
+      if (!typed) {
+        call.fail(kErrorInvalidHandle);
+        return {};
+      }
+      return {call.process.addHandle(typed), true};
     }
   }
   std::shared_ptr<T> object = make();
   if (!name.empty()) board.names().add(name, object);
-  replyCreated(call, call.process.addHandle(object), false);
+  return {call.process.addHandle(object), false};
 }
 }  // namespace
 
@@ -72,67 +68,42 @@ void threadGone(Board& board, Process& process, ThreadObject& thread) {
 void installSyncHandlers(Board& board) {
   namespace op = proto::core;
 
-  board.registerHandler(op::CloseHandle, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    if (!call.valid()) return;
-    auto object = call.process.takeHandle(h);
+  board.handle<op::CloseHandle>([](Call& call, const op::Handle& r) {
+    auto object = call.process.takeHandle(r.handle);
     if (!object) return call.fail(kErrorInvalidHandle);
     object->handleClosed();
-    call.succeed();
   });
 
-  board.registerHandler(op::Wait, [&board](Call& call) {
-    uint32_t count = call.in.u32();
-    if (count == 0 || count > kMaxWaitObjects) {
-      call.in.u32();  // marks the request short if nothing follows
-      if (call.in.ok()) return call.fail(kErrorInvalidParameter);
-      call.valid();
-      return;
-    }
-    std::vector<uint32_t> handles(count);
-    for (auto& h : handles) h = call.in.u32();
-    bool waitAll = call.in.u8() != 0;
-    uint32_t timeout = call.in.u32();
-    if (!call.valid()) return;
+  board.handle<op::Wait>([&board](Call& call, const op::Wait::Request& r) {
+    if (r.handles.empty() || r.handles.size() > kMaxWaitObjects) return call.fail(kErrorInvalidParameter);
     std::vector<std::shared_ptr<Object>> objects;
-    for (uint32_t h : handles) {
+    for (uint32_t h : r.handles) {
       auto object = resolveHandle(board, call, h);
       if (!object || !object->waitable()) return call.fail(kErrorInvalidHandle);
       objects.push_back(std::move(object));
     }
     auto pending = call.defer();
-    board.waits().wait({call.process.pid, call.thread}, std::move(objects), waitAll, timeout, [pending](uint32_t result) {
-      proto::Writer w = proto::replyPayload(0);
-      w.u32(result);
-      pending.reply(w);
-    });
+    board.waits().wait({call.process.pid, call.thread}, std::move(objects), r.waitAll, r.timeoutMs,
+                       [pending](uint32_t result) { pending.reply(proto::encodeReply(op::Wait::Reply{result})); });
   });
 
-  board.registerHandler(op::CreateEvent, [&board](Call& call) {
-    bool manual = call.in.u8() != 0;
-    bool initial = call.in.u8() != 0;
-    std::string name = call.in.str();
-    if (!call.valid()) return;
-    createNamed<Event>(board, call, name, [&] { return std::make_shared<Event>(manual, initial); });
+  board.handle<op::CreateEvent>([&board](Call& call, const op::CreateEvent::Request& r) {
+    return createNamed<Event>(board, call, r.name, [&] { return std::make_shared<Event>(r.manualReset, r.initialState); });
   });
 
-  board.registerHandler(op::OpenEvent, [&board](Call& call) {
-    std::string name = call.in.str();
-    if (!call.valid()) return;
-    auto event = std::dynamic_pointer_cast<Event>(board.names().find(name));
-    if (!event) return call.fail(kErrorFileNotFound);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(call.process.addHandle(event));
-    call.reply(w);
+  board.handle<op::OpenEvent>([&board](Call& call, const op::Name& r) -> op::Handle {
+    auto event = std::dynamic_pointer_cast<Event>(board.names().find(r.name));
+    if (!event) {
+      call.fail(kErrorFileNotFound);
+      return {};
+    }
+    return {call.process.addHandle(event)};
   });
 
-  board.registerHandler(op::ChangeEvent, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    auto action = static_cast<op::EventAction>(call.in.u8());
-    if (!call.valid()) return;
-    auto event = std::dynamic_pointer_cast<Event>(call.process.handle(h));
+  board.handle<op::ChangeEvent>([&board](Call& call, const op::ChangeEvent::Request& r) {
+    auto event = std::dynamic_pointer_cast<Event>(call.process.handle(r.handle));
     if (!event) return call.fail(kErrorInvalidHandle);
-    switch (action) {
+    switch (r.action) {
       case op::EventAction::Set:
         event->signaled = true;
         board.waits().changed(*event);
@@ -149,36 +120,27 @@ void installSyncHandlers(Board& board) {
       default:
         return call.fail(kErrorInvalidParameter);
     }
-    call.succeed();
   });
 
-  board.registerHandler(op::CreateMutex, [&board](Call& call) {
-    bool initialOwner = call.in.u8() != 0;
-    std::string name = call.in.str();
-    if (!call.valid()) return;
+  board.handle<op::CreateMutex>([&board](Call& call, const op::CreateMutex::Request& r) {
     Owner me{call.process.pid, call.thread};
     call.process.thread(call.thread);
-    createNamed<Mutex>(
-        board, call, name,
-        [&] {
-          auto m = std::make_shared<Mutex>();
-          if (initialOwner) m->acquire(me);
-          liveMutexes().push_back(m);
-          return m;
-        });
+    return createNamed<Mutex>(board, call, r.name, [&] {
+      auto m = std::make_shared<Mutex>();
+      if (r.initialOwner) m->acquire(me);
+      liveMutexes().push_back(m);
+      return m;
+    });
   });
 
-  board.registerHandler(op::ReleaseMutex, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    if (!call.valid()) return;
-    auto m = std::dynamic_pointer_cast<Mutex>(call.process.handle(h));
+  board.handle<op::ReleaseMutex>([&board](Call& call, const op::Handle& r) {
+    auto m = std::dynamic_pointer_cast<Mutex>(call.process.handle(r.handle));
     if (!m) return call.fail(kErrorInvalidHandle);
     if (m->count == 0 || !(m->owner == Owner{call.process.pid, call.thread})) return call.fail(kErrorNotOwner);
     if (--m->count == 0) {
       m->owner = {};
       board.waits().changed(*m);
     }
-    call.succeed();
   });
 }
 

@@ -9,68 +9,53 @@ namespace zel::board {
 void installThreadHandlers(Board& board) {
   namespace op = proto::core;
 
-  board.registerHandler(op::CreateThread, [&board](Call& call) {
-    if (!call.valid()) return;
+  board.handle<op::CreateThread>([](Call& call, const proto::Empty&) -> op::Handle {
     // Known by its handle until the new thread attaches with its host id.
     auto t = std::make_shared<ThreadObject>(call.process.pid, 0);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(call.process.addHandle(t));
-    call.reply(w);
+    return {call.process.addHandle(t)};
   });
 
-  board.registerHandler(op::AttachThread, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    if (!call.valid()) return;
-    auto t = std::dynamic_pointer_cast<ThreadObject>(call.process.handle(h));
+  board.handle<op::AttachThread>([](Call& call, const op::Handle& r) {
+    auto t = std::dynamic_pointer_cast<ThreadObject>(call.process.handle(r.handle));
     if (!t || t->thread != 0) return call.fail(kErrorInvalidHandle);
     t->thread = call.thread;
     call.process.threads()[call.thread] = t;
-    call.succeed();
   });
 
-  board.registerHandler(op::ExitThread, [&board](Call& call) {
-    uint32_t code = call.in.u32();
-    if (!call.valid()) return;
+  board.handle<op::ExitThread>([&board](Call& call, const op::ExitCode& r) {
     auto t = call.process.thread(call.thread);
     if (!t->ended) {
       t->ended = true;
-      t->exitCode = code;
+      t->exitCode = r.exitCode;
       threadGone(board, call.process, *t);
     }
     call.process.threads().erase(call.thread);
-    call.succeed();
   });
 
-  board.registerHandler(op::ThreadExitCode, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    if (!call.valid()) return;
-    auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, h));
-    if (!t) return call.fail(kErrorInvalidHandle);
-    proto::Writer w = proto::replyPayload(0);
-    w.u32(t->exitCode);
-    call.reply(w);
+  board.handle<op::ThreadExitCode>([&board](Call& call, const op::Handle& r) -> op::ExitCode {
+    auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, r.handle));
+    if (!t) {
+      call.fail(kErrorInvalidHandle);
+      return {};
+    }
+    return {t->exitCode};
   });
 
-  board.registerHandler(op::SetThreadPriority, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    int32_t priority = call.in.i32();
-    if (!call.valid()) return;
-    auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, h));
+  board.handle<op::SetThreadPriority>([&board](Call& call, const op::SetThreadPriority::Request& r) {
+    auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, r.handle));
     if (!t) return call.fail(kErrorInvalidHandle);
-    if (priority < 0 || priority > 255) return call.fail(kErrorInvalidParameter);
+    if (r.cePriority < 0 || r.cePriority > 255) return call.fail(kErrorInvalidParameter);
     if (board.settings().priorityChangesFail) return call.fail(kErrorAccessDenied);
-    t->cePriority = priority;
-    call.succeed();
+    t->cePriority = r.cePriority;
   });
 
-  board.registerHandler(op::GetThreadPriority, [&board](Call& call) {
-    uint32_t h = call.in.u32();
-    if (!call.valid()) return;
-    auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, h));
-    if (!t) return call.fail(kErrorInvalidHandle);
-    proto::Writer w = proto::replyPayload(0);
-    w.i32(t->cePriority);
-    call.reply(w);
+  board.handle<op::GetThreadPriority>([&board](Call& call, const op::Handle& r) -> op::Priority {
+    auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, r.handle));
+    if (!t) {
+      call.fail(kErrorInvalidHandle);
+      return {};
+    }
+    return {t->cePriority};
   });
 }
 

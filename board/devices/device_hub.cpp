@@ -31,7 +31,14 @@ DeviceHub::DeviceHub(board::Board& board)
             [this](size_t n) {
               board_.log().write("board", "SPI0: nobody reads, " + std::to_string(n) + " received bytes dropped");
             }}) {
-  spiDriver_ = std::make_shared<SpiDriver>(spi_, state_.osImageVersion);
+  spiDriver_ = std::make_shared<SpiDriver>(spi_, state_.osImageVersion, [this](uint16_t version) {
+    state_.osImageVersion = version;
+    saveState();
+    char text[64];
+    std::snprintf(text, sizeof text, "SPI0: OS image %02d.%02d installed, active after the restart", version >> 8,
+                  version & 0xFF);
+    board_.log().write("board", text);
+  });
   backlight_ = std::make_shared<BacklightDevice>(state_.backlightLevel, [this](int level, bool kept) {
     state_.backlightLevel = level;
     saveState();
@@ -85,6 +92,7 @@ bool DeviceHub::start(std::string& error) {
     link_ = std::make_unique<ExternalLink>(board_.loop(), *spec, hooks);
   }
   board_.onReboot([this] {
+    spiDriver_->setImageVersion(state_.osImageVersion);
     spi_.discardPending();
     if (spiEvent_) spiEvent_->signaled = false;
     notifications_.clear();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base64.h"
 #include "web/page_extensions.h"
 
 namespace zel::devices {
@@ -25,21 +26,7 @@ const char* const kScript = R"JS(
 )JS";
 }  // namespace
 
-std::string base64(std::span<const uint8_t> bytes) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t chunk = uint32_t{bytes[i]} << 16;
-    if (i + 1 < bytes.size()) chunk |= uint32_t{bytes[i + 1]} << 8;
-    if (i + 2 < bytes.size()) chunk |= bytes[i + 2];
-    out += kDigits[(chunk >> 18) & 63];
-    out += kDigits[(chunk >> 12) & 63];
-    out += i + 1 < bytes.size() ? kDigits[(chunk >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? kDigits[chunk & 63] : '=';
-  }
-  return out;
-}
+std::string base64(std::span<const uint8_t> bytes) { return board::base64Encode(bytes); }
 
 bool isWaveImage(std::span<const uint8_t> bytes) {
   return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;

@@ -12,6 +12,10 @@ namespace zel::devices {
 
 inline constexpr uint32_t kSpiImageVersionCode = 0x40074;
 inline constexpr size_t kSpiImageVersionSize = 4;
+// The OS updater's install of a new image: 2 bytes in (major, minor); the version the
+// image control reports changes with the unit's next restart.
+inline constexpr uint32_t kSpiInstallImageCode = 0x40078;
+inline constexpr size_t kSpiInstallImageSize = 2;
 
 // 71 06 01 00 3B B3: the microcontroller restarts the unit.
 bool isRestartFrame(std::span<const uint8_t> bytes);

@@ -8,6 +8,10 @@ constexpr size_t kMaxWrite = 50;
 }  // namespace
 
 ControlResult SpiDriver::control(uint32_t code, const ControlBuffers& buffers) {
+  if (code == kSpiInstallImageCode && buffers.sizes(kSpiInstallImageSize, 0)) {
+    if (installed_) installed_(static_cast<uint16_t>(buffers.in[0] << 8 | buffers.in[1]));
+    return ControlResult::ok();
+  }
   if (code != kSpiImageVersionCode || !buffers.sizes(0, kSpiImageVersionSize))
     return ControlResult::invalid();
   return ControlResult::ok({static_cast<uint8_t>(imageVersion_ >> 8), static_cast<uint8_t>(imageVersion_ & 0xFF), 0, 0});

@@ -1,6 +1,7 @@
 // "SPI0:" as a board device: the stream of SpiDevice and the image version control.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "devices/board_device.h"
 #include "devices/spi_device.h"
@@ -9,7 +10,9 @@ namespace zel::devices {
 
 class SpiDriver : public BoardDevice {
  public:
-  SpiDriver(SpiDevice& spi, uint16_t imageVersion) : spi_(spi), imageVersion_(imageVersion) {}
+  // `installed` keeps an image version installed by the OS updater.
+  SpiDriver(SpiDevice& spi, uint16_t imageVersion, std::function<void(uint16_t)> installed)
+      : spi_(spi), imageVersion_(imageVersion), installed_(std::move(installed)) {}
 
   ControlResult control(uint32_t code, const ControlBuffers& buffers) override;
   uint32_t read(size_t max, std::vector<uint8_t>& out) override;
@@ -21,6 +24,7 @@ class SpiDriver : public BoardDevice {
  private:
   SpiDevice& spi_;
   uint16_t imageVersion_;
+  std::function<void(uint16_t)> installed_;
 };
 
 }  // namespace zel::devices

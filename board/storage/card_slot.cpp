@@ -80,6 +80,14 @@ std::string insertedCard(const std::string& root) {
   return name;
 }
 
+std::optional<CardInsertion> currentInsertion(const std::string& root) {
+  // Each insert renames a new file into place and a removal unlinks it.
+  struct stat st {};
+  if (::stat(stateFile(root).c_str(), &st) != 0) return std::nullopt;
+  return CardInsertion{static_cast<uint64_t>(st.st_ino),
+                       static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 std::vector<std::string> listCards(const std::string& root) {
   std::vector<std::string> names;
   std::string folder = root + "/cards";

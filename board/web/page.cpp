@@ -14,18 +14,47 @@ const char* const kPage = R"PAGE(<!doctype html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Virtual head unit</title>
 <style>
   body { margin: 0; background: #1b1d22; color: #d8dbe2; font: 14px sans-serif; }
   main { display: flex; flex-wrap: wrap; align-items: flex-start; gap: 16px; padding: 16px; }
-  #side { flex: 1 1 360px; min-width: 360px; }
+  #side { flex: 1 1 360px; min-width: 320px; display: flex; flex-direction: column; gap: 8px; }
   #unit { display: grid; grid-template-columns: auto 960px auto; gap: 8px; align-items: center;
           background: #0d0e11; border-radius: 12px; padding: 16px; }
   #screen { width: 960px; height: 544px; image-rendering: pixelated; image-rendering: crisp-edges;
             background: #000; cursor: crosshair; touch-action: none; }
+  @media (max-width: 1100px) {
+    #unit { grid-template-columns: 1fr; width: 100%; box-sizing: border-box; }
+    #screen { width: 100%; height: auto; aspect-ratio: 480 / 272; }
+    .keys { flex-direction: row !important; flex-wrap: wrap; }
+  }
   .keys { display: flex; flex-direction: column; gap: 8px; min-width: 64px; }
-  #log { height: 544px; overflow-y: auto; white-space: pre; font: 12px monospace; background: #0d0e11;
-         padding: 8px; border-radius: 8px; }
+  .panel { background: #0d0e11; border-radius: 8px; padding: 8px; }
+  .panel h2 { font-size: 13px; margin: 0 0 6px; color: #8a8f99; font-weight: normal; }
+  .tools { display: flex; flex-wrap: wrap; gap: 6px; margin-bottom: 6px; align-items: center; }
+  .tools input, .tools select, .tools button, #model-controls button {
+    background: #2a2d35; color: #d8dbe2; border: 1px solid #444a55; border-radius: 4px; font: 12px sans-serif;
+    padding: 3px 6px; }
+  .tools button[aria-pressed="true"] { background: #3d6fd6; }
+  #log, #frames { height: 300px; overflow-y: auto; font: 12px monospace; }
+  #log div, #frames div { white-space: pre; }
+  .count { background: #3d6fd6; color: #fff; border-radius: 8px; padding: 0 5px; margin-left: 6px; }
+  #frames div { cursor: pointer; }
+  #frames div.chosen { background: #2a2d35; }
+  #frame-detail { font: 12px monospace; white-space: pre; color: #f0c674; min-height: 1em; }
+  #model-controls { display: flex; flex-wrap: wrap; gap: 4px; }
+  #keyboard-help { font-size: 12px; color: #8a8f99; }
+  #processes { border-collapse: collapse; font: 12px monospace; margin-bottom: 6px; }
+  #processes td { padding: 1px 8px 1px 0; vertical-align: top; }
+  #processes button { font: 11px sans-serif; }
+  #files { font: 12px monospace; max-height: 240px; overflow-y: auto; }
+  #files details > div { padding-left: 14px; }
+  #files summary { cursor: pointer; }
+  #files summary.chosen { color: #f0c674; }
+  #files .file button { font: 11px sans-serif; margin-left: 6px; }
+  #scenario-text { width: 100%; box-sizing: border-box; background: #1b1d22; color: #d8dbe2; border: 1px solid #444a55;
+                   font: 12px monospace; }
   #status { padding: 0 16px; font-size: 12px; color: #8a8f99; }
 </style>
 </head>
@@ -37,8 +66,70 @@ const char* const kPage = R"PAGE(<!doctype html>
     <div class="keys" id="faceplate-right" data-place="faceplate keys, right"></div>
   </section>
   <section id="side">
-    <div id="model-panel" data-place="microcontroller model panel"></div>
-    <div id="log"></div>
+    <div class="tools"><button id="screenshot">screenshot</button></div>
+    <div id="keyboard-help">Keyboard: arrows, Enter = OK, Esc = BACK, H = HOME, N = NAVI, + and - = volume</div>
+    <div class="panel">
+      <h2>Model</h2>
+      <div id="model-panel" data-place="microcontroller model panel"></div>
+      <div id="model-controls"></div>
+    </div>
+    <div class="panel">
+      <h2>Processes</h2>
+      <table id="processes"></table>
+      <div class="tools">
+        <input id="start-path" placeholder="\ResidentFlash\App\Program.exe" size="28">
+        <input id="start-args" placeholder="arguments" size="10">
+        <button id="start-program">start</button>
+      </div>
+    </div>
+    <div class="panel">
+      <h2>Files</h2>
+      <div id="files"></div>
+      <div class="tools">
+        upload to <span id="files-folder">\ResidentFlash</span>
+        <input id="file-upload" type="file">
+        <button id="file-send">upload</button>
+      </div>
+    </div>
+    <div class="panel">
+      <h2>SD card</h2>
+      <div class="tools">
+        <select id="card-name"></select>
+        <button id="card-insert">insert</button>
+        <button id="card-remove">remove</button>
+        <span id="card-state"></span>
+      </div>
+    </div>
+    <div class="panel">
+      <h2>Scenario</h2>
+      <div class="tools">
+        <input id="scenario-file" type="file">
+        <button id="scenario-run">run</button>
+        <progress id="scenario-progress" max="1" value="0"></progress>
+        <span id="scenario-state"></span>
+      </div>
+      <textarea id="scenario-text" rows="4" cols="44" placeholder="+0.5 key HOME"></textarea>
+    </div>
+    <div class="panel">
+      <h2>Log</h2>
+      <div class="tools">
+        <select id="log-source"><option value="">every program</option></select>
+        <input id="log-filter" placeholder="filter" size="12">
+        <button id="log-pause" aria-pressed="false">pause</button>
+        <button id="log-download">download</button>
+      </div>
+      <div id="log"></div>
+    </div>
+    <div class="panel">
+      <h2>Frames</h2>
+      <div class="tools">
+        <select id="frame-direction"><option value="">rx and tx</option><option>rx</option><option>tx</option></select>
+        <input id="frame-filter" placeholder="name" size="12">
+        <button id="frame-pause" aria-pressed="false">pause</button>
+      </div>
+      <div id="frames"></div>
+      <div id="frame-detail"></div>
+    </div>
   </section>
 </main>
 <div id="status">connecting</div>
@@ -47,17 +138,19 @@ const char* const kPage = R"PAGE(<!doctype html>
 (() => {
   const screen = document.getElementById('screen');
   const g = screen.getContext('2d');
-  const log = document.getElementById('log');
   const status = document.getElementById('status');
   let socket = null;
   let frames = 0;
   let received = 0;
   let drawn = 0;
   const listeners = [];
+  const openers = [];
   const controls = new Map();
   let nextControl = 1;
   window.zelFrames = () => frames;
   window.zelOnMessage = (fn) => listeners.push(fn);
+  // Called each time the page (re)connects, for requests that follow the board.
+  window.zelOnOpen = (fn) => openers.push(fn);
   // A request of the control API ({cmd: ...}); resolves with its final answer, and
   // hands the lines of a streaming answer to onLine first.
   window.zelControl = (request, onLine) => new Promise((resolve) => {
@@ -71,16 +164,21 @@ const char* const kPage = R"PAGE(<!doctype html>
     const key = encodeURIComponent(new URLSearchParams(location.search).get('key') || '');
     socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws?key=' + key);
     socket.binaryType = 'blob';
-    socket.onopen = () => { status.textContent = 'connected'; };
-    socket.onclose = () => { status.textContent = 'disconnected, retrying'; setTimeout(connect, 1000); };
+    socket.onopen = () => {
+      status.textContent = 'connected';
+      for (const fn of openers) fn();
+    };
+    socket.onclose = () => {
+      status.textContent = 'disconnected, retrying';
+      for (const [id, c] of controls) c.resolve({ ok: false, error: 'the page lost the board' });
+      controls.clear();
+      setTimeout(connect, 1000);
+    };
     socket.onmessage = async (e) => {
       if (typeof e.data === 'string') {
         const m = JSON.parse(e.data);
         if (m.log !== undefined) {
-          const stick = log.scrollTop + log.clientHeight >= log.scrollHeight - 4;
-          log.append(m.log + '\n');
-          while (log.childNodes.length > 2000) log.removeChild(log.firstChild);
-          if (stick) log.scrollTop = log.scrollHeight;
+          logLine(m.log);
         } else if (m.error !== undefined) {
           status.textContent = 'refused: ' + m.error;
         } else if (m.control !== undefined && controls.has(m.id)) {
@@ -114,13 +212,389 @@ const char* const kPage = R"PAGE(<!doctype html>
   let pressed = false;
   function touch(action, e) {
     const r = screen.getBoundingClientRect();
-    const x = Math.floor((e.clientX - r.left) * 480 / r.width);
-    const y = Math.floor((e.clientY - r.top) * 272 / r.height);
+    const x = Math.min(479, Math.max(0, Math.floor((e.clientX - r.left) * 480 / r.width)));
+    const y = Math.min(271, Math.max(0, Math.floor((e.clientY - r.top) * 272 / r.height)));
     window.zelSend({ cmd: 'touch', action, x, y });
   }
   screen.addEventListener('pointerdown', (e) => { pressed = true; screen.setPointerCapture(e.pointerId); touch('down', e); });
   screen.addEventListener('pointermove', (e) => { if (pressed) touch('move', e); });
   screen.addEventListener('pointerup', (e) => { if (pressed) { pressed = false; touch('up', e); } });
+
+  // The PC keyboard is the faceplate, except while typing in a field of the page.
+  const keyboard = { ArrowUp: 'UP', ArrowDown: 'DOWN', ArrowLeft: 'LEFT', ArrowRight: 'RIGHT', Enter: 'ENTER',
+                     Escape: 'BACK', h: 'HOME', H: 'HOME', n: 'NAVI', N: 'NAVI', '+': 'VOLUP', '-': 'VOLDOWN' };
+  const keyNames = { UP: '\u2191', DOWN: '\u2193', LEFT: '\u2190', RIGHT: '\u2192', ENTER: 'Enter', BACK: 'Esc',
+                     HOME: 'H', NAVI: 'N' };
+  document.addEventListener('keydown', (e) => {
+    if (e.ctrlKey || e.altKey || e.metaKey || e.target.closest('input, select, textarea')) return;
+    const name = keyboard[e.key];
+    if (!name) return;
+    e.preventDefault();
+    window.zelSend({ cmd: 'faceplate-key', key: name });
+  });
+  document.addEventListener('DOMContentLoaded', () => {
+    for (const b of document.querySelectorAll('[data-key]'))
+      if (keyNames[b.dataset.key]) b.title = b.dataset.key + ' (key ' + keyNames[b.dataset.key] + ')';
+    const knob = document.getElementById('volume-knob');
+    if (knob) knob.title += '; keys + and -';
+  });
+
+  // The debug log: a line repeating the one before it (apart from its time) is
+  // folded into it with a count; a program and a text filter pick what is shown.
+  const log = document.getElementById('log');
+  const logSource = document.getElementById('log-source');
+  const logFilter = document.getElementById('log-filter');
+  const logPause = document.getElementById('log-pause');
+  const entries = [];
+  const sources = new Set();
+  let logPaused = false;
+  const kKeptEntries = 2000;
+  function parseLine(line) {
+    const m = /^(\d\d:\d\d:\d\d\.\d\d\d) ([^:]+): ?(.*)$/.exec(line);
+    return m ? { time: m[1], source: m[2], text: m[3] } : { time: '', source: '', text: line };
+  }
+  function shown(entry) {
+    return (!logSource.value || entry.source === logSource.value) &&
+           (!logFilter.value || (entry.source + ': ' + entry.text).toLowerCase().includes(logFilter.value.toLowerCase()));
+  }
+  function renderEntry(entry) {
+    const div = entry.div || (entry.div = document.createElement('div'));
+    div.textContent = entry.time + ' ' + entry.source + ': ' + entry.text;
+    div.dataset.source = entry.source;
+    if (entry.count > 1) {
+      const c = document.createElement('span');
+      c.className = 'count';
+      c.textContent = '\u00d7' + entry.count;
+      div.append(c);
+    }
+    div.hidden = !shown(entry);
+    return div;
+  }
+  function logLine(line) {
+    const entry = parseLine(line);
+    const last = entries[entries.length - 1];
+    if (last && last.source === entry.source && last.text === entry.text) {
+      last.count++;
+      last.time = entry.time;
+      if (!logPaused) renderEntry(last);
+      return;
+    }
+    entry.count = 1;
+    entries.push(entry);
+    if (entry.source && !sources.has(entry.source)) {
+      sources.add(entry.source);
+      logSource.append(new Option(entry.source, entry.source));
+    }
+    while (entries.length > kKeptEntries) {
+      const gone = entries.shift();
+      if (gone.div) gone.div.remove();
+    }
+    if (!logPaused) appendShown(log, renderEntry(entry));
+  }
+  function appendShown(box, div) {
+    const stick = box.scrollTop + box.clientHeight >= box.scrollHeight - 4;
+    box.append(div);
+    if (stick) box.scrollTop = box.scrollHeight;
+  }
+  function redrawLog() {
+    log.replaceChildren(...entries.map(renderEntry));
+    log.scrollTop = log.scrollHeight;
+  }
+  logSource.addEventListener('change', redrawLog);
+  logFilter.addEventListener('input', redrawLog);
+  logPause.addEventListener('click', () => {
+    logPaused = !logPaused;
+    logPause.setAttribute('aria-pressed', String(logPaused));
+    logPause.textContent = logPaused ? 'resume' : 'pause';
+    if (!logPaused) redrawLog();
+  });
+  // The whole log as the board keeps it, every line unfolded.
+  document.getElementById('log-download').addEventListener('click', async () => {
+    const lines = [];
+    const answer = await window.zelControl({ cmd: 'log' }, (l) => lines.push(l.line));
+    if (!answer.ok) return;
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([lines.join('\n') + '\n'], { type: 'text/plain' }));
+    a.download = 'board.log';
+    document.body.append(a);
+    a.click();
+    a.remove();
+  });
+
+  // The frame log of the link, decoded, with filters; a click shows a frame's fields.
+  const frameBox = document.getElementById('frames');
+  const frameDirection = document.getElementById('frame-direction');
+  const frameFilter = document.getElementById('frame-filter');
+  const framePause = document.getElementById('frame-pause');
+  const frameDetail = document.getElementById('frame-detail');
+  const frameEntries = [];
+  let framesPaused = false;
+  function parseFrame(line) {
+    const m = /^(\S+) (rx|tx) (?:-- (.*)|([0-9A-F ]+?)(?:  (\S+)(?: (.*))?)?)$/.exec(line);
+    if (!m) return { line, direction: '', name: '', hex: '', fields: '' };
+    if (m[3] !== undefined) return { line, time: m[1], direction: m[2], name: m[3], hex: '', fields: '' };
+    return { line, time: m[1], direction: m[2], hex: m[4], name: m[5] || '', fields: m[6] || '' };
+  }
+  function frameShown(f) {
+    return (!frameDirection.value || f.direction === frameDirection.value) &&
+           (!frameFilter.value || f.name.toLowerCase().includes(frameFilter.value.toLowerCase()));
+  }
+  function frameDiv(f) {
+    const div = f.div || (f.div = document.createElement('div'));
+    div.textContent = f.line;
+    div.dataset.direction = f.direction;
+    div.dataset.name = f.name;
+    div.hidden = !frameShown(f);
+    div.onclick = () => {
+      for (const d of frameBox.querySelectorAll('.chosen')) d.classList.remove('chosen');
+      div.classList.add('chosen');
+      const fields = (f.fields.match(/\S+=\S+|\S+/g) || []).map((x) => '  ' + x.replace('=', ': ')).join('\n');
+      frameDetail.textContent = f.direction + ' ' + (f.name || '(no name)') + '\n  bytes: ' + f.hex +
+                                (fields ? '\n' + fields : '');
+    };
+    return div;
+  }
+  function frameLine(line) {
+    const f = parseFrame(line);
+    frameEntries.push(f);
+    while (frameEntries.length > kKeptEntries) {
+      const gone = frameEntries.shift();
+      if (gone.div) gone.div.remove();
+    }
+    if (!framesPaused) appendShown(frameBox, frameDiv(f));
+  }
+  function redrawFrames() {
+    frameBox.replaceChildren(...frameEntries.map(frameDiv));
+    frameBox.scrollTop = frameBox.scrollHeight;
+  }
+  frameDirection.addEventListener('change', redrawFrames);
+  frameFilter.addEventListener('input', redrawFrames);
+  framePause.addEventListener('click', () => {
+    framesPaused = !framesPaused;
+    framePause.setAttribute('aria-pressed', String(framesPaused));
+    framePause.textContent = framesPaused ? 'resume' : 'pause';
+    if (!framesPaused) redrawFrames();
+  });
+  window.zelOnOpen(() => {
+    frameEntries.length = 0;
+    frameBox.replaceChildren();
+    window.zelControl({ cmd: 'spi', follow: true }, (l) => frameLine(l.line));
+  });
+
+  // The model's events, each the same request as its `zel mcu` verb.
+  const modelControls = [
+    ['insert disc', { cmd: 'mcu-set', field: 'disc', value: 'on' }],
+    ['eject disc', { cmd: 'mcu-set', field: 'disc', value: 'off' }],
+    ['brake on', { cmd: 'mcu-set', field: 'brake', value: 'on' }],
+    ['brake off', { cmd: 'mcu-set', field: 'brake', value: 'off' }],
+    ['moving', { cmd: 'mcu-set', field: 'moving', value: 'on' }],
+    ['standing', { cmd: 'mcu-set', field: 'moving', value: 'off' }],
+    ['panel open', { cmd: 'mcu-set', field: 'panel', value: 'on' }],
+    ['panel closed', { cmd: 'mcu-set', field: 'panel', value: 'off' }],
+    ['tilt 0', { cmd: 'mcu-set', field: 'tilt', value: '0' }],
+    ['tilt 1', { cmd: 'mcu-set', field: 'tilt', value: '1' }],
+    ['tilt 2', { cmd: 'mcu-set', field: 'tilt', value: '2' }],
+    ['phone mute', { cmd: 'mcu-set', field: 'telmute', value: 'on' }],
+    ['phone off', { cmd: 'mcu-set', field: 'telmute', value: 'off' }],
+    ['TA start', { cmd: 'mcu-ta', action: 'start' }],
+    ['TA stop', { cmd: 'mcu-ta', action: 'stop' }],
+    ['second zone on', { cmd: 'mcu-set', field: 'dual', value: 'on' }],
+    ['second zone off', { cmd: 'mcu-set', field: 'dual', value: 'off' }],
+  ];
+  const controlBox = document.getElementById('model-controls');
+  for (const [label, request] of modelControls) {
+    const b = document.createElement('button');
+    b.textContent = label;
+    b.dataset.control = label;
+    b.title = 'zel mcu ' + (request.cmd === 'mcu-ta' ? 'ta ' + request.action : 'set ' + request.field + ' ' + request.value);
+    b.addEventListener('click', async () => {
+      const answer = await window.zelControl(request);
+      status.textContent = answer.ok ? label + ': done' : label + ': ' + answer.error;
+    });
+    controlBox.append(b);
+  }
+  // The screen as the page shows it, saved as a file of the browser.
+  function save(name, href) {
+    const a = document.createElement('a');
+    a.href = href;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+  }
+  document.getElementById('screenshot').addEventListener('click', async () => {
+    const answer = await window.zelControl({ cmd: 'screenshot' });
+    if (answer.ok) save('screen.png', answer.png);
+    else status.textContent = 'screenshot: ' + answer.error;
+  });
+
+  // Processes with their windows, each with a button that ends it (`zel kill`).
+  const processTable = document.getElementById('processes');
+  async function refreshProcesses() {
+    const [ps, windows] = await Promise.all([window.zelControl({ cmd: 'ps' }), window.zelControl({ cmd: 'windows' })]);
+    if (!ps.ok) return;
+    const byPid = new Map();
+    for (const w of (windows.ok ? windows.windows : [])) {
+      if (!byPid.has(w.pid)) byPid.set(w.pid, []);
+      byPid.get(w.pid).push(w.class + (w.title && w.title !== w.class ? ' "' + w.title + '"' : '') + (w.visible ? '' : ' (hidden)'));
+    }
+    processTable.replaceChildren();
+    for (const p of ps.processes) {
+      const row = processTable.insertRow();
+      row.dataset.pid = p.pid;
+      row.dataset.exe = p.exe;
+      row.insertCell().textContent = p.pid;
+      row.insertCell().textContent = p.exe;
+      row.insertCell().textContent = (byPid.get(p.pid) || []).join('\n');
+      const end = document.createElement('button');
+      end.textContent = 'end';
+      end.addEventListener('click', async () => {
+        const answer = await window.zelControl({ cmd: 'kill', target: String(p.pid) });
+        status.textContent = answer.ok ? p.exe + ' ended' : answer.error;
+        refreshProcesses();
+      });
+      row.insertCell().append(end);
+    }
+  }
+  document.getElementById('start-program').addEventListener('click', async () => {
+    const path = document.getElementById('start-path').value.trim();
+    const args = document.getElementById('start-args').value;
+    const answer = await window.zelControl({ cmd: 'start', path, args });
+    status.textContent = answer.ok ? answer.exe + ' started (pid ' + answer.pid + ')' : answer.error;
+    refreshProcesses();
+  });
+
+  // The device's files as a tree, each folder read when opened; a file downloads,
+  // and the chosen folder takes an upload (in pieces, as `zel file put` sends them).
+  const filesBox = document.getElementById('files');
+  const filesFolder = document.getElementById('files-folder');
+  const join = (folder, name) => (folder === '\\' ? '' : folder) + '\\' + name;
+  function folderNode(path, name) {
+    const node = document.createElement('details');
+    node.dataset.path = path;
+    const summary = document.createElement('summary');
+    summary.textContent = name;
+    summary.addEventListener('click', () => {
+      for (const c of filesBox.querySelectorAll('summary.chosen')) c.classList.remove('chosen');
+      summary.classList.add('chosen');
+      filesFolder.textContent = path;
+    });
+    const children = document.createElement('div');
+    node.append(summary, children);
+    node.addEventListener('toggle', () => { if (node.open) fillFolder(node); });
+    return node;
+  }
+  async function fillFolder(node) {
+    const answer = await window.zelControl({ cmd: 'files', path: node.dataset.path });
+    const children = node.lastChild;
+    if (!answer.ok) {
+      children.textContent = answer.error;
+      return;
+    }
+    children.replaceChildren();
+    for (const e of answer.entries) {
+      const path = join(node.dataset.path, e.name);
+      if (e.folder) {
+        children.append(folderNode(path, e.name));
+        continue;
+      }
+      const row = document.createElement('div');
+      row.className = 'file';
+      row.dataset.path = path;
+      row.textContent = e.name + ' (' + e.size + ' bytes)';
+      const get = document.createElement('button');
+      get.textContent = 'download';
+      get.addEventListener('click', async () => {
+        const file = await window.zelControl({ cmd: 'file-get', path });
+        if (!file.ok) return void (status.textContent = file.error);
+        const text = atob(file.data);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+        save(e.name, URL.createObjectURL(new Blob([bytes])));
+      });
+      row.append(get);
+      children.append(row);
+    }
+  }
+  const filesRoot = folderNode('\\', 'device');
+  filesBox.append(filesRoot);
+  document.getElementById('file-send').addEventListener('click', async () => {
+    const file = document.getElementById('file-upload').files[0];
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const path = join(filesFolder.textContent, file.name);
+    // Small enough that a piece, as base64 in its request, is within what the page may send.
+    const kPiece = 32 * 1024;
+    for (let at = 0; at === 0 || at < bytes.length; at += kPiece) {
+      let text = '';
+      for (const b of bytes.subarray(at, at + kPiece)) text += String.fromCharCode(b);
+      const answer = await window.zelControl({ cmd: 'file-put', path, append: at > 0, data: btoa(text) });
+      if (!answer.ok) return void (status.textContent = 'upload: ' + answer.error);
+    }
+    status.textContent = path + ' uploaded';
+    const folder = [...filesBox.querySelectorAll('details')].find((d) => d.dataset.path === filesFolder.textContent);
+    if (folder && folder.open) fillFolder(folder);
+  });
+
+  // The SD card slot: the card folders of the root, one of them inserted.
+  const cardName = document.getElementById('card-name');
+  const cardState = document.getElementById('card-state');
+  async function refreshCards() {
+    const answer = await window.zelControl({ cmd: 'card-list' });
+    if (!answer.ok) return;
+    const chosen = cardName.value;
+    cardName.replaceChildren(...answer.cards.map((c) => new Option(c, c)));
+    if (answer.cards.includes(chosen)) cardName.value = chosen;
+    cardState.textContent = answer.inserted ? answer.inserted + ' inserted' : 'no card';
+    cardState.dataset.inserted = answer.inserted || '';
+  }
+  async function cardRequest(request) {
+    const answer = await window.zelControl(request);
+    if (!answer.ok) status.textContent = answer.error;
+    refreshCards();
+  }
+  document.getElementById('card-insert').addEventListener('click', () => cardRequest({ cmd: 'card-insert', name: cardName.value }));
+  document.getElementById('card-remove').addEventListener('click', () => cardRequest({ cmd: 'card-remove' }));
+
+  // A scenario runs on the model (`zel mcu run`); its progress follows the times of its lines.
+  const scenarioText = document.getElementById('scenario-text');
+  const scenarioProgress = document.getElementById('scenario-progress');
+  const scenarioState = document.getElementById('scenario-state');
+  document.getElementById('scenario-file').addEventListener('change', async (e) => {
+    if (e.target.files[0]) scenarioText.value = await e.target.files[0].text();
+  });
+  document.getElementById('scenario-run').addEventListener('click', async () => {
+    const script = scenarioText.value;
+    const answer = await window.zelControl({ cmd: 'mcu-run', script });
+    if (!answer.ok) {
+      scenarioState.textContent = answer.error;
+      return;
+    }
+    let total = 0;
+    for (const line of script.split('\n')) {
+      const m = /^\s*\+([0-9.]+)/.exec(line);
+      if (m) total += parseFloat(m[1]) * 1000;
+    }
+    const started = performance.now();
+    const tick = () => {
+      const done = total <= 0 ? 1 : Math.min(1, (performance.now() - started) / total);
+      scenarioProgress.value = done;
+      scenarioState.textContent = done < 1 ? 'running' : 'done';
+      if (done < 1) setTimeout(tick, 100);
+    };
+    tick();
+  });
+
+  window.zelOnOpen(() => {
+    refreshProcesses();
+    refreshCards();
+  });
+  setInterval(() => {
+    if (socket && socket.readyState === WebSocket.OPEN && !document.hidden) {
+      refreshProcesses();
+      refreshCards();
+    }
+  }, 2000);
   connect();
 })();
 </script>

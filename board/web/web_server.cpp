@@ -11,6 +11,7 @@
 #include <boost/beast.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/base64.h"
 #include "web/page.h"
 #include "wm/png_file.h"
 
@@ -191,8 +192,8 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
         j["control"].value("cmd", nlohmann::json()) == "screenshot") {
       nlohmann::json answer = {{"ok", false}, {"error", "no screen yet"}};
       if (auto png = server_.currentPng()) {
-        std::string encoded(beast::detail::base64::encoded_size(png->size()), '\0');
-        encoded.resize(beast::detail::base64::encode(encoded.data(), png->data(), png->size()));
+        std::string encoded = board::base64Encode(
+            std::span(reinterpret_cast<const uint8_t*>(png->data()), png->size()));
         answer = {{"ok", true}, {"png", "data:image/png;base64," + encoded}, {"width", server_.width},
                   {"height", server_.height}};
       }

@@ -42,8 +42,7 @@ class FrameCanvas : public calculator::CalcCanvas {
 }  // namespace
 
 CCalcDlg::CCalcDlg()
-    : FullScreenDialog(IDD, calculator::CALC_WINDOW_CLASS, TITLE, IDI_CALC),
-      m_screen(*this, m_naviHost) {}
+    : FullScreenDialog(IDD, calculator::CALC_WINDOW_CLASS, TITLE, IDI_CALC), m_screen(*this, m_naviHost) {}
 
 bool CCalcDlg::ComposeFrame(skin::SkinFrame& frame) {
   FrameCanvas canvas(frame);

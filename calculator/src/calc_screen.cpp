@@ -7,19 +7,15 @@ namespace calculator {
 
 namespace {
 
+struct DigitKey {
+  int key, digit;
+};
+constexpr DigitKey kDigitKeys[] = {{KEY_0, 0}, {KEY_1, 1}, {KEY_2, 2}, {KEY_3, 3}, {KEY_4, 4},
+                                   {KEY_5, 5}, {KEY_6, 6}, {KEY_7, 7}, {KEY_8, 8}, {KEY_9, 9}};
+
 int digitOf(int key) {
-  switch (key) {
-    case KEY_0: return 0;
-    case KEY_1: return 1;
-    case KEY_2: return 2;
-    case KEY_3: return 3;
-    case KEY_4: return 4;
-    case KEY_5: return 5;
-    case KEY_6: return 6;
-    case KEY_7: return 7;
-    case KEY_8: return 8;
-    case KEY_9: return 9;
-  }
+  for (const DigitKey& known : kDigitKeys)
+    if (known.key == key) return known.digit;
   return -1;
 }
 
@@ -48,23 +44,40 @@ void CCalcScreen::OnTouchDown(POINT point) {
 bool CCalcScreen::runKey(int key) {
   if (const int digit = digitOf(key); digit >= 0) return m_engine.Digit(digit);
   switch (key) {
-    case KEY_DIVIDE: return m_engine.Operator(OP_DIVIDE);
-    case KEY_MULTIPLY: return m_engine.Operator(OP_MULTIPLY);
-    case KEY_MINUS: return m_engine.Operator(OP_SUBTRACT);
-    case KEY_PLUS: return m_engine.Operator(OP_ADD);
-    case KEY_EQUALS: return m_engine.Operator(OP_EQUALS);
-    case KEY_SIGN: return m_engine.SignChange();
-    case KEY_POINT: return m_engine.Point();
-    case KEY_C: return m_engine.ClearAll();
-    case KEY_CE: return m_engine.ClearEntry();
-    case KEY_BACKSPACE: return m_engine.Backspace();
-    case KEY_MC: return m_engine.MemoryClear();
-    case KEY_MR: return m_engine.MemoryRecall();
-    case KEY_MS: return m_engine.MemoryStore();
-    case KEY_MPLUS: return m_engine.MemoryAdd();
-    case KEY_SQRT: return m_engine.SquareRoot();
-    case KEY_PERCENT: return m_engine.Percent();
-    case KEY_RECIPROCAL: return m_engine.Reciprocal();
+    case KEY_DIVIDE:
+      return m_engine.Operator(OP_DIVIDE);
+    case KEY_MULTIPLY:
+      return m_engine.Operator(OP_MULTIPLY);
+    case KEY_MINUS:
+      return m_engine.Operator(OP_SUBTRACT);
+    case KEY_PLUS:
+      return m_engine.Operator(OP_ADD);
+    case KEY_EQUALS:
+      return m_engine.Operator(OP_EQUALS);
+    case KEY_SIGN:
+      return m_engine.SignChange();
+    case KEY_POINT:
+      return m_engine.Point();
+    case KEY_C:
+      return m_engine.ClearAll();
+    case KEY_CE:
+      return m_engine.ClearEntry();
+    case KEY_BACKSPACE:
+      return m_engine.Backspace();
+    case KEY_MC:
+      return m_engine.MemoryClear();
+    case KEY_MR:
+      return m_engine.MemoryRecall();
+    case KEY_MS:
+      return m_engine.MemoryStore();
+    case KEY_MPLUS:
+      return m_engine.MemoryAdd();
+    case KEY_SQRT:
+      return m_engine.SquareRoot();
+    case KEY_PERCENT:
+      return m_engine.Percent();
+    case KEY_RECIPROCAL:
+      return m_engine.Reciprocal();
   }
   return false;
 }

@@ -1,8 +1,8 @@
 // The calculator's window logic: touch-down on the keypad, the hardware keys, and the
 // frame, behind its dialog window; window thread only.
 #pragma once
-#include "calc_engine.h"
 #include "calc_canvas.h"
+#include "calc_engine.h"
 #include "navitoggle/navi_toggle.h"
 #include "skin/dialog_host.h"
 

@@ -73,7 +73,7 @@ TEST(CalcEngineTest, KeySequencesShowTheirDisplays) {
       {"5 + 3 = =", "5 5 3 8 11"},
       {"2 * 3 = = =", "2 2 3 6 18 54"},
       {"5 + 3 + 4 =", "5 5 3 8 4 12"},
-      {"5 + - 1 =", "5 5 10 1 9"},              // two operators: the first is applied to the display
+      {"5 + - 1 =", "5 5 10 1 9"},  // two operators: the first is applied to the display
       {"0 / 2 = =", "0 0 2 0 0"},
       {"50 + 10 % =", "50 50 10 5 55"},
       {"9 SQRT", "9 3"},
@@ -81,14 +81,14 @@ TEST(CalcEngineTest, KeySequencesShowTheirDisplays) {
       {". 5", "0. 0.5"},
       {"5 + . 3 =", "5 5 0. 0.3 5.3"},
       {"0 0 7", "0 0 7"},
-      {"7 = 4 + 1 =", "7 7 4 4 1 5"},           // a digit after equals starts afresh
-      {"6 + 2 = + 1 =", "6 6 2 8 8 1 9"},       // an operator after equals goes on with the result
+      {"7 = 4 + 1 =", "7 7 4 4 1 5"},      // a digit after equals starts afresh
+      {"6 + 2 = + 1 =", "6 6 2 8 8 1 9"},  // an operator after equals goes on with the result
       {"99999999 * 99999999 =", "99999999 99999999 99999999 1.000000e+16"},
       {"99999999999999 * =", "99999999999999 99999999999999 1.000000e+28"},
       {"12 +/- +/-", "12 -12 12"},
       {"8 1/X", "8 0.125"},
       {"0 1/X", "0 0"},
-      {"3 % 2", "3 3 32"},                       // percent without an accumulator changes nothing
+      {"3 % 2", "3 3 32"},  // percent without an accumulator changes nothing
       {"123 BS BS BS", "123 12 1 0"},
       {"123 CE", "123 0"},
       {"4 + 5 C 2 =", "4 4 5 0 2 2"},
@@ -210,7 +210,7 @@ TEST(CalcEngineTest, MemoryKeys) {
   CalcEngine engine;
   EXPECT_FALSE(key(engine, "M+"));  // "0" and no indicator: nothing
   EXPECT_FALSE(engine.MemoryShown());
-  EXPECT_TRUE(key(engine, "MS"));   // "0" stored all the same
+  EXPECT_TRUE(key(engine, "MS"));  // "0" stored all the same
   EXPECT_TRUE(engine.MemoryShown());
   EXPECT_TRUE(key(engine, "M+"));
   press(engine, "25");

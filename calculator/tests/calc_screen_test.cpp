@@ -108,11 +108,9 @@ TEST_F(CalcScreenTest, NaviKeyStartsNavigationThenBringsTheCalculatorBack) {
 TEST_F(CalcScreenTest, TheDisplayIsRightAlignedInDigitPictures) {
   touch({KEY_POINT, KEY_5, KEY_MS});
   const FakeCanvas canvas = paint();
-  EXPECT_EQ(canvas.pictures, (std::vector<Drawn>{{IDB_CALC_BG, 0, 0},
-                                                 {IDB_MEMORY_M, 24, 73},
-                                                 {189, 197, 121},
-                                                 {199, 212, 121},
-                                                 {194, 227, 121}}));
+  EXPECT_EQ(canvas.pictures,
+            (std::vector<Drawn>{
+                {IDB_CALC_BG, 0, 0}, {IDB_MEMORY_M, 24, 73}, {189, 197, 121}, {199, 212, 121}, {194, 227, 121}}));
   EXPECT_TRUE(canvas.notices.empty());
 }
 

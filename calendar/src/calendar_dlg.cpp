@@ -1,30 +1,11 @@
 #include "calendar_dlg.h"
 
-#include "skin/picture_blit.h"
-
-namespace {
-
-class FrameCanvas : public calendar::CalendarCanvas {
- public:
-  explicit FrameCanvas(skin::SkinFrame& frame) : m_frame(frame) {}
-
-  bool DrawPicture(int bitmap, int x, int y) override { return m_frame.DrawPicture(bitmap, x, y); }
-  void DrawTransparentPicture(int bitmap, int x, int y, art::Rgb key) override {
-    skin::DrawTransparentPicture(m_frame.BackBuffer(), skin::FullScreenDialog::Instance(), bitmap, x, y,
-                                 RGB(key.r, key.g, key.b));
-  }
-
- private:
-  skin::SkinFrame& m_frame;
-};
-
-}  // namespace
+#include "frame_canvas.h"
 
 CCalendarDlg::CCalendarDlg()
-    : FullScreenDialog(IDD, calendar::CALENDAR_WINDOW_CLASS, TITLE, IDI_CALENDAR),
-      m_screen(*this, m_naviHost) {}
+    : FullScreenDialog(IDD, calendar::CALENDAR_WINDOW_CLASS, TITLE, IDI_CALENDAR), m_screen(*this, m_naviHost) {}
 
 bool CCalendarDlg::ComposeFrame(skin::SkinFrame& frame) {
-  FrameCanvas canvas(frame);
+  calendar::FrameCanvas canvas(frame, Instance());
   return m_screen.Compose(canvas);
 }

@@ -139,10 +139,10 @@ bool CCalendarScreen::Compose(CalendarCanvas& canvas) const {
   int weekday = m_iFirstWeekday;
   int y = kGridY;
   for (int d = 1; d <= m_iDaysInMonth; ++d) {
-    const DayStyle& style = todaysMonth && d == m_iTodayDay              ? kTodayStyle
+    const DayStyle& style = todaysMonth && d == m_iTodayDay            ? kTodayStyle
                             : weekday == skin::CalendarDate::kSaturday ? kSaturdayStyle
                             : weekday == skin::CalendarDate::kSunday   ? kSundayStyle
-                                                                         : kWeekdayStyle;
+                                                                       : kWeekdayStyle;
     canvas.DrawTransparentPicture(style.base + d, kGridX + kColumnPitch * weekday, y, style.key);
     if (weekday == skin::CalendarDate::kSaturday) {
       weekday = skin::CalendarDate::kSunday;

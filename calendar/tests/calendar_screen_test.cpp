@@ -66,19 +66,15 @@ TEST_F(CalendarScreenTest, JuneTwoThousandSixInFiveRowsWithItsWeekendStyles) {
   screen.ShowMonth(2006, 6);
   EXPECT_EQ(screen.FirstWeekday(), 5);
   const FakeCanvas canvas = paint();
-  EXPECT_EQ(canvas.pictures, (std::vector<Drawn>{{IDB_CALENDAR_BG, 0, 0},
-                                                 {153, 49, 68},
-                                                 {151, 64, 68},
-                                                 {151, 79, 68},
-                                                 {157, 94, 68},
-                                                 {166, 16, 108}}));
+  EXPECT_EQ(canvas.pictures,
+            (std::vector<Drawn>{
+                {IDB_CALENDAR_BG, 0, 0}, {153, 49, 68}, {151, 64, 68}, {151, 79, 68}, {157, 94, 68}, {166, 16, 108}}));
   ASSERT_EQ(canvas.days.size(), 30u);
-  EXPECT_EQ(canvas.days[0], (Drawn{173, 338, 92, kBlueKey}));      // Thursday the 1st
-  EXPECT_EQ(canvas.days[29], (Drawn{202, 381, 208, kBlueKey}));    // Friday the 30th, fifth row
+  EXPECT_EQ(canvas.days[0], (Drawn{173, 338, 92, kBlueKey}));    // Thursday the 1st
+  EXPECT_EQ(canvas.days[29], (Drawn{202, 381, 208, kBlueKey}));  // Friday the 30th, fifth row
   for (int d : {3, 10, 17, 24})
     EXPECT_EQ(canvas.days[d - 1], (Drawn{240 + d, 424, 92 + 29 * (d / 7), kSaturdayKey})) << d;
-  for (int d : {4, 11, 18, 25})
-    EXPECT_EQ(canvas.days[d - 1], (Drawn{209 + d, 166, 121 + 29 * (d / 7), kBlueKey})) << d;
+  for (int d : {4, 11, 18, 25}) EXPECT_EQ(canvas.days[d - 1], (Drawn{209 + d, 166, 121 + 29 * (d / 7), kBlueKey})) << d;
 }
 
 TEST_F(CalendarScreenTest, AMonthStartingOnSaturday) {

@@ -61,7 +61,6 @@ void CDiscScreen::onPanelTouch(POINT point) {
       WriteTranslateCmdId(LINK_CMD_SOURCE_DISC, medium);
       m_host.StopTimer(TIMER_PICTURE_TIMEOUT);
       hidePicture();
-      m_marks.m_bPanel = false;
       return;
     }
     return closePanel();

@@ -101,7 +101,8 @@ class CDiscScreen {
   // second (before the channels), then the start-up commands once registered.
   // False when "CIS1:" cannot be opened; the viewer runs on without it.
   bool OpenVideo();
-  void ReadPictureValues();
+  // The five values from the device; false (values kept) when the call fails.
+  bool ReadPictureValues();
   void StartTimers();
   void OnRegistered();
   // The window goes: the picture stops and the video handle is closed.
@@ -170,7 +171,6 @@ class CDiscScreen {
   void onPageTouch(POINT point);
   void changeValue(int valueIndex, int delta);
   void resetValues();
-  bool readValues();
 
   HINSTANCE m_hInstance;
   DiscHost& m_host;

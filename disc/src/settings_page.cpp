@@ -48,7 +48,7 @@ void CDiscScreen::openPage() {
   m_host.StopTimer(TIMER_PICTURE_TIMEOUT);
   showStatus(STATUS_SETTINGS_PAGE);
   m_marks.m_bPage = true;
-  readValues();
+  ReadPictureValues();
   drawBars();
 }
 
@@ -74,7 +74,6 @@ void CDiscScreen::onPageTouch(POINT point) {
   if (button == BUTTON_RESET) return resetValues();
   if (button == BUTTON_CLOSE) {
     hidePicture();
-    m_marks.m_bPage = false;
     restoreStep();
     return;
   }
@@ -99,7 +98,7 @@ void CDiscScreen::changeValue(int valueIndex, int delta) {
 void CDiscScreen::resetValues() {
   std::array<uint8_t, kPictureValues> out{};
   videoControl(VIDEO_RESET_VALUES, m_abValueIn, out);
-  readValues();
+  ReadPictureValues();
   std::array<uint8_t, 4> applyOut{};
   for (int value : m_video.m_anPic) {
     m_abValueIn[0] = static_cast<uint8_t>(value);

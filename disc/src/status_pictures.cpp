@@ -7,14 +7,7 @@
 namespace disc {
 
 void CDiscScreen::showStatus(int status, bool hideFirst) {
-  if (hideFirst) {
-    hidePicture();
-    // What was up is gone: its marks go with it, so that a touch or the next volume
-    // never acts on a picture that is not there.
-    m_marks.m_bVolShown = false;
-    m_marks.m_bPanel = false;
-    m_marks.m_bPage = false;
-  }
+  if (hideFirst) hidePicture();
   std::optional<int> picture = StatusPictureId(status);
   if (!picture) return;
   skin::SkinBitmap bitmap = skin::SkinBitmap::Load(m_hInstance, *picture);
@@ -43,7 +36,14 @@ void CDiscScreen::showVolume(int volume) {
   }
 }
 
-void CDiscScreen::hidePicture() { m_overlay.ClearScreen(); }
+void CDiscScreen::hidePicture() {
+  m_overlay.ClearScreen();
+  // What was up is gone and its marks with it, so that a touch or the next volume
+  // never acts on a picture that is not there.
+  m_marks.m_bVolShown = false;
+  m_marks.m_bPanel = false;
+  m_marks.m_bPage = false;
+}
 
 void CDiscScreen::clearMarks() {
   m_marks.m_bPanel = false;

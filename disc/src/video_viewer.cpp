@@ -28,14 +28,12 @@ void CDiscScreen::OnDestroy() {
   m_video.m_hVideo = INVALID_HANDLE_VALUE;
 }
 
-bool CDiscScreen::readValues() {
+bool CDiscScreen::ReadPictureValues() {
   std::array<uint8_t, kPictureValues> values{};
   if (!videoControl(VIDEO_READ_VALUES, m_abValueIn, values)) return false;
   for (int i = 0; i < kPictureValues; ++i) m_video.m_anPic[i] = values[i];
   return true;
 }
-
-void CDiscScreen::ReadPictureValues() { readValues(); }
 
 void CDiscScreen::startVideo() {
   HANDLE reopened = m_host.OpenVideo();

@@ -58,6 +58,17 @@ TEST_F(DiscTest, LoudnessOnShowsLoudAndOffHides) {
   EXPECT_EQ(screen.ShownStatus(), -1);
 }
 
+TEST_F(DiscTest, VolumeAfterLoudnessHidItShowsTheBoxAgain) {
+  startVideo();
+  frame(AudioStatus(0x80, 20, 0));
+  frame(AudioStatus(0x80, 21, 0));
+  ASSERT_EQ(screen.ShownStatus(), STATUS_VOLUME);
+  frame(AudioStatus(0x80, 21, 8));  // LOUD takes the overlay
+  frame(AudioStatus(0x80, 22, 8));
+  EXPECT_EQ(screen.ShownStatus(), STATUS_VOLUME) << "not drawn onto the LOUD picture";
+  EXPECT_EQ(display.lastOverlay().width, 150);
+}
+
 TEST_F(DiscTest, VolumeChangeWinsOverAPresetChangeInTheSameFrame) {
   startVideo();
   frame(AudioStatus(0x80, 20));

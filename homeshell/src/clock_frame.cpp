@@ -25,31 +25,41 @@ std::array<uint8_t, 7> ClockPayload(const SYSTEMTIME& time) {
           static_cast<uint8_t>(time.wYear >> 8)};
 }
 
+bool IsValidClock(const SYSTEMTIME& time) {
+  return time.wHour < 24 && time.wMinute < 60 && time.wSecond < 60 &&
+         skin::CalendarDate::IsValid(time.wYear, time.wMonth, time.wDay);
+}
+
 // A frame dated by Modified Julian Day keeps the running time of day, and the
 // microcontroller is told the converted date. Its plain date bytes are not applied
-// first: they are the day number's bytes, not a date. A day number outside the
-// conversion's range gives no date; it is neither applied nor sent back.
+// first: they are the day number's bytes, not a date. A frame whose fields make no
+// time, or a day number outside the conversion's range, is neither applied nor sent
+// back; the edit time keeps what it had.
 void CHomeShell::decodeClockFrame() {
   const uint8_t d0 = dataByte(0);
+  SYSTEMTIME time = m_dateTime.m_stEdit;
   if (!(d0 & MJD_FLAG)) {
-    m_stEdit.wHour = d0 & HOUR_BITS;
-    m_stEdit.wMinute = dataByte(1);
-    m_stEdit.wSecond = dataByte(2);
-    m_stEdit.wDay = dataByte(3);
-    m_stEdit.wMonth = dataByte(4);
-    m_stEdit.wYear = static_cast<WORD>(dataByte(5) + 256 * dataByte(6));
-    m_host.SetClock(m_stEdit);
+    time.wHour = d0 & HOUR_BITS;
+    time.wMinute = dataByte(1);
+    time.wSecond = dataByte(2);
+    time.wDay = dataByte(3);
+    time.wMonth = dataByte(4);
+    time.wYear = static_cast<WORD>(dataByte(5) + 256 * dataByte(6));
+    if (!IsValidClock(time)) return;
+    m_dateTime.m_stEdit = time;
+    m_host.SetClock(time);
     return;
   }
   const uint32_t mjd = uint32_t{dataByte(3)} << 24 | uint32_t{dataByte(4)} << 16 | uint32_t{dataByte(5)} << 8 |
                        uint32_t{dataByte(6)};
   const CivilDate date = DateFromModifiedJulianDay(mjd);
   if (!skin::CalendarDate::IsValid(date.year, date.month, date.day)) return;
-  m_stEdit = m_host.LocalTime();
-  m_stEdit.wYear = static_cast<WORD>(date.year);
-  m_stEdit.wMonth = static_cast<WORD>(date.month);
-  m_stEdit.wDay = static_cast<WORD>(date.day);
-  m_host.SetClock(m_stEdit);
-  const auto payload = ClockPayload(m_stEdit);
+  time = m_host.LocalTime();
+  time.wYear = static_cast<WORD>(date.year);
+  time.wMonth = static_cast<WORD>(date.month);
+  time.wDay = static_cast<WORD>(date.day);
+  m_dateTime.m_stEdit = time;
+  m_host.SetClock(time);
+  const auto payload = ClockPayload(time);
   SendLinkCommand(LINK_CMD_CLOCK_SET, 0, payload.data(), static_cast<int>(payload.size()));
 }

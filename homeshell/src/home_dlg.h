@@ -29,7 +29,6 @@ class CHomeDlg : public CeDialog, private ShellHost, public CHomeShell {
 
  private:
   void onPaint();
-  // Start-up from the registration on.
   void onRegistered(UINT registrationMessage);
 
   // ShellHost on the runtime.
@@ -59,12 +58,20 @@ class CHomeDlg : public CeDialog, private ShellHost, public CHomeShell {
   bool SetClock(const SYSTEMTIME& time) override;
   void StopVideoPicture() override;
   void CalibrateTouch() override;
+  // The system's part, in home_dlg_system.cpp.
+  bool CopyStateFile(const std::string& fromCePath, const std::string& toCePath) override;
+  bool DeleteStateFile(const std::string& cePath) override;
+  std::optional<std::vector<FolderEntry>> ListFolder(const std::string& ceFolder) override;
+  uint64_t FlashBytesFree() override;
+  SystemFigures ReadSystemFigures() override;
+  void EndNavigationEngine() override;
+  void RequestRestart() override;
+  std::optional<std::string> VerifiedUpdateProgram(const std::string& cardPath, std::string* why) override;
 
   CJMsgQue m_cmdQueue;
   CJMsgQue m_myQueue;
   UINT m_iRegMsg = 0;
   CLinkRegistration m_registration;
-  bool m_bRegistrationPending = false;
   HANDLE m_hPwm = INVALID_HANDLE_VALUE;
   HICON m_hIcon = nullptr;
   // Lives as long as the dialog object: the audio key may enter it whatever the

@@ -26,6 +26,8 @@ std::span<const art::Button> RdsPageTable(int page);
 // Where a level marker goes: origin + step x level, the level taken within -10..10
 // and the product truncated toward zero.
 int SoundMarkerX(int origin, double step, int level);
+// The hour as the date and time screen shows it: 0..23, or 12, 1..11 in 12-hour mode.
+std::string HourText(int hour, bool twentyFourHour);
 
 class CHomeShell {
  public:
@@ -37,6 +39,8 @@ class CHomeShell {
   void OnTouchDown(POINT point);
   void OnTouchUp(POINT point);
   void OnKeyCode(int code);
+  // A WM_KEYDOWN taken from the shell's queue.
+  void OnPostedKey(int code);
   void OnTimer(UINT id);
   void OnActivate();
   // A record delivered on the shell's channel: its frame is copied and decoded.
@@ -61,10 +65,13 @@ class CHomeShell {
   void WriteIdentFile();
   void PollApplications();
   void RestoreLastApplication();
-  // Start-up once the shell is registered with the link manager (or found none): the
-  // first polls of the microcontroller and their timers, the image version, the
-  // 12/24-hour setting.
-  void OnLinkRegistered();
+  // Start-up after the channels are open, in its order: the poll timers, the image
+  // version, the 12/24-hour setting. The polls whose answers only reach a registered
+  // shell go out from OnLinkRegistered.
+  void StartUpPolls();
+  // The registration is through, with a link manager or without one: the first polls
+  // of the microcontroller.
+  void OnLinkRegistered(bool withManager);
   // Start-up reads: the backlight level from "PWM1:" (and applied again), the
   // operating-system image version from "SPI0:", the 12/24-hour setting.
   void ReadBacklightLevel();
@@ -90,19 +97,17 @@ class CHomeShell {
   AppCode m_iCurApp = AppCode::APP_NONE;
   AppCode m_iSavedApp = AppCode::APP_NONE;
   bool m_bRestored = false;
+  // The registration is on its way: what needs the link manager waits for it alone.
+  bool m_bLinkPending = false;
   bool m_bOwnMedia = true;
   bool m_bNoRestore = false;
-  std::array<uint8_t, IDENT_SIZE> m_abIdent{};
   bool m_bIdentRcvd = false;
   bool m_bIdentSaved = false;
   bool m_bVersionRcvd = false;
-  std::string m_strRadioVersion;
   std::array<uint8_t, LINK_FRAME_LENGTH> m_abFrame{};
 
   // Pages and rows of the settings screens.
-  int m_iDisplayPage = 1;
   int m_iRow = 0;
-  bool m_bUpdateBusy = false;
 
   // Audio key.
   bool m_bAudioKeyOn = false;
@@ -114,19 +119,13 @@ class CHomeShell {
   // Decoded link state.
   SoundState m_sound;
   RdsState m_rds;
+  DisplayState m_display;
+  SystemState m_system;
   bool m_bDiscA = false;
   bool m_bDiscB = false;
   bool m_bDiscC = false;
-  bool m_bDualOn = false;
-  bool m_bDualKeyDvd = false;
-  int m_iDualVolume = 0;
 
-  // Display, system information and date.
-  int m_iBacklight = 10;
-  std::string m_strOsVersion;
-  int32_t m_b24Hour = 0;
-  skin::CalendarDate m_calToday;
-  SYSTEMTIME m_stEdit{};
+  DateTimeState m_dateTime;
 
  protected:
   ShellHost& m_host;
@@ -147,6 +146,8 @@ class CHomeShell {
   void moveKeyCursor(int code);
   void paintScreen(skin::Canvas& canvas) const;
   static void drawButtonPicture(skin::Canvas& canvas, std::span<const art::Button> table, int index);
+  // The highlighted label of row 1.. of a page; nothing for row 0.
+  static void drawRowLabel(skin::Canvas& canvas, std::span<const homeshell::RowLabel> rows, int row);
   void onHoldTimer(UINT id);
   void holdStep();
   void stopHold();
@@ -172,12 +173,45 @@ class CHomeShell {
   void paintRds(skin::Canvas& canvas) const;
   void rdsKey(int code);
 
+  // Date and time screen.
+  void openDateTime();
+  void applyDateTime();
+  void stepDate(int direction);
+  void stepTime(int direction);
+  void runDateTimeAction(int index);
+  void dateTimeKey(int code);
+  void paintDateTime(skin::Canvas& canvas) const;
+  void paintDateTimeValues(skin::Canvas& canvas) const;
+
+  // Display screen.
+  int displayHit(POINT point) const;
+  bool touchDownDisplay(POINT point);
+  bool holdOnBacklight() const;
+  void stepBacklight(int direction);
+  void onBacklightHoldTimer();
+  void sendDual(uint8_t mode);
+  void stepDualVolume(int direction);
+  void dualVolumeHoldStep();
+  void changeDisplayPage(int page);
+  void runDisplayAction(int index);
+  void displayKey(int code);
+  void paintDisplay(skin::Canvas& canvas) const;
+
+  // System information, the report, the factory reset and UPDATE.
+  void runSysInfoAction(int index);
+  void runResetAction(int index);
+  void paintSysInfo(skin::Canvas& canvas) const;
+  void writeSystemReport();
+  void factoryReset();
+  void startUpdate();
+
   void onAudioKey();
   void suppressPaint();
   void decodeAudioStatus();
   void decodeTunerStatus();
   void decodeSourceReport();
   void decodeKeyFrame();
+  void routeUnitKey(int code);
   void decodeClockFrame();
   uint8_t dataByte(int k) const { return m_abFrame[static_cast<size_t>(4 + k)]; }
 };

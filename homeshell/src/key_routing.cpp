@@ -67,6 +67,14 @@ void CHomeShell::moveKeyCursor(int code) {
     rdsKey(code);
     return;
   }
+  if (m_iScreen == SCR_DATETIME) {
+    dateTimeKey(code);
+    return;
+  }
+  if (m_iScreen == SCR_DISPLAY) {
+    displayKey(code);
+    return;
+  }
   if (m_iScreen == SCR_HOME || m_iScreen == SCR_SETUP) {
     int index = m_iKeyIdx;
     switch (code) {
@@ -155,7 +163,7 @@ void CHomeShell::onAudioKey() {
     if (m_hSavedWnd && m_hSavedWnd == m_host.ShellWindow()) {
       m_iSavedScreen = m_iScreen;
       if (m_iScreen == SCR_SOUND) m_iSavedPage = m_sound.m_iSoundPage;
-      else if (m_iScreen == SCR_DISPLAY) m_iSavedPage = m_iDisplayPage;
+      else if (m_iScreen == SCR_DISPLAY) m_iSavedPage = m_display.m_iDisplayPage;
       else if (m_iScreen == SCR_RDS) m_iSavedPage = m_rds.m_iRdsPage;
     }
     if (!m_bOwnMedia) {
@@ -195,7 +203,7 @@ void CHomeShell::onAudioKey() {
         runSetupAction(0);
         break;
       case SCR_DISPLAY:
-        m_iDisplayPage = m_iSavedPage;
+        m_display.m_iDisplayPage = m_iSavedPage;
         runSetupAction(1);
         break;
       case SCR_RDS:

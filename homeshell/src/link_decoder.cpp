@@ -51,12 +51,12 @@ bool CHomeShell::DecodeLinkFrame() {
         decodeClockFrame();
         break;
       case 8:
-        m_bDualOn = bit(dataByte(0), 7);
-        m_bDualKeyDvd = bit(dataByte(0), 6);
-        m_iDualVolume = dataByte(1);
+        m_display.m_bDualOn = bit(dataByte(0), 7);
+        m_display.m_bDualKeyDvd = bit(dataByte(0), 6);
+        m_display.m_iDualVolume = dataByte(1);
         break;
       case 9:
-        m_strRadioVersion = FormatFirmwareVersion(static_cast<char>(dataByte(0)), static_cast<char>(dataByte(1)),
+        m_system.m_strRadioVersion = FormatFirmwareVersion(static_cast<char>(dataByte(0)), static_cast<char>(dataByte(1)),
                                                   static_cast<char>(dataByte(2)));
         m_bVersionRcvd = true;
         break;
@@ -67,7 +67,7 @@ bool CHomeShell::DecodeLinkFrame() {
         decodeTunerStatus();
         break;
       case 3:
-        std::memcpy(m_abIdent.data(), &m_abFrame[4], IDENT_SIZE);
+        std::memcpy(m_system.m_abIdent.data(), &m_abFrame[4], IDENT_SIZE);
         m_bIdentRcvd = true;
         break;
       case 4:
@@ -128,12 +128,21 @@ void CHomeShell::decodeTunerStatus() {
   m_bDiscC = bit(d9, 7);
   m_rds.m_bTaAlarm = bit(d10, 3);
   m_rds.m_bPiSound = !bit(d10, 2);
-  m_bDualOn = bit(d10, 5);
+  m_display.m_bDualOn = bit(d10, 5);
   m_bNoRestore = bit(d10, 0);
 }
 
-void CHomeShell::decodeKeyFrame() {
-  const int code = dataByte(0);
+void CHomeShell::decodeKeyFrame() { routeUnitKey(dataByte(0)); }
+
+// The link manager posts the unit's keys to the shell while navigation is in front,
+// rather than handing over their frames: they take the frames' way on to navigation.
+void CHomeShell::OnPostedKey(int code) {
+  HWND navigation = m_host.FindWindowByClass(NAVIGATION_WINDOW_CLASS);
+  if (navigation && m_host.ForegroundWindow() == navigation) routeUnitKey(code);
+  else OnKeyCode(code);
+}
+
+void CHomeShell::routeUnitKey(int code) {
   const bool shellKey = code == KEY_NAVI || code == KEY_LEFT || code == KEY_RIGHT || code == KEY_UP ||
                         code == KEY_DOWN || code == KEY_AUDIO;
   if (m_iCurApp == AppCode::APP_NAVI && !shellKey) {

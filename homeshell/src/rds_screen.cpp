@@ -70,11 +70,7 @@ void CHomeShell::paintRds(skin::Canvas& canvas) const {
       drawButtonPicture(canvas, table, m_rds.m_iRadioArea + 1);
     return;
   }
-  const RowLabel* rows = page == 2 ? kRds2Rows : kRds1Rows;
-  if (m_iRow >= 1 && m_iRow <= RDS_ROWS) {
-    const RowLabel& row = rows[m_iRow - 1];
-    canvas.DrawPicture(row.highlighted, row.rect.left, row.rect.top);
-  }
+  drawRowLabel(canvas, page == 2 ? std::span<const RowLabel>(kRds2Rows) : std::span<const RowLabel>(kRds1Rows), m_iRow);
   // Per row the option lit: its left one (odd index) or its right one.
   const bool right[RDS_ROWS] = {
       page == 2 ? !m_rds.m_bRetuneLong : m_rds.m_bTaAlarm,

@@ -23,7 +23,7 @@ std::span<const art::Button> CHomeShell::currentTable() const {
     case SCR_SOUND:
       return SoundPageTable(m_sound.m_iSoundPage);
     case SCR_DISPLAY:
-      return m_iDisplayPage == 2 ? kDisplay2 : kDisplay1;
+      return m_display.m_iDisplayPage == 2 ? kDisplay2 : kDisplay1;
     case SCR_DATETIME:
       return kDateTimeButtons;
     case SCR_RDS:
@@ -113,7 +113,7 @@ void CHomeShell::runHomeAction(int index) {
       m_host.Invalidate();
       break;
     case 5: {
-      const uint8_t payload[2] = {0x01, static_cast<uint8_t>(m_iDualVolume)};
+      const uint8_t payload[2] = {0x01, static_cast<uint8_t>(m_display.m_iDualVolume)};
       SendLinkCommand(LINK_CMD_DUAL, 0, payload, 2);
       GoScreen(SCR_SETUP, IDB_SETUP_BG);
       m_host.Invalidate();
@@ -148,13 +148,10 @@ void CHomeShell::runSetupAction(int index) {
       break;
     }
     case 1:
-      GoScreen(SCR_DISPLAY, m_iDisplayPage == 2 ? IDB_DISPLAY2_BG : IDB_DISPLAY1_BG);
+      GoScreen(SCR_DISPLAY, m_display.m_iDisplayPage == 2 ? IDB_DISPLAY2_BG : IDB_DISPLAY1_BG);
       break;
     case 2:
-      m_host.StartTimer(TIMER_DATETIME, DATETIME_MS);
-      GoScreen(SCR_DATETIME, IDB_DATETIME_BG);
-      SendLinkCommand(LINK_CMD_CLOCK);
-      m_stEdit = m_host.LocalTime();
+      openDateTime();
       break;
     case 3: {
       static constexpr int kRdsBackgrounds[] = {IDB_RDS1_BG, IDB_RDS2_BG, IDB_RDS3_BG};
@@ -173,40 +170,33 @@ void CHomeShell::runSetupAction(int index) {
       GoScreen(SCR_HOME, IDB_HOME_BG);
       break;
     case 7:
-      if (m_bUpdateBusy) return;
-      m_host.StartTimer(TIMER_UPDATE_LOCK, UPDATE_LOCK_MS);
-      m_bUpdateBusy = true;
+      startUpdate();
       break;
   }
   m_host.Invalidate();
 }
 
-// The settings pages leave through their back arrow at index 0; the system
-// information page leads to the reset confirmation, whose NO leads back.
 void CHomeShell::runSettingsPageAction(int index) {
-  constexpr int kSysInfoReset = 1;
-  constexpr int kResetNo = 1;
-  if (m_iScreen == SCR_SYSINFO && index == kSysInfoReset) {
-    GoScreen(SCR_RESET, IDB_RESET_BG);
-    m_host.Invalidate();
-    return;
+  switch (m_iScreen) {
+    case SCR_SOUND:
+      runSoundAction(index);
+      break;
+    case SCR_RDS:
+      runRdsAction(index);
+      break;
+    case SCR_DATETIME:
+      runDateTimeAction(index);
+      break;
+    case SCR_DISPLAY:
+      runDisplayAction(index);
+      break;
+    case SCR_SYSINFO:
+      runSysInfoAction(index);
+      break;
+    case SCR_RESET:
+      runResetAction(index);
+      break;
+    default:
+      break;
   }
-  if (m_iScreen == SCR_RESET) {
-    if (index != kResetNo) return;
-    GoScreen(SCR_SYSINFO, IDB_SYSINFO_BG);
-    m_host.Invalidate();
-    return;
-  }
-  if (m_iScreen == SCR_SOUND) {
-    runSoundAction(index);
-    return;
-  }
-  if (m_iScreen == SCR_RDS) {
-    runRdsAction(index);
-    return;
-  }
-  if (!onSettingsScreen() || index != 0) return;
-  if (m_iScreen == SCR_DATETIME) m_host.StopTimer(TIMER_DATETIME);
-  GoScreen(SCR_SETUP, IDB_SETUP_BG);
-  m_host.Invalidate();
 }

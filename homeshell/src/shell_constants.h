@@ -1,18 +1,8 @@
 // Key codes, timers and program paths of the home shell.
 #pragma once
 #include "ce/types.h"
+#include "linkmsg/link_frame.h"
 
-inline constexpr int KEY_ENTER = 13;
-inline constexpr int KEY_LEFT = 37;
-inline constexpr int KEY_UP = 38;
-inline constexpr int KEY_RIGHT = 39;
-inline constexpr int KEY_DOWN = 40;
-inline constexpr int KEY_AUDIO = 192;
-inline constexpr int KEY_HOME = 195;
-inline constexpr int KEY_NAVI = 198;
-inline constexpr int KEY_BACK = 199;
-inline constexpr int KEY_NAVI_EXTRA_1 = 211;
-inline constexpr int KEY_NAVI_EXTRA_2 = 212;
 // The key value that asks the microcontroller for its firmware version.
 inline constexpr int VERSION_QUERY_KEY = 31;
 

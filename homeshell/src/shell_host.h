@@ -10,6 +10,7 @@
 
 #include "ce/types.h"
 #include "linkmsg/link_message.h"
+#include "system_report.h"
 
 class ShellHost {
  public:
@@ -42,6 +43,15 @@ class ShellHost {
   // the old or the new content.
   virtual std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& cePath, size_t maxBytes) = 0;
   virtual bool ReplaceStateFile(const std::string& cePath, const std::vector<uint8_t>& content) = 0;
+  virtual bool CopyStateFile(const std::string& fromCePath, const std::string& toCePath) = 0;
+  virtual bool DeleteStateFile(const std::string& cePath) = 0;
+  // The entries of a folder in the order the file system gives them; nothing when it
+  // cannot be read.
+  virtual std::optional<std::vector<FolderEntry>> ListFolder(const std::string& ceFolder) = 0;
+  // Bytes free to the shell on "\ResidentFlash"; 0 when unknown.
+  virtual uint64_t FlashBytesFree() = 0;
+  // Versions and memory, read afresh on every call.
+  virtual SystemFigures ReadSystemFigures() = 0;
 
   // A control on the backlight device opened at start-up; false when it failed.
   virtual bool BacklightControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out,
@@ -57,4 +67,11 @@ class ShellHost {
   virtual void StopVideoPicture() = 0;
   // The system calibration, then "PIC0:" control 0x208.
   virtual void CalibrateTouch() = 0;
+  // Every process whose executable name contains "igopna.exe" ended.
+  virtual void EndNavigationEngine() = 0;
+  // The restart frame straight to "SPI0:", past the link manager.
+  virtual void RequestRestart() = 0;
+  // The card's update program checked against the device's update key and copied to
+  // flash: the copy to run, or nothing (and why) when it is missing, unsigned or altered.
+  virtual std::optional<std::string> VerifiedUpdateProgram(const std::string& cardPath, std::string* why) = 0;
 };

@@ -2,7 +2,12 @@
 // it, with the pages and cursors of the screens that show it. Start values are the
 // shell's before any report.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <string>
+
+#include "ce/types.h"
+#include "state_files.h"
 
 // Sound pages I to III: presets, navigation voice, traffic-announcement volume,
 // tone and balance levels, key beep, loudness and subwoofer.
@@ -38,4 +43,32 @@ struct RdsState {
   bool m_bDxLocal = false;
   int m_iRadioArea = 0;  // 0 EUROPE, 1 USA, 2 ASIA, 3 LATIN AMERICA
   int m_iAreaLow = 0;
+};
+
+// The date and time screen: the time shown and edited (also the clock frame's
+// scratch), the 12/24-hour display and the field the arrows act on.
+struct DateTimeState {
+  SYSTEMTIME m_stEdit{};
+  int32_t m_b24Hour = 0;
+  int m_iDateField = 0;  // 0 none, 1 year, 2 month, 3 day, 4 AM/PM, 5 hour, 6 minute
+};
+
+// The display screen: the backlight level (the driver's, 10 the brightest) and the
+// rear-seat display the microcontroller reports.
+struct DisplayState {
+  int m_iDisplayPage = 1;
+  int m_iBacklight = 10;
+  bool m_bDualOn = false;
+  bool m_bDualKeyDvd = false;
+  int m_iDualVolume = 0;
+};
+
+// What the system information shows and the report records, and the two one-way
+// states of the settings menu's UPDATE and of the factory reset.
+struct SystemState {
+  std::string m_strOsVersion;
+  std::string m_strRadioVersion;
+  std::array<uint8_t, IDENT_SIZE> m_abIdent{};
+  bool m_bUpdateBusy = false;
+  bool m_bResetDone = false;  // never cleared: the unit restarts
 };

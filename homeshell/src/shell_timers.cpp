@@ -14,9 +14,10 @@ void CHomeShell::SendLinkCommand(int32_t command, int32_t value, const uint8_t* 
 
 void CHomeShell::OnTimer(UINT id) {
   switch (id) {
+    // Until the registration is through, an answer would not reach the shell.
     case TIMER_IDENT_POLL:
       if (!m_bIdentRcvd) {
-        SendLinkCommand(LINK_CMD_INFO_QUERY);
+        if (!m_bLinkPending) SendLinkCommand(LINK_CMD_INFO_QUERY);
         return;
       }
       WriteIdentFile();
@@ -24,8 +25,11 @@ void CHomeShell::OnTimer(UINT id) {
       m_host.StopTimer(TIMER_IDENT_POLL);
       return;
     case TIMER_VERSION_POLL:
-      if (!m_bVersionRcvd) SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
-      else m_host.StopTimer(TIMER_VERSION_POLL);
+      if (!m_bVersionRcvd) {
+        if (!m_bLinkPending) SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
+      } else {
+        m_host.StopTimer(TIMER_VERSION_POLL);
+      }
       return;
     case TIMER_APP_POLL:
       PollApplications();
@@ -51,7 +55,7 @@ void CHomeShell::OnTimer(UINT id) {
       return;
     // Edits older than the tick give way to the running clock.
     case TIMER_DATETIME:
-      m_stEdit = m_host.LocalTime();
+      m_dateTime.m_stEdit = m_host.LocalTime();
       m_host.Invalidate();
       return;
     case TIMER_HOLD_UP_REPEAT:
@@ -60,12 +64,15 @@ void CHomeShell::OnTimer(UINT id) {
     case TIMER_HOLD_DOWN_FIRST:
       onHoldTimer(id);
       return;
+    case TIMER_BACKLIGHT_HOLD:
+      onBacklightHoldTimer();
+      return;
     case TIMER_TONE_RESEND:
       onToneResendTimer();
       return;
     case TIMER_UPDATE_LOCK:
       m_host.StopTimer(TIMER_UPDATE_LOCK);
-      m_bUpdateBusy = false;
+      m_system.m_bUpdateBusy = false;
       return;
   }
 }

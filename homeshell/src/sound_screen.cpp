@@ -212,12 +212,7 @@ void CHomeShell::paintSound(skin::Canvas& canvas) const {
   std::span<const RowLabel> rows = page == 2 ? std::span<const RowLabel>(kSound2Rows)
                                    : page == 3 ? std::span<const RowLabel>(kSound3Rows)
                                                : std::span<const RowLabel>(kSound1Rows);
-  auto rowLabel = [&] {
-    if (m_iRow >= 1 && static_cast<size_t>(m_iRow) <= rows.size()) {
-      const RowLabel& row = rows[static_cast<size_t>(m_iRow - 1)];
-      canvas.DrawPicture(row.highlighted, row.rect.left, row.rect.top);
-    }
-  };
+  auto rowLabel = [&] { drawRowLabel(canvas, rows, m_iRow); };
   if (page == 2) {
     rowLabel();
     canvas.DrawPicture(IDB_TONE_MARKER, SoundMarkerX(kToneMarkerOrigin, 11.5, m_sound.m_iBass), kBassMarkerY);

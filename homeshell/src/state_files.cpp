@@ -40,3 +40,7 @@ int32_t HourModeFromFile(std::span<const uint8_t> content) {
   }
   return text == u"0" ? 0 : 1;
 }
+
+std::vector<uint8_t> EncodeHourMode(int32_t twentyFourHour) {
+  return {static_cast<uint8_t>(twentyFourHour ? '1' : '0'), 0};
+}

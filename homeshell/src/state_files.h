@@ -29,3 +29,5 @@ std::vector<uint8_t> EncodeSerialNumber(std::span<const uint8_t, IDENT_SIZE> ide
 // TimeSystem.bin is UTF-16LE text: "0" is the 12-hour display (0), any other text,
 // none included, the 24-hour display (1).
 int32_t HourModeFromFile(std::span<const uint8_t> content);
+// The flag as decimal text in UTF-16LE: 2 bytes, "0" or "1".
+std::vector<uint8_t> EncodeHourMode(int32_t twentyFourHour);

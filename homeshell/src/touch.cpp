@@ -14,8 +14,15 @@ enum HomeArea { EXIT_TOP_LEFT = 6, EXIT_BOTTOM_RIGHT = 7, EXIT_TOP_RIGHT = 8, EX
 void CHomeShell::OnTouchDown(POINT point) {
   if (m_bWarn || m_bInputLock) return;
   m_host.CaptureTouch();
-  const bool hit = m_iScreen == SCR_HOME ? touchDownHome(point) : touchDownTable(point);
-  if (m_iScreen == SCR_SOUND) startSoundHold(point);
+  bool hit;
+  if (m_iScreen == SCR_HOME) {
+    hit = touchDownHome(point);
+  } else if (m_iScreen == SCR_DISPLAY) {
+    hit = touchDownDisplay(point);
+  } else {
+    hit = touchDownTable(point);
+    if (m_iScreen == SCR_SOUND) startSoundHold(point);
+  }
   m_bTouchMiss = !hit;
   if (m_iScreen == SCR_HOME && hit) m_bLockArm = true;
 }
@@ -92,10 +99,15 @@ void CHomeShell::onHoldTimer(UINT id) {
 
 void CHomeShell::holdStep() {
   if (m_iScreen == SCR_SOUND) soundStepAt(m_ptHold);
+  else if (m_iScreen == SCR_DISPLAY) dualVolumeHoldStep();
 }
 
 void CHomeShell::stopHold() {
-  for (UINT id : {TIMER_HOLD_UP_REPEAT, TIMER_HOLD_UP_FIRST, TIMER_HOLD_DOWN_REPEAT, TIMER_HOLD_DOWN_FIRST})
-    m_host.StopTimer(id);
+  if (holdOnBacklight()) {
+    m_host.StopTimer(TIMER_BACKLIGHT_HOLD);
+  } else {
+    for (UINT id : {TIMER_HOLD_UP_REPEAT, TIMER_HOLD_UP_FIRST, TIMER_HOLD_DOWN_REPEAT, TIMER_HOLD_DOWN_FIRST})
+      m_host.StopTimer(id);
+  }
   m_ptHold = POINT{0, 0};
 }

@@ -71,3 +71,25 @@ TEST_F(ShellTest, ClockFrameWithAWrongChecksumSetsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// hour byte, minute, second, day, month, year: each one out of its range.
+class ClockFrameOutOfRange : public ShellTest, public ::testing::WithParamInterface<std::vector<uint8_t>> {};
+TEST_P(ClockFrameOutOfRange, IsNotApplied) {
+  const SYSTEMTIME before = shell.m_dateTime.m_stEdit;
+  shell.OnLinkRecord(LinkFrame(0, 5, GetParam()));
+  EXPECT_TRUE(host.clockSets.empty());
+  EXPECT_TRUE(host.commands.empty());
+  EXPECT_EQ(shell.m_dateTime.m_stEdit.wYear, before.wYear);
+}
+INSTANTIATE_TEST_SUITE_P(Clock, ClockFrameOutOfRange,
+                         ::testing::Values(std::vector<uint8_t>{24, 0, 0, 1, 1, 0xDA, 0x07},
+                                           std::vector<uint8_t>{10, 60, 0, 1, 1, 0xDA, 0x07},
+                                           std::vector<uint8_t>{10, 0, 60, 1, 1, 0xDA, 0x07},
+                                           std::vector<uint8_t>{10, 0, 0, 31, 4, 0xDA, 0x07},
+                                           std::vector<uint8_t>{10, 0, 0, 29, 2, 0x6C, 0x07},  // 1900
+                                           std::vector<uint8_t>{10, 0, 0, 1, 13, 0xDA, 0x07},
+                                           std::vector<uint8_t>{10, 0, 0, 0, 1, 0xDA, 0x07}));
+
+}  // namespace

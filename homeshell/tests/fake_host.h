@@ -78,6 +78,36 @@ class FakeHost : public ShellHost {
     if (returned) *returned = static_cast<DWORD>(n);
     return true;
   }
+  bool CopyStateFile(const std::string& from, const std::string& to) override {
+    auto it = files.find(from);
+    if (it == files.end() || !filesWritable) return false;
+    files[to] = it->second;
+    return true;
+  }
+  bool DeleteStateFile(const std::string& cePath) override {
+    deleted.push_back(cePath);
+    return files.erase(cePath) > 0;
+  }
+  std::optional<std::vector<FolderEntry>> ListFolder(const std::string& ceFolder) override {
+    auto it = folders.find(ceFolder);
+    if (it == folders.end()) return std::nullopt;
+    return it->second;
+  }
+  uint64_t FlashBytesFree() override { return flashFree; }
+  SystemFigures ReadSystemFigures() override {
+    ++figureReads;
+    return figures;
+  }
+  void EndNavigationEngine() override { events.push_back("end navigation"); }
+  void RequestRestart() override { events.push_back("restart"); }
+  std::optional<std::string> VerifiedUpdateProgram(const std::string& cardPath, std::string* why) override {
+    verifiedAsked.push_back(cardPath);
+    if (!updateSigned) {
+      if (why) *why = "not signed";
+      return std::nullopt;
+    }
+    return std::string("\\ResidentFlash\\cardflash.exe");
+  }
   SYSTEMTIME LocalTime() override { return clock; }
   bool SetClock(const SYSTEMTIME& time) override {
     clockSets.push_back(time);
@@ -107,6 +137,15 @@ class FakeHost : public ShellHost {
   std::set<std::string> programs;
   std::map<std::string, std::vector<uint8_t>> files;
   std::map<std::string, int> fileWrites;
+  std::map<std::string, std::vector<FolderEntry>> folders;
+  uint64_t flashFree = 0;
+  SystemFigures figures;
+  bool updateSigned = true;
+
+  std::vector<std::string> deleted;
+  std::vector<std::string> events;
+  std::vector<std::string> verifiedAsked;
+  int figureReads = 0;
 
   std::vector<LinkMessage> commands;
   std::vector<PostedMessage> posts;

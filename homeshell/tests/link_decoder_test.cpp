@@ -21,8 +21,8 @@ class LinkDecoderTest : public ShellTest {
 TEST_F(LinkDecoderTest, WrongChecksumHasNoEffectNotEvenARedraw) {
   shell.OnLinkRecord(LinkFrame(0, 8, {0x80, 17}, 1));
   EXPECT_EQ(host.invalidations, 0);
-  EXPECT_FALSE(shell.m_bDualOn);
-  EXPECT_EQ(shell.m_iDualVolume, 0);
+  EXPECT_FALSE(shell.m_display.m_bDualOn);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 0);
 }
 
 TEST_F(LinkDecoderTest, TypeAndLengthAreChecked) {
@@ -34,7 +34,7 @@ TEST_F(LinkDecoderTest, TypeAndLengthAreChecked) {
   empty.data[1] = 0;
   for (const LinkMessage& record : {wrongType, tooLong, empty}) shell.OnLinkRecord(record);
   EXPECT_EQ(host.invalidations, 0);
-  EXPECT_EQ(shell.m_iDualVolume, 0);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 0);
   // Any frame that passes is redrawn, known or not.
   receive(7, 7, {});
   EXPECT_EQ(host.invalidations, 1);
@@ -51,14 +51,14 @@ TEST_F(LinkDecoderTest, RecordLengthIsClampedBeforeTheCopy) {
   oversized.data[51] = 0xAB;  // beyond one frame, never taken
   shell.OnLinkRecord(oversized);
   EXPECT_EQ(host.invalidations, 1);
-  EXPECT_EQ(shell.m_iDualVolume, 17);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 17);
   EXPECT_EQ(shell.m_abFrame.size(), size_t{LINK_FRAME_LENGTH});
 
   // A short length cuts the frame: its checksum is gone.
   LinkMessage cut = LinkFrame(0, 8, {0x80, 18});
   cut.length = 5;
   shell.OnLinkRecord(cut);
-  EXPECT_EQ(shell.m_iDualVolume, 17);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 17);
 }
 
 struct PresetCase {
@@ -101,14 +101,14 @@ TEST_F(LinkDecoderTest, TunerConfigurationSecondZoneAndVersion) {
   EXPECT_EQ(shell.m_rds.m_iRadioArea, 5);
   EXPECT_EQ(shell.m_rds.m_iAreaLow, 3);
   receive(0, 8, {0xC0, 31});
-  EXPECT_TRUE(shell.m_bDualOn);
-  EXPECT_TRUE(shell.m_bDualKeyDvd);
-  EXPECT_EQ(shell.m_iDualVolume, 31);
+  EXPECT_TRUE(shell.m_display.m_bDualOn);
+  EXPECT_TRUE(shell.m_display.m_bDualKeyDvd);
+  EXPECT_EQ(shell.m_display.m_iDualVolume, 31);
   receive(0, 8, {0x40, 2});
-  EXPECT_FALSE(shell.m_bDualOn);
-  EXPECT_TRUE(shell.m_bDualKeyDvd);
+  EXPECT_FALSE(shell.m_display.m_bDualOn);
+  EXPECT_TRUE(shell.m_display.m_bDualKeyDvd);
   receive(0, 9, {'1', '8', '2'});
-  EXPECT_EQ(shell.m_strRadioVersion, "01.08.02");
+  EXPECT_EQ(shell.m_system.m_strRadioVersion, "01.08.02");
   EXPECT_TRUE(shell.m_bVersionRcvd);
 }
 
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusBit{9, 0x40, FIELD(m_sound.m_bNaviVoice), true},
                       StatusBit{9, 0x80, FIELD(m_bDiscC), true}, StatusBit{10, 0x08, FIELD(m_rds.m_bTaAlarm), true},
                       StatusBit{10, 0x04, FIELD(m_rds.m_bPiSound), false},
-                      StatusBit{10, 0x20, FIELD(m_bDualOn), true},
+                      StatusBit{10, 0x20, FIELD(m_display.m_bDualOn), true},
                       StatusBit{10, 0x01, FIELD(m_bNoRestore), true}));
 
 TEST_F(LinkDecoderTest, BeepSelection) {
@@ -165,9 +165,9 @@ TEST_F(LinkDecoderTest, IdentificationTakesAll32Bytes) {
   ident[31] = '9';
   receive(1, 3, ident);
   EXPECT_TRUE(shell.m_bIdentRcvd);
-  EXPECT_EQ(shell.m_abIdent[0], 'Z');
-  EXPECT_EQ(shell.m_abIdent[31], '9');
-  EXPECT_EQ(IdentText(shell.m_abIdent), std::string(31, 'Z') + "9");
+  EXPECT_EQ(shell.m_system.m_abIdent[0], 'Z');
+  EXPECT_EQ(shell.m_system.m_abIdent[31], '9');
+  EXPECT_EQ(IdentText(shell.m_system.m_abIdent), std::string(31, 'Z') + "9");
 }
 
 TEST_F(LinkDecoderTest, OwnMediaSourceChangesNoScreen) {
@@ -227,6 +227,30 @@ TEST_F(LinkDecoderTest, KeyFramesWhileNavigationIsCurrent) {
   receive(2, 0, {175});
   EXPECT_EQ(host.posts.size(), 3u);
   EXPECT_EQ(host.debug.back(), "Navi Button code Error[175]\r\n");
+}
+
+// What the link manager posts while navigation is in front goes on as its frame would;
+// with the shell in front it is an ordinary key.
+TEST_F(LinkDecoderTest, PostedKeysFollowTheKeyFramesWhileNavigationIsInFront) {
+  host.classes[NAVIGATION_WINDOW_CLASS] = navi;
+  shell.m_iCurApp = AppCode::APP_NAVI;
+  host.foreground = navi;
+  shell.OnPostedKey(212);
+  ASSERT_EQ(host.posts.size(), 2u);
+  EXPECT_EQ(host.posts[0].window, navi);
+  EXPECT_EQ(host.posts[0].message, UINT{WM_KEYDOWN});
+  EXPECT_EQ(host.posts[0].wParam, WPARAM{212});
+  EXPECT_EQ(host.posts[1].message, UINT{WM_KEYUP});
+  shell.OnPostedKey(199);
+  ASSERT_EQ(host.posts.size(), 3u);
+  EXPECT_EQ(host.posts[2].message, UINT{WM_DESTROY});
+
+  host.posts.clear();
+  host.foreground = host.shell;
+  shell.OnPostedKey(212);
+  shell.OnPostedKey(37);
+  EXPECT_TRUE(host.posts.empty());
+  EXPECT_TRUE(shell.m_bPressShown);
 }
 
 TEST_F(LinkDecoderTest, BackKeyFrameWithoutNavigationRunsTheBackAction) {

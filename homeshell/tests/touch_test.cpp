@@ -170,13 +170,13 @@ TEST_F(TouchTest, DateAndTimeScreenShowsTheRunningTimeAndReloadsItEachMinute) {
   shell.GoScreen(SCR_SETUP, IDB_SETUP_BG);
   host.clock = SYSTEMTIME{2026, 12, 5, 18, 15, 4, 33, 0};
   tap(POINT{390, 100});
-  EXPECT_EQ(shell.m_stEdit.wMinute, 4);
+  EXPECT_EQ(shell.m_dateTime.m_stEdit.wMinute, 4);
   EXPECT_EQ(host.timers[TIMER_DATETIME], 60000u);
   EXPECT_EQ(host.commandWords(), std::vector<int32_t>{LINK_CMD_CLOCK});
   host.clock.wMinute = 5;
   const int before = host.invalidations;
   fire(TIMER_DATETIME);
-  EXPECT_EQ(shell.m_stEdit.wMinute, 5);
+  EXPECT_EQ(shell.m_dateTime.m_stEdit.wMinute, 5);
   EXPECT_GT(host.invalidations, before);
   EXPECT_TRUE(host.timerRuns(TIMER_DATETIME));
 }
@@ -197,10 +197,10 @@ TEST_F(TouchTest, ResetConfirmationIsEnteredFromSystemInformationAndLeftByNo) {
 TEST_F(TouchTest, UpdateIsLockedForThreeSeconds) {
   shell.GoScreen(SCR_SETUP, IDB_SETUP_BG);
   tap(POINT{100, 30});
-  EXPECT_TRUE(shell.m_bUpdateBusy);
+  EXPECT_TRUE(shell.m_system.m_bUpdateBusy);
   EXPECT_EQ(host.timers[TIMER_UPDATE_LOCK], 3000u);
   fire(TIMER_UPDATE_LOCK);
-  EXPECT_FALSE(shell.m_bUpdateBusy);
+  EXPECT_FALSE(shell.m_system.m_bUpdateBusy);
 }
 
 }  // namespace

@@ -5,15 +5,10 @@
 
 #include "ce/window.h"
 #include "linkmsg/firmware_version.h"
+#include "linkmsg/link_frame.h"
 #include "linkmsg/osd_items.h"
 
 namespace {
-constexpr uint8_t START_BYTE = 0xAA;
-constexpr int MAX_FRAME = 50;
-// Start, type, length, group, sub-type, checksum and end byte.
-constexpr int MIN_FRAME = 7;
-constexpr uint8_t KEY_AUDIO = 0xC0;
-constexpr uint8_t KEY_C9 = 0xC9;
 
 bool isOneOf(int value, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), value) != set.end(); }
 bool discOrAux(uint8_t source) { return source == SOURCE_DISC || source == SOURCE_AUX; }
@@ -58,14 +53,14 @@ void Dispatcher::close(int item) {
 
 int Dispatcher::dispatch(const uint8_t* frame, int length, LinkMessage& out) {
   // A frame too short for its group and sub-type has nothing to decode.
-  if (frame == nullptr || length < MIN_FRAME || length > MAX_FRAME || frame[0] != START_BYTE) return 0;
+  if (frame == nullptr || length < LINK_MIN_FRAME || length > LINK_MAX_FRAME || frame[0] != LINK_START_BYTE) return 0;
   m_osdLookedUp = false;
   std::memcpy(out.data, frame + 1, static_cast<size_t>(length - 1));
   out.length = LINK_FRAME_LENGTH;
 
   const uint8_t group = out.data[2];
   const uint8_t subType = out.data[3];
-  if (group == 0) {
+  if (group == LINK_GROUP_SYSTEM) {
     switch (subType) {
       case 0: return sourceReport(out);
       case 1: return audioStatus(out);
@@ -78,13 +73,13 @@ int Dispatcher::dispatch(const uint8_t* frame, int length, LinkMessage& out) {
       default: return 1;
     }
   }
-  if (group == 1) {
+  if (group == LINK_GROUP_TUNER) {
     if (subType == 0) return tunerStatus(out);
     if (subType == 3) return identification(out);
     classifyForeground();
     return 1;
   }
-  if (group == 2 && subType == 0) return key(out);
+  if (group == LINK_GROUP_KEYS && subType == LINK_SUB_KEY) return key(out);
   return 1;
 }
 

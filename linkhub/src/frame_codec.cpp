@@ -3,10 +3,9 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace {
+#include "linkmsg/link_frame.h"
 
-constexpr uint8_t LONG_FRAME = 0x71;
-constexpr uint8_t SHORT_FRAME = 0x76;
+namespace {
 
 // Arguments are the record's data bytes whatever its length says: the record always
 // holds all 52.
@@ -91,7 +90,7 @@ int finish(uint8_t (&frame)[FRAME_BUFFER_SIZE], uint8_t type, std::initializer_l
 }
 
 int clockFrame(const LinkMessage& m, uint8_t code, uint8_t (&frame)[FRAME_BUFFER_SIZE]) {
-  return finish(frame, LONG_FRAME,
+  return finish(frame, LINK_LONG_COMMAND,
                 {0x00, 0x03, code, clockByte(m, 0), clockByte(m, 1), clockByte(m, 2), clockByte(m, 3),
                  clockByte(m, 4), clockByte(m, 5), clockByte(m, 6)});
 }
@@ -140,39 +139,39 @@ uint8_t FrameCodec::discCode(int32_t value) {
 int FrameCodec::build(const LinkMessage& m, uint8_t (&frame)[FRAME_BUFFER_SIZE]) const {
   std::memset(frame, 0, sizeof(frame));
   switch (static_cast<uint32_t>(m.command)) {
-    case LINK_CMD_SOURCE_AUX: return finish(frame, LONG_FRAME, {0x00, 0x00, 0x08});
+    case LINK_CMD_SOURCE_AUX: return finish(frame, LINK_LONG_COMMAND, {0x00, 0x00, 0x08});
     case LINK_CMD_SOURCE_DISC: {
-      if (m.value == 0) return finish(frame, LONG_FRAME, {0x00, 0x00, 0x20});
+      if (m.value == 0) return finish(frame, LINK_LONG_COMMAND, {0x00, 0x00, 0x20});
       const uint8_t medium = m.value >= 1 && m.value <= 3 ? static_cast<uint8_t>(m.value) : 0;
-      return finish(frame, LONG_FRAME, {0x00, 0x00, 0x20, medium});
+      return finish(frame, LINK_LONG_COMMAND, {0x00, 0x00, 0x20, medium});
     }
-    case LINK_CMD_SOURCE_RADIO: return finish(frame, LONG_FRAME, {0x00, 0x00, 0x40});
-    case LINK_CMD_SOURCE_MEDIA: return finish(frame, LONG_FRAME, {0x00, 0x00, 0x80});
+    case LINK_CMD_SOURCE_RADIO: return finish(frame, LINK_LONG_COMMAND, {0x00, 0x00, 0x40});
+    case LINK_CMD_SOURCE_MEDIA: return finish(frame, LINK_LONG_COMMAND, {0x00, 0x00, 0x80});
     case LINK_CMD_AUDIO: {
       const AudioCode audio = audioCode(m.value);
-      return finish(frame, LONG_FRAME, {0x00, 0x01, audio.code, audioArgument(m, audio.argument)});
+      return finish(frame, LINK_LONG_COMMAND, {0x00, 0x01, audio.code, audioArgument(m, audio.argument)});
     }
-    case 0x00010900: return finish(frame, LONG_FRAME, {0x00, 0x01, 0x09, 0x00});
-    case 0x00010A00: return finish(frame, LONG_FRAME, {0x00, 0x01, 0x0A, 0x00});
-    case LINK_CMD_APP_OPEN: return finish(frame, LONG_FRAME, {0x00, 0x01, 0x0B, 0x00});
-    case LINK_CMD_AUDIO_QUERY: return finish(frame, LONG_FRAME, {0x00, 0x01, 0x0C});
+    case 0x00010900: return finish(frame, LINK_LONG_COMMAND, {0x00, 0x01, 0x09, 0x00});
+    case 0x00010A00: return finish(frame, LINK_LONG_COMMAND, {0x00, 0x01, 0x0A, 0x00});
+    case LINK_CMD_APP_OPEN: return finish(frame, LINK_LONG_COMMAND, {0x00, 0x01, 0x0B, 0x00});
+    case LINK_CMD_AUDIO_QUERY: return finish(frame, LINK_LONG_COMMAND, {0x00, 0x01, 0x0C});
     case LINK_CMD_CLOCK_SET: return clockFrame(m, 0x00, frame);
     case LINK_CMD_CLOCK: return clockFrame(m, 0x80, frame);
     case 0x00060000:
-      return finish(frame, LONG_FRAME,
+      return finish(frame, LINK_LONG_COMMAND,
                     {0x00, 0x06, dataByte(m, 0), dataByte(m, 1), dataByte(m, 2), dataByte(m, 3), dataByte(m, 4),
                      dataByte(m, 5), dataByte(m, 6), dataByte(m, 7)});
-    case LINK_CMD_DUAL: return finish(frame, LONG_FRAME, {0x00, 0x08, dataByte(m, 0), dataByte(m, 1)});
-    case 0x00080100: return finish(frame, LONG_FRAME, {0x00, 0x08, 0x01, 0x00});
-    case LINK_CMD_KEY: return finish(frame, LONG_FRAME, {0x01, 0x00, keyCode(m.value)});
-    case LINK_CMD_SOURCE_ON: return finish(frame, LONG_FRAME, {0x01, 0x00, 0x29});
-    case LINK_CMD_INFO_QUERY: return finish(frame, LONG_FRAME, {0x01, 0x00, 0x2C});
-    case LINK_CMD_SOURCE_OFF: return finish(frame, LONG_FRAME, {0x01, 0x00, 0x2D});
+    case LINK_CMD_DUAL: return finish(frame, LINK_LONG_COMMAND, {0x00, 0x08, dataByte(m, 0), dataByte(m, 1)});
+    case 0x00080100: return finish(frame, LINK_LONG_COMMAND, {0x00, 0x08, 0x01, 0x00});
+    case LINK_CMD_KEY: return finish(frame, LINK_LONG_COMMAND, {0x01, 0x00, keyCode(m.value)});
+    case LINK_CMD_SOURCE_ON: return finish(frame, LINK_LONG_COMMAND, {0x01, 0x00, 0x29});
+    case LINK_CMD_INFO_QUERY: return finish(frame, LINK_LONG_COMMAND, {0x01, 0x00, 0x2C});
+    case LINK_CMD_SOURCE_OFF: return finish(frame, LINK_LONG_COMMAND, {0x01, 0x00, 0x2D});
     case LINK_CMD_PRESET: {
       const PresetCode preset = presetCode(m.value);
-      return finish(frame, LONG_FRAME, {0x01, 0x01, preset.code, preset.takesArgument ? dataByte(m, 0) : uint8_t{0}});
+      return finish(frame, LINK_LONG_COMMAND, {0x01, 0x01, preset.code, preset.takesArgument ? dataByte(m, 0) : uint8_t{0}});
     }
-    case LINK_CMD_DISC: return finish(frame, SHORT_FRAME, {discCode(m.value)});
+    case LINK_CMD_DISC: return finish(frame, LINK_SHORT_COMMAND, {discCode(m.value)});
     default: return 0;
   }
 }

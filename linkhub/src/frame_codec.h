@@ -2,9 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "linkmsg/link_frame.h"
 #include "linkmsg/link_message.h"
 
-constexpr int FRAME_BUFFER_SIZE = 50;
+constexpr int FRAME_BUFFER_SIZE = LINK_MAX_FRAME;
 
 class FrameCodec {
  public:

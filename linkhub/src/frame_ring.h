@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <mutex>
 
+#include "linkmsg/link_frame.h"
+
 class FrameRing {
  public:
   static constexpr int CAPACITY = 1024;
-  static constexpr int SLOT_SIZE = 50;
+  static constexpr int SLOT_SIZE = LINK_MAX_FRAME;
 
   enum class Push { STORED, REFUSED, FULL };
 

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "linkmsg/link_frame.h"
+
 class FrameSplitter {
  public:
-  static constexpr uint8_t START_BYTE = 0xAA;
-  static constexpr uint8_t END_BYTE = 0x55;
-  static constexpr int MAX_FRAME = 50;
+  static constexpr uint8_t START_BYTE = LINK_START_BYTE;
+  static constexpr uint8_t END_BYTE = LINK_END_BYTE;
+  static constexpr int MAX_FRAME = LINK_MAX_FRAME;
 
   explicit FrameSplitter(int chunkLimit = MAX_FRAME);
 

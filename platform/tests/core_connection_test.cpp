@@ -52,7 +52,7 @@ class ScriptedBoard {
     std::vector<proto::Frame> blocked;
     proto::Frame f;
     while (proto::readFrame(fd, f)) {
-      if (f.op == proto::core::Hello) {
+      if (f.op == proto::core::Hello::id) {
         proto::Writer w = proto::replyPayload(0);
         w.str("test.exe").str("\\test.exe").i64(0).u64(0);
         reply(fd, f, w);

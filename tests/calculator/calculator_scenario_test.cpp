@@ -19,10 +19,10 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 // Key centres on the keypad.
 const std::pair<const char*, std::pair<int, int>> kKeys[] = {
-    {"7", {286, 71}},  {"8", {338, 71}},   {"9", {390, 71}},   {"/", {442, 71}},   {"4", {286, 111}},
-    {"5", {338, 111}}, {"6", {390, 111}},  {"*", {442, 111}},  {"1", {286, 151}},  {"2", {338, 151}},
-    {"3", {390, 151}}, {"-", {442, 151}},  {"0", {286, 191}},  {"+/-", {338, 191}}, {".", {390, 191}},
-    {"+", {442, 191}}, {"C", {37, 191}},   {"MS", {150, 235}}, {"SQRT", {268, 242}}, {"=", {437, 242}},
+    {"7", {286, 71}},  {"8", {338, 71}},  {"9", {390, 71}},   {"/", {442, 71}},     {"4", {286, 111}},
+    {"5", {338, 111}}, {"6", {390, 111}}, {"*", {442, 111}},  {"1", {286, 151}},    {"2", {338, 151}},
+    {"3", {390, 151}}, {"-", {442, 151}}, {"0", {286, 191}},  {"+/-", {338, 191}},  {".", {390, 191}},
+    {"+", {442, 191}}, {"C", {37, 191}},  {"MS", {150, 235}}, {"SQRT", {268, 242}}, {"=", {437, 242}},
 };
 
 // Character i of n in the display line.
@@ -100,7 +100,7 @@ TEST_F(CalculatorScenario, DivisionByZeroShowsItsNoticeAndClearsTheMemory) {
   touch({"C", "8", "/", "0", "="});
   const Screen shot = waitScreen([](const Screen& s) { return s.count(61, 121, 152, 15, kWhite) > 0; });
   ASSERT_TRUE(shot.width) << "no notice";
-  EXPECT_GT(shot.count(227, 121, 14, 15, kSegment), 0);  // the "0"
+  EXPECT_GT(shot.count(227, 121, 14, 15, kSegment), 0);    // the "0"
   EXPECT_EQ(shot.count(24, 73, 14, 18, kPanel), 14 * 18);  // memory gone
   // The next key clears the notice; the calculation starts afresh.
   touch({"2"});
@@ -123,8 +123,8 @@ TEST_F(CalculatorScenario, BackArrowEndsTheProgramAndTheShellComesBack) {
   openCalculator();
   tap(461, 18);
   ASSERT_EQ(zel({"wait", "--gone", kClass}).exitCode, 0);
-  EXPECT_TRUE(waitForPs([](const std::string& ps) { return ps.find("RidEdiruzO2.exe ended exit=0") != std::string::npos; },
-                        15000, true));
+  EXPECT_TRUE(waitForPs(
+      [](const std::string& ps) { return ps.find("RidEdiruzO2.exe ended exit=0") != std::string::npos; }, 15000, true));
   EXPECT_TRUE(waitScreen([&](const Screen&) { return foregroundClass() == "ZEV_OZUZMENU"; }).width);
 }
 
@@ -143,6 +143,13 @@ TEST_F(CalculatorScenario, NaviKeyFlipsToNavigationAndBack) {
   EXPECT_TRUE(waitScreen([&](const Screen&) { return foregroundClass() == "iGO 2006"; }).width);
   keyTo(kClass, 198);
   EXPECT_TRUE(waitScreen([&](const Screen&) { return foregroundClass() == kClass; }).width);
+  EXPECT_TRUE(shows({"0"}).width);
+}
+
+TEST_F(CalculatorScenario, TheShellBringsItBackByTheLastApplication) {
+  writeLastApp(7);
+  bootShell();
+  ASSERT_EQ(zel({"wait", "--window", kClass}).exitCode, 0);
   EXPECT_TRUE(shows({"0"}).width);
 }
 

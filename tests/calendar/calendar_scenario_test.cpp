@@ -58,11 +58,14 @@ class CalendarScenario : public ShellProgramFixture {
     ASSERT_TRUE(install("igopna", "\\ResidentFlash\\IGO\\RouteStart.exe"));
   }
 
-  // The shell booted with the clock at `time`, then the calendar opened by touch. The
-  // microcontroller's clock too: the shell sets the device clock from its frames.
-  void openCalendarAt(const std::string& time) {
+  // The microcontroller's clock too: the shell sets the device clock from its frames.
+  void setClock(const std::string& time) {
     ASSERT_EQ(zel({"mcu", "set", "clock", time}).exitCode, 0);
     ASSERT_EQ(zel({"time", "set", time}).exitCode, 0);
+  }
+  // The shell booted with the clock at `time`, then the calendar opened by touch.
+  void openCalendarAt(const std::string& time) {
+    setClock(time);
     bootShell();
     openUtilityEntry(1, kClass);
   }
@@ -91,7 +94,7 @@ TEST_F(CalendarScenario, JuneTwoThousandSixInFiveRowsWithItsStyles) {
   EXPECT_EQ(cellAt(june, 6, 4), Cell::Weekday);
   EXPECT_EQ(cellAt(june, 7, 4), Cell::Empty);
   for (int row = 0; row < 4; ++row) {
-    EXPECT_EQ(cellAt(june, 7, row), Cell::Saturday) << row;  // 3, 10, 17, 24
+    EXPECT_EQ(cellAt(june, 7, row), Cell::Saturday) << row;    // 3, 10, 17, 24
     EXPECT_EQ(cellAt(june, 1, row + 1), Cell::Sunday) << row;  // 4, 11, 18, 25
   }
   EXPECT_EQ(cellAt(june, 1, 0), Cell::Empty);
@@ -140,11 +143,19 @@ TEST_F(CalendarScenario, LastMonthOfTheRange) {
   const Screen last = grid(31);
   ASSERT_TRUE(last.width);
   zel({"post", "--class", kClass, "256", std::to_string(kWmKeyRight), "0"});  // nothing
-  tap(130, 73);  // year ">": the message
+  tap(130, 73);                                                               // year ">": the message
   ASSERT_TRUE(waitForLog("ZelAlmanacV2\\.exe: message box .*YEAR RANGE OVER"));
   EXPECT_EQ(stableScreen(), last);
   zel({"post", "--class", kClass, "256", std::to_string(kWmKeyDown), "0"});  // December 2049
   EXPECT_TRUE(waitScreen([&](const Screen& s) { return year(s) != year(last) && gridOf(s).todays == 0; }).width);
+}
+
+TEST_F(CalendarScenario, TheShellBringsItBackByTheLastApplication) {
+  setClock("2006-06-15T10:00:00");
+  writeLastApp(8);
+  bootShell();
+  ASSERT_EQ(zel({"wait", "--window", kClass}).exitCode, 0);
+  EXPECT_TRUE(grid(30).width);
 }
 
 TEST_F(CalendarScenario, ASecondStartBringsTheFirstForwardAndEnds) {

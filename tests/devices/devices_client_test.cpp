@@ -88,7 +88,7 @@ class ScriptedBoard {
 
   proto::Writer answer(const proto::Frame& f) {
     auto in = f.reader();
-    if (f.op == proto::core::Hello) {
+    if (f.op == proto::core::Hello::id) {
       proto::Writer w = proto::replyPayload(0);
       w.str("test.exe").str("\\test.exe").i64(0).u64(0);
       return w;
@@ -179,7 +179,7 @@ TEST(DeviceClient, CreateFileOpensTheBoardsDeviceAndCloseHandleClosesIt) {
 
   board().forget();
   EXPECT_TRUE(CloseHandle(spi));
-  auto close = board().last(proto::core::CloseHandle);
+  auto close = board().last(proto::core::CloseHandle::id);
   ASSERT_TRUE(close);
   EXPECT_EQ(proto::Reader(close->payload).u32(), kSpiHandle);
   EXPECT_FALSE(CloseHandle(spi));

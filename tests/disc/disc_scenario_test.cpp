@@ -104,6 +104,13 @@ TEST_F(DiscScenario, DvdOnTheHomeScreenStartsTheViewerWithTheVideo) {
   // The picture starts a second after the first status, in its two steps.
   std::string log = zel({"log"}).out;
   EXPECT_LT(log.find("CIS1: control 0x00230007"), log.find("CIS1: control 0x00230013"));
+
+  // A second start raises the running viewer and ends with -1.
+  ASSERT_NE(start(kDisc), 0u);
+  EXPECT_TRUE(waitForPs(
+      [](const std::string& ps) { return ps.find("ZelDisc.exe ended exit=4294967295") != std::string::npos; },
+      kPatienceMs, true));
+  EXPECT_TRUE(viewerRuns());
 }
 
 TEST_F(DiscScenario, SplashUntilTheFirstStatusThenTheVideoPlane) {
@@ -120,6 +127,15 @@ TEST_F(DiscScenario, SplashUntilTheFirstStatusThenTheVideoPlane) {
   EXPECT_TRUE(viewerRuns());
 }
 
+TEST_F(DiscScenario, WithoutTheVideoInputTheViewerWarnsThenEndsAtTheVideoStart) {
+  ASSERT_EQ(zel({"device", "CIS1:", "off"}).exitCode, 0);
+  startViewerAlone();
+  EXPECT_TRUE(waitForLog("create file error ! ", kPatienceMs));
+  writeStatus(0x08);
+  EXPECT_TRUE(waitForLog("ZelDisc.exe: ######### INVALID_HANDLE_VALUE == hCISHndl", kPatienceMs));
+  EXPECT_TRUE(waitViewerGone());
+}
+
 TEST_F(DiscScenario, NextOnThePanelSendsItsCommandAndTheCurrentMediumClosesThePanel) {
   startFromHome();
   openPanel();
@@ -133,13 +149,43 @@ TEST_F(DiscScenario, NextOnThePanelSendsItsCommandAndTheCurrentMediumClosesThePa
   EXPECT_EQ(linkLog().find("tx 71 07 00 00 20"), std::string::npos) << "no medium command";
 }
 
+TEST_F(DiscScenario, CommandKeepsThePanelTenSecondsMore) {
+  startFromHome();
+  openPanel();
+  pause(2000);
+  tap(230, 250);
+  ASSERT_TRUE(waitTx("76 04 14 8E"));
+  // The panel's time-out hides it: the one picture hidden after the command.
+  ASSERT_TRUE(waitForLog("ZelDisc.exe: \\[RIDEVU\\] ClearScreen", kPatienceMs));
+  const auto sent = shell_scenario::stampsOf(linkLog(), "tx 76 04 14 8E");
+  const auto hidden = shell_scenario::stampsOf(zel({"log"}).out, "ZelDisc.exe: \\[RIDEVU\\] ClearScreen");
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_GE(hidden[0] - sent[0], 9900) << "ten seconds from the command, not from the opening";
+}
+
+TEST_F(DiscScenario, VolumeShowsTheViewersOwnBoxOverTheVideo) {
+  startFromHome();
+  ASSERT_EQ(zel({"key", "VOLUP"}).exitCode, 0);
+  // The box's dark field at its place, where the video shows a bright bar.
+  auto boxShows = [](const Screenshot& s) {
+    const uint32_t p = s.at(170, 112);
+    return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+  };
+  EXPECT_TRUE(waitShot([&](const Screenshot& s) { return s.width && boxShows(s); }).width);
+  EXPECT_EQ(zel({"log"}).out.find("DisplayOsd OSD NO ==>[ 20 ]"), std::string::npos)
+      << "the on-screen display stays out of the video";
+}
+
 TEST_F(DiscScenario, DrivingWarningWhileTheCarMoves) {
   startFromHome();
   ASSERT_EQ(zel({"mcu", "set", "brake", "off"}).exitCode, 0);
   ASSERT_EQ(zel({"mcu", "set", "moving", "on"}).exitCode, 0);
   ASSERT_TRUE(waitForLog("CIS1: control 0x00040174", kPatienceMs));
-  Screenshot warning = waitShot([](const Screenshot& s) { return s.width && !videoShows(s); });
+  // The warning picture stands still where the video moved.
+  Screenshot warning = stableScreen();
   ASSERT_TRUE(warning.width);
+  EXPECT_FALSE(videoShows(warning));
 
   ASSERT_EQ(zel({"mcu", "set", "moving", "off"}).exitCode, 0);
   ASSERT_TRUE(waitForLog("CIS1: control 0x00040178", kPatienceMs));

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -298,6 +299,37 @@ int crash() {
   return *nowhere;
 }
 
+// Keeps writing to a file on the card, as a program copying to it would, until the
+// card goes; then says what writing and reading the still-open handle give.
+int cardHold() {
+  HANDLE f = CreateFile("\\Storage Card\\held.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) {
+    CeDebugPrintf("card open failed %lu", static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  DWORD n = 0;
+  CeDebugPrintf("card write ok=%d", WriteFile(f, "before\n", 7, &n, nullptr));
+  while (WriteFile(f, "x", 1, &n, nullptr)) Sleep(10);
+  DWORD writeError = GetLastError();
+  char buf[8];
+  SetFilePointer(f, 0, nullptr, FILE_BEGIN);
+  BOOL readOk = ReadFile(f, buf, sizeof buf, &n, nullptr);
+  CeDebugPrintf("card gone write error=%lu read ok=%d error=%lu", static_cast<unsigned long>(writeError), readOk,
+                static_cast<unsigned long>(GetLastError()));
+  CloseHandle(f);
+  return 0;
+}
+
+// As many debug lines of about `length` bytes as fast as it can; the last line
+// comes once the board would take it again.
+int flood(int lines, int length) {
+  std::string padding(static_cast<size_t>(std::max(0, length - 20)), '.');
+  for (int i = 0; i < lines; ++i) CeDebugPrintf("flood line %d %s", i, padding.c_str());
+  Sleep(1500);
+  OutputDebugString("flood done");
+  return 0;
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
@@ -328,5 +360,11 @@ int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "settime") return setTime(num(1), num(2), num(3));
   if (c == "priority") return priority();
   if (c == "crash") return crash();
+  if (c == "card-hold") return cardHold();
+  if (c == "flood") return flood(num(1), num(2));
+  if (c == "repeat") {
+    for (int i = 0; i < num(1); ++i) CeDebugPrintf("%s", arg(2).c_str());
+    return 0;
+  }
   return 2;
 }

@@ -1,6 +1,7 @@
 #include "shell_program_fixture.h"
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 
 #include "wm/png_file.h"
@@ -47,6 +48,11 @@ void ShellProgramFixture::bootShell() {
   ASSERT_NE(stableScreen().width, 0);
 }
 
+void ShellProgramFixture::writeLastApp(int32_t code) {
+  std::ofstream out(hostPath("\\ResidentFlash\\last.dat"), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&code), sizeof code);
+}
+
 void ShellProgramFixture::openUtilityEntry(int entry, const std::string& windowClass) {
   const Screen home = stableScreen();
   // A menu action locks the shell's input for a second; touches in it are dropped.
@@ -56,9 +62,13 @@ void ShellProgramFixture::openUtilityEntry(int entry, const std::string& windowC
     menu = stableScreen();
   }
   ASSERT_TRUE(menu.width && menu != home) << "no utility menu";
+  // The shell makes itself the foreground window on every paint, and its last one may come
+  // after the program's window: then the entry is touched again, and the second start
+  // brings the first forward. Where the entry lies the programs have no key.
   for (int tries = 0; tries < 20 && foregroundClass() != windowClass; ++tries) {
     tap(kEntryX[entry], kEntryY);
     zel({"wait", "--window", windowClass, "--timeout", "3000"});
+    stableScreen();
   }
   ASSERT_EQ(foregroundClass(), windowClass);
 }

@@ -37,6 +37,8 @@ class ShellProgramFixture : public BoardFixture {
 
   // Up to the shell's home screen.
   void bootShell();
+  // The program the shell brings back at its start: "\ResidentFlash\last.dat".
+  void writeLastApp(int32_t code);
   // Home screen, utility menu, then the menu's entry by touch until a window of the class is in front.
   void openUtilityEntry(int entry, const std::string& windowClass);
 

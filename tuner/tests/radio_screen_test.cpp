@@ -57,7 +57,8 @@ TEST_F(ScreenTest, BandFrequencyUnitAndPresetFrequencies) {
 
 TEST_F(ScreenTest, TheCurrentPresetIsLit) {
   showFm(StatusBytes().band(0, 2));
-  const PaintOp* light = pictureOf(paint(), tuner::IDB_PRESET_LIGHT);
+  const auto ops = paint();
+  const PaintOp* light = pictureOf(ops, tuner::IDB_PRESET_LIGHT);
   ASSERT_NE(light, nullptr);
   EXPECT_EQ(light->x, 172);
   EXPECT_EQ(light->y, 187);

@@ -105,10 +105,17 @@ TEST(DeviceControls, PictureValuesSetResetAndApply) {
 
 TEST(DeviceControls, SpiImageVersion) {
   SpiDevice spi({});
-  SpiDriver driver(spi, 0x0105);
+  std::vector<uint16_t> installed;
+  SpiDriver driver(spi, 0x0105, [&installed](uint16_t v) { installed.push_back(v); });
   checkTable(driver, {{kSpiImageVersionCode, 0, 4, true}, {kSpiImageVersionCode, 1, 4, false},
-                      {kSpiImageVersionCode, 0, 2, false}, {0x40070, 0, 4, false}});
+                      {kSpiImageVersionCode, 0, 2, false}, {0x40070, 0, 4, false},
+                      {kSpiInstallImageCode, 1, 0, false}, {kSpiInstallImageCode, 2, 4, false}});
   EXPECT_EQ(invoke(driver, kSpiImageVersionCode, 0, 4).out, (std::vector<uint8_t>{1, 5, 0, 0}));
+  EXPECT_TRUE(installed.empty());
+  EXPECT_EQ(invoke(driver, kSpiInstallImageCode, 2, 0, 6).error, 0u);
+  EXPECT_EQ(installed, (std::vector<uint16_t>{0x0606}));
+  EXPECT_EQ(invoke(driver, kSpiImageVersionCode, 0, 4).out, (std::vector<uint8_t>{1, 5, 0, 0}))
+      << "the running image stays until the restart";
 }
 
 }  // namespace

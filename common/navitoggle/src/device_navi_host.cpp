@@ -13,8 +13,6 @@ bool DeviceNaviHost::StartProgram(const std::string& cePath) {
   return true;
 }
 
-void DeviceNaviHost::RaiseWindowOfClass(const char* windowClass) {
-  skin::Raise(FindWindow(windowClass, nullptr));
-}
+void DeviceNaviHost::RaiseWindowOfClass(const char* windowClass) { skin::Raise(FindWindow(windowClass, nullptr)); }
 
 }  // namespace navitoggle

@@ -175,6 +175,8 @@ bool CopyVerifiedCardFile(const std::string& cePath, const std::string& destCePa
     DWORD written = 0;
     return WriteFile(target.h, p, n, &written, nullptr) && written == n;
   });
+  // On the store before it is renamed over the old file.
+  copied = copied && FlushFileBuffers(target.h);
   copied = target.close() && copied;
   if (!copied || size != listed->size || sha.finish() != listed->sha256) {
     DeleteFile(temporary.c_str());

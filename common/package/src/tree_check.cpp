@@ -27,8 +27,19 @@ bool isUnder(const std::string& path, const std::string& folder) {
   return path.size() > folder.size() && path[folder.size()] == '/' && lower(path.substr(0, folder.size())) == lower(folder);
 }
 
+using SkipFolder = std::function<bool(std::string_view)>;
+
+// Whether a path lies in a skipped sub-folder of `folder`.
+bool inSkipped(const std::string& path, const std::string& folder, const SkipFolder& skip) {
+  if (!skip) return false;
+  size_t start = folder.empty() ? 0 : folder.size() + 1;
+  for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+    if (skip(std::string_view(path).substr(start, slash - start))) return true;
+  return false;
+}
+
 bool walk(TreeSource& tree, const Manifest& manifest, const std::string& folder, bool hashes, std::set<std::string>& found,
-          std::string* why) {
+          std::string* why, const SkipFolder& skip) {
   std::vector<TreeEntry> entries;
   if (!tree.list(folder, entries)) return fail(why, "cannot list \"" + folder + "\"");
   for (const auto& e : entries) {
@@ -37,7 +48,8 @@ bool walk(TreeSource& tree, const Manifest& manifest, const std::string& folder,
     if (folder.empty() && (lower(e.name) == kManifestName || lower(e.name) == kSignatureName)) continue;
     if (e.kind == TreeEntry::Other) return fail(why, "\"" + path + "\" is neither a file nor a folder");
     if (e.kind == TreeEntry::Folder) {
-      if (!walk(tree, manifest, path, hashes, found, why)) return false;
+      if (skip && skip(e.name)) continue;
+      if (!walk(tree, manifest, path, hashes, found, why, skip)) return false;
       continue;
     }
     const ManifestEntry* listed = manifest.find(path);
@@ -101,12 +113,14 @@ std::optional<Manifest> loadSignedManifest(TreeSource& tree, const PublicKey& ke
   return parseManifest(*text, why);
 }
 
-bool checkTree(TreeSource& tree, const Manifest& manifest, const std::string& folder, bool hashes, std::string* why) {
+bool checkTree(TreeSource& tree, const Manifest& manifest, const std::string& folder, bool hashes, std::string* why,
+               const SkipFolder& skipFolder) {
   if (!folder.empty() && !isSafeRelativePath(folder)) return fail(why, "unsafe folder \"" + folder + "\"");
   std::set<std::string> found;
-  if (!walk(tree, manifest, folder, hashes, found, why)) return false;
+  if (!walk(tree, manifest, folder, hashes, found, why, skipFolder)) return false;
   for (const ManifestEntry* e : entriesUnder(manifest, folder))
-    if (!found.count(lower(e->path))) return fail(why, "\"" + e->path + "\" is missing");
+    if (!found.count(lower(e->path)) && !inSkipped(e->path, folder, skipFolder))
+      return fail(why, "\"" + e->path + "\" is missing");
   return true;
 }
 

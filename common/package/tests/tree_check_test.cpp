@@ -86,6 +86,19 @@ TEST(TreeCheck, AFolderIsCheckedAloneAndNeverEscapes) {
   EXPECT_FALSE(checkTree(card, *manifest, "../igo", true));
 }
 
+TEST(TreeCheck, SkippedFoldersAreLeftOutOnBothSides) {
+  Keys keys;
+  MemoryTree card = signedCard(keys);
+  card.files.erase("igo/maps/eu.fbl");  // missing, in a skipped folder
+  card.files["igo/Maps2/extra"] = "x";   // unlisted, in a skipped folder
+  auto manifest = loadSignedManifest(card, keys.pub);
+  ASSERT_TRUE(manifest);
+  auto maps = [](std::string_view name) { return name.size() >= 4 && (name[0] | 0x20) == 'm' && name.substr(1, 3) == "aps"; };
+  std::string why;
+  EXPECT_TRUE(checkTree(card, *manifest, "igo", true, &why, maps)) << why;
+  EXPECT_FALSE(checkTree(card, *manifest, "igo", true));
+}
+
 TEST(TreeCheck, NothingUnsafeIsSigned) {
   MemoryTree card;
   card.files["a"] = "1";

@@ -27,13 +27,13 @@ TEST(CalendarDateTest, WeekdaysOfKnownDates) {
     int year, month, day, weekday;
   };
   const Case cases[] = {
-      {1, 1, 1, 2},        // day 1 is a Monday
-      {2006, 1, 1, 1},     // Sunday
-      {2007, 1, 1, 2},     // Monday
-      {2006, 6, 1, 5},     // Thursday
-      {2000, 2, 29, 3},    // Tuesday
-      {2026, 12, 18, 6},   // Friday
-      {2010, 11, 24, 4},   // Wednesday
+      {1, 1, 1, 2},       // day 1 is a Monday
+      {2006, 1, 1, 1},    // Sunday
+      {2007, 1, 1, 2},    // Monday
+      {2006, 6, 1, 5},    // Thursday
+      {2000, 2, 29, 3},   // Tuesday
+      {2026, 12, 18, 6},  // Friday
+      {2010, 11, 24, 4},  // Wednesday
   };
   for (const Case& c : cases)
     EXPECT_EQ(CalendarDate::WeekdayOf(c.year, c.month, c.day), c.weekday) << c.year << "-" << c.month << "-" << c.day;
@@ -57,7 +57,7 @@ TEST(CalendarDateTest, SetDateRefusesYearOneAndInvalidDatesWithoutChange) {
   ASSERT_EQ(date.SetDate(2006, 6, 15), 1);
   EXPECT_EQ(date.Weekday(), 5);  // Thursday
   EXPECT_EQ(date.DaysInMonth(), 30);
-  EXPECT_EQ(date.SetDate(1, 3, 1), 0);     // valid, but year 1 is refused
+  EXPECT_EQ(date.SetDate(1, 3, 1), 0);  // valid, but year 1 is refused
   EXPECT_EQ(date.SetDate(1900, 2, 29), 0);
   EXPECT_EQ(date.SetDate(2006, 13, 1), 0);
   EXPECT_EQ(date.SetDate(2006, 6, 0), 0);

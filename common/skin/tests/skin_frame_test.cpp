@@ -86,6 +86,18 @@ TEST_F(SkinFrameTest, PictureKeepsItsOwnSizeAndPartialCutsColumns) {
   EXPECT_EQ(GetPixel(screen, 203, 50), RGB(0, 0, 0x80));  // fourth column cut off
 }
 
+// A width from an unchecked value never copies more than the picture has.
+TEST_F(SkinFrameTest, PartialCopyIsClippedToThePicture) {
+  skin::SkinFrame frame(screen, nullptr);
+  ASSERT_TRUE(frame.DrawPicture(129, 0, 0));
+  ASSERT_TRUE(frame.DrawPartialPicture(132, 300, 50, 1000));
+  ASSERT_TRUE(frame.DrawPartialPicture(132, 400, 50, -5));
+  ASSERT_TRUE(frame.Present());
+  EXPECT_EQ(GetPixel(screen, 303, 50), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(screen, 304, 50), RGB(0, 0, 0x80));
+  EXPECT_EQ(GetPixel(screen, 400, 50), RGB(0, 0, 0x80));
+}
+
 TEST_F(SkinFrameTest, MissingPictureDrawsNothing) {
   skin::SkinFrame frame(screen, nullptr);
   ASSERT_TRUE(frame.DrawPicture(129, 0, 0));

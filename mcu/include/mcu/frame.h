@@ -1,6 +1,8 @@
 #pragma once
 // Bytes of the link: frames the microcontroller sends (AA 17 n group sub data cs 55) and the
 // command frames it receives (71 L group sub code args cs, or the short 76 04 code cs).
+// The programs take these values from common/linkmsg/link_frame.h; the model keeps its own
+// on purpose, so that a slip on either side shows up as a disagreement between the two.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

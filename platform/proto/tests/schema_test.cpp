@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "proto/core_ops.h"
 #include "proto/device_ops.h"
 #include "proto/overlay_ops.h"
 #include "proto/schema_table.h"
@@ -19,6 +20,8 @@ std::vector<MessageShape> allShapes() {
   addShapes(shapes, window::Events{});
   addShapes(shapes, overlay::Ops{});
   addShapes(shapes, device::Ops{});
+  addShapes(shapes, core::Ops{});
+  addShapes(shapes, core::Events{});
   return shapes;
 }
 
@@ -62,6 +65,7 @@ TEST(Schema, EveryOpHasItsOwnNumberAndName) {
   addRequests(requests, window::Ops{});
   addRequests(requests, overlay::Ops{});
   addRequests(requests, device::Ops{});
+  addRequests(requests, core::Ops{});
   std::set<Op> ids;
   std::set<std::string> names;
   for (auto& r : requests) {
@@ -70,6 +74,7 @@ TEST(Schema, EveryOpHasItsOwnNumberAndName) {
   }
   std::vector<MessageShape> events;
   addShapes(events, window::Events{});
+  addShapes(events, core::Events{});
   for (auto& e : events) EXPECT_TRUE(ids.insert(e.op).second) << e.name;
 }
 

@@ -1,5 +1,5 @@
-// Small helpers for the runtime's calls to the board: send, set the last error, and
-// hand back the reply's fields; for ops of the schema, the decoded reply.
+// The runtime's calls to the board for ops of the schema (proto/schema.h): send, set
+// the last error on failure, hand back the decoded reply.
 #pragma once
 #include <functional>
 #include <optional>
@@ -9,23 +9,6 @@
 #include "proto/schema.h"
 
 namespace ce {
-
-// The reply's fields on success; nothing (with the last error set) on failure,
-// including when no board runs.
-inline std::optional<BoardReply> boardCall(zel::proto::Op op, const zel::proto::Writer& request) {
-  Connection* c = Connection::get();
-  if (!c) return std::nullopt;
-  BoardReply r = c->call(op, request);
-  if (r.error) {
-    SetLastError(r.error);
-    return std::nullopt;
-  }
-  return r;
-}
-
-inline BOOL boardCallOk(zel::proto::Op op, const zel::proto::Writer& request) {
-  return boardCall(op, request) ? TRUE : FALSE;
-}
 
 // The decoded reply of a schema op; nothing (with the last error set) when the board
 // refused it or answered with something else.
@@ -45,6 +28,14 @@ std::optional<typename Op::Reply> ask(Connection& c, const typename Op::Request&
     return std::nullopt;
   }
   return reply;
+}
+
+// ask() of the process's connection; nothing (ERROR_NOT_READY) without a board.
+template <class Op>
+std::optional<typename Op::Reply> askBoard(const typename Op::Request& request) {
+  Connection* c = Connection::get();
+  if (!c) return std::nullopt;
+  return ask<Op>(*c, request);
 }
 
 template <class Op>

@@ -102,22 +102,21 @@ Connection* Connection::get() {
 }
 
 bool Connection::hello() {
+  namespace op = proto::core;
   mainThread_ = currentThreadId();
-  proto::Writer w;
-  w.u32(mainThread_);
-  auto r = call(proto::core::Hello, w);
-  if (r.error) return false;
+  auto r = call(op::Hello::id, proto::encode(op::Hello::Request{mainThread_}));
+  op::Hello::Reply hello;
   auto in = r.fields();
-  exeName_ = in.str();
-  cePath_ = in.str();
-  clockOffsetMs_ = in.i64();
-  flashBytes_ = in.u64();
-  setProcessEventHandler(proto::core::ClockChanged, [this](const proto::Frame& f) {
-    auto in = f.reader();
-    int64_t offset = in.i64();
-    if (in.complete()) clockOffsetMs_ = offset;
+  if (r.error || !proto::decode(in, hello)) return false;
+  exeName_ = std::move(hello.exeName);
+  cePath_ = std::move(hello.cePath);
+  clockOffsetMs_ = hello.clockOffsetMs;
+  flashBytes_ = hello.flashBytes;
+  setProcessEventHandler(op::ClockChanged::id, [this](const proto::Frame& f) {
+    op::ClockOffset changed;
+    if (proto::decode(f.payload, changed)) clockOffsetMs_ = changed.clockOffsetMs;
   });
-  return in.complete();
+  return true;
 }
 
 std::shared_ptr<ThreadInbox> Connection::inbox(DWORD tid) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ce/system.h"
-#include "core/connection.h"
+#include "core/board_call.h"
 #include "proto/core_ops.h"
 
 void OutputDebugString(LPCTSTR text) {
@@ -14,9 +14,7 @@ void OutputDebugString(LPCTSTR text) {
     std::fputs(text, stderr);
     return;
   }
-  zel::proto::Writer w;
-  w.str(text);
-  c->notify(zel::proto::core::DebugOutput, w);
+  ce::tell<zel::proto::core::DebugOutput>(*c, {text});
 }
 
 void CeDebugPrintf(const char* format, ...) {

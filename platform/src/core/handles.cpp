@@ -36,9 +36,7 @@ BOOL CloseHandle(HANDLE h) {
   }
   ce::forgetQueueCredits(h);
   ce::forgetReadAhead(h);
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(h));
-  return ce::boardCallOk(zel::proto::core::CloseHandle, w);
+  return ce::askBoard<zel::proto::core::CloseHandle>({ce::handleToWire(h)}) ? TRUE : FALSE;
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs) {
@@ -46,19 +44,16 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
-  zel::proto::Writer w;
-  w.u32(count);
+  zel::proto::core::Wait::Request request{{}, waitAll != FALSE, timeoutMs};
   for (DWORD i = 0; i < count; ++i) {
     if (!ce::plausibleBoardHandle(handles[i])) {
       SetLastError(ERROR_INVALID_HANDLE);
       return WAIT_FAILED;
     }
-    w.u32(ce::handleToWire(handles[i]));
+    request.handles.push_back(ce::handleToWire(handles[i]));
   }
-  w.u8(waitAll ? 1 : 0).u32(timeoutMs);
-  auto r = ce::boardCall(zel::proto::core::Wait, w);
-  if (!r) return WAIT_FAILED;
-  return r->fields().u32();
+  auto r = ce::askBoard<zel::proto::core::Wait>(request);
+  return r ? r->result : WAIT_FAILED;
 }
 
 DWORD WaitForSingleObject(HANDLE h, DWORD timeoutMs) { return WaitForMultipleObjects(1, &h, FALSE, timeoutMs); }

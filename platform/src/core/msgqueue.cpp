@@ -15,15 +15,11 @@ HANDLE CreateMsgQueue(LPCTSTR name, LPMSGQUEUEOPTIONS options) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  zel::proto::Writer w;
-  w.str(name ? name : "").u32(options->dwFlags).u32(options->dwMaxMessages).u32(options->cbMaxMessage);
-  w.u8(options->bReadAccess ? 1 : 0);
-  auto r = ce::boardCall(op::CreateQueue, w);
+  auto r = ce::askBoard<op::CreateQueue>({name ? name : "", options->dwFlags, options->dwMaxMessages,
+                                          options->cbMaxMessage, options->bReadAccess != FALSE});
   if (!r) return nullptr;
-  auto in = r->fields();
-  uint32_t h = in.u32();
-  SetLastError(in.u8() ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return ce::handleFromWire(h);
+  SetLastError(r->existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return ce::handleFromWire(r->handle);
 }
 
 HANDLE OpenMsgQueue(HANDLE sourceProcess, HANDLE queue, LPMSGQUEUEOPTIONS options) {
@@ -31,10 +27,9 @@ HANDLE OpenMsgQueue(HANDLE sourceProcess, HANDLE queue, LPMSGQUEUEOPTIONS option
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(sourceProcess)).u32(ce::handleToWire(queue)).u8(options->bReadAccess ? 1 : 0);
-  auto r = ce::boardCall(op::OpenQueue, w);
-  return r ? ce::handleFromWire(r->fields().u32()) : nullptr;
+  auto r = ce::askBoard<op::OpenQueue>(
+      {ce::handleToWire(sourceProcess), ce::handleToWire(queue), options->bReadAccess != FALSE});
+  return r ? ce::handleFromWire(r->handle) : nullptr;
 }
 
 BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD dataSize, DWORD timeoutMs, DWORD flags) {
@@ -44,21 +39,16 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD dataSize, DWORD timeoutMs,
   }
   auto* c = ce::Connection::get();
   if (!c) return FALSE;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  std::vector<uint8_t> record(bytes, bytes + dataSize);
   if (ce::takeQueueCredit(queue, dataSize)) {
-    zel::proto::Writer w;
-    w.u32(ce::handleToWire(queue)).u32(flags).bytes(buffer, dataSize);
-    if (c->notify(op::WriteQueueReserved, w)) return TRUE;
+    if (ce::tell<op::WriteQueueReserved>(*c, {ce::handleToWire(queue), flags, std::move(record)})) return TRUE;
     SetLastError(ERROR_BROKEN_PIPE);
     return FALSE;
   }
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(queue)).u32(timeoutMs).u32(flags).bytes(buffer, dataSize);
-  auto r = ce::boardCall(op::WriteQueue, w);
+  auto r = ce::ask<op::WriteQueue>(*c, {ce::handleToWire(queue), timeoutMs, flags, std::move(record)});
   if (!r) return FALSE;
-  auto in = r->fields();
-  DWORD credits = in.u32();
-  DWORD maxMessage = in.u32();
-  ce::setQueueCredits(queue, credits, maxMessage);
+  ce::setQueueCredits(queue, r->credits, r->maxMessage);
   return TRUE;
 }
 
@@ -91,25 +81,17 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
     }
     return deliver(*ahead, buffer, bytesRead, flags);
   }
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(queue)).u32(bufferSize).u32(alertWaiting ? 0 : timeoutMs);
-  w.u32(alertWaiting ? 0 : kReadAhead).u8(alertWaiting ? 1 : 0);
-  auto r = ce::boardCall(op::ReadQueue, w);
+  auto r = ce::askBoard<op::ReadQueue>({ce::handleToWire(queue), bufferSize, alertWaiting ? 0 : timeoutMs,
+                                        alertWaiting ? 0 : kReadAhead, alertWaiting});
   if (!r) {
     // The alert was read meanwhile: what was read ahead comes next.
     if (alertWaiting && GetLastError() == ERROR_TIMEOUT)
       return ReadMsgQueue(queue, buffer, bufferSize, bytesRead, timeoutMs, flags);
     return FALSE;
   }
-  auto in = r->fields();
-  auto bytes = in.bytes();
-  ce::AheadRecord first{std::vector<uint8_t>(bytes.begin(), bytes.end()), in.u32()};
-  std::vector<ce::AheadRecord> more(in.u32());
-  for (auto& m : more) {
-    auto b = in.bytes();
-    m.bytes.assign(b.begin(), b.end());
-    m.flags = in.u32();
-  }
+  ce::AheadRecord first{std::move(r->record), r->flags};
+  std::vector<ce::AheadRecord> more;
+  for (auto& m : r->ahead) more.push_back({std::move(m.record), m.flags});
   if (!more.empty()) ce::keepReadAhead(queue, std::move(more));
   if (first.bytes.size() > bufferSize) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -123,19 +105,16 @@ BOOL GetMsgQueueInfo(HANDLE queue, LPMSGQUEUEINFO info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(queue));
-  auto r = ce::boardCall(op::QueueInfo, w);
+  auto r = ce::askBoard<op::QueueInfo>({ce::handleToWire(queue)});
   if (!r) return FALSE;
-  auto in = r->fields();
-  info->dwFlags = in.u32();
-  info->dwMaxMessages = in.u32();
-  info->cbMaxMessage = in.u32();
+  info->dwFlags = r->flags;
+  info->dwMaxMessages = r->maxMessages;
+  info->cbMaxMessage = r->maxMessage;
   // Records read ahead still wait, as far as the program can tell.
-  info->dwCurrentMessages = in.u32() + ce::readAheadCount(queue);
-  info->dwMaxQueueMessages = in.u32();
-  info->wNumReaders = in.u16();
-  info->wNumWriters = in.u16();
+  info->dwCurrentMessages = r->current + ce::readAheadCount(queue);
+  info->dwMaxQueueMessages = r->maxSeen;
+  info->wNumReaders = r->readers;
+  info->wNumWriters = r->writers;
   return TRUE;
 }
 

@@ -18,13 +18,10 @@ BOOL CreateProcess(LPCTSTR applicationName, LPTSTR commandLine, LPSECURITY_ATTRI
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  zel::proto::Writer w;
-  w.str(applicationName).str(commandLine ? commandLine : "");
-  auto r = ce::boardCall(op::CreateProcess, w);
+  auto r = ce::askBoard<op::CreateProcess>({applicationName, commandLine ? commandLine : ""});
   if (!r) return FALSE;
-  auto in = r->fields();
-  uint32_t handle = in.u32();
-  uint32_t pid = in.u32();
+  uint32_t handle = r->processHandle;
+  uint32_t pid = r->processId;
   if (info) {
     info->hProcess = ce::handleFromWire(handle);
     info->hThread = nullptr;  // the new program's threads belong to it alone
@@ -37,32 +34,24 @@ BOOL CreateProcess(LPCTSTR applicationName, LPTSTR commandLine, LPSECURITY_ATTRI
 }
 
 [[noreturn]] void ExitProcess(UINT exitCode) {
-  zel::proto::Writer w;
-  w.u32(exitCode);
-  if (auto* c = ce::Connection::tryGet()) c->call(op::ExitingProcess, w);
+  if (auto* c = ce::Connection::tryGet()) ce::ask<op::ExitingProcess>(*c, {exitCode});
   std::fflush(nullptr);
   ::_exit(static_cast<int>(exitCode & 0xFF));
 }
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
-  zel::proto::Writer w;
-  w.u32(processId);
-  auto r = ce::boardCall(op::OpenProcess, w);
-  return r ? ce::handleFromWire(r->fields().u32()) : nullptr;
+  auto r = ce::askBoard<op::OpenProcess>({processId});
+  return r ? ce::handleFromWire(r->handle) : nullptr;
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode) {
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(process)).u32(exitCode);
-  return ce::boardCallOk(op::TerminateProcess, w);
+  return ce::askBoard<op::TerminateProcess>({ce::handleToWire(process), exitCode}) ? TRUE : FALSE;
 }
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(process));
-  auto r = ce::boardCall(op::ProcessExitCode, w);
+  auto r = ce::askBoard<op::ProcessExitCode>({ce::handleToWire(process)});
   if (!r) return FALSE;
-  if (exitCode) *exitCode = r->fields().u32();
+  if (exitCode) *exitCode = r->exitCode;
   return TRUE;
 }
 

@@ -59,14 +59,13 @@ void forgetReadAhead(HANDLE end) {
 void listenForQueueAlerts() {
   static std::once_flag once;
   std::call_once(once, [] {
-    Connection::get()->setProcessEventHandler(zel::proto::core::QueueAlert, [](const zel::proto::Frame& f) {
-      auto in = f.reader();
-      HANDLE end = handleFromWire(in.u32());
-      if (!in.complete()) return;
+    namespace op = zel::proto::core;
+    Connection::get()->setProcessEventHandler(op::QueueAlert::id, onEvent<op::QueueAlert>([](const op::Handle& alert) {
+      HANDLE end = handleFromWire(alert.handle);
       std::lock_guard g(g_lock);
       auto it = g_ahead.find(end);
       if (it != g_ahead.end()) it->second.alertWaiting = true;
-    });
+    }));
   });
 }
 

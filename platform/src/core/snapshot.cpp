@@ -38,21 +38,18 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  auto r = ce::boardCall(zel::proto::core::Snapshot, {});
+  auto r = ce::askBoard<zel::proto::core::Snapshot>({});
   if (!r) return INVALID_HANDLE_VALUE;
-  auto in = r->fields();
   auto snapshot = std::make_shared<ProcessSnapshot>();
-  uint32_t count = in.u32();
-  for (uint32_t i = 0; i < count && in.ok(); ++i) {
+  for (const auto& p : r->processes) {
     PROCESSENTRY32 e{};
     e.dwSize = sizeof e;
-    e.th32ProcessID = in.u32();
-    e.th32ParentProcessID = in.u32();
-    e.cntThreads = in.u32();
+    e.th32ProcessID = p.processId;
+    e.th32ParentProcessID = p.parentId;
+    e.cntThreads = p.threads;
     e.cntUsage = 1;
     e.pcPriClassBase = 251;
-    std::string name = in.str();
-    std::strncpy(e.szExeFile, name.c_str(), MAX_PATH - 1);
+    std::strncpy(e.szExeFile, p.exeName.c_str(), MAX_PATH - 1);
     snapshot->entries.push_back(e);
   }
   return ce::addLocal(snapshot);

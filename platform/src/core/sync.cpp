@@ -6,26 +6,19 @@
 namespace op = zel::proto::core;
 
 namespace {
-HANDLE createdHandle(const std::optional<ce::BoardReply>& r) {
+HANDLE createdHandle(const std::optional<op::Created>& r) {
   if (!r) return nullptr;
-  auto in = r->fields();
-  uint32_t h = in.u32();
-  bool existed = in.u8() != 0;
-  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return ce::handleFromWire(h);
+  SetLastError(r->existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return ce::handleFromWire(r->handle);
 }
 
 BOOL changeEvent(HANDLE h, op::EventAction action) {
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(h)).u8(static_cast<uint8_t>(action));
-  return ce::boardCallOk(op::ChangeEvent, w);
+  return ce::askBoard<op::ChangeEvent>({ce::handleToWire(h), action}) ? TRUE : FALSE;
 }
 }  // namespace
 
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCTSTR name) {
-  zel::proto::Writer w;
-  w.u8(manualReset ? 1 : 0).u8(initialState ? 1 : 0).str(name ? name : "");
-  return createdHandle(ce::boardCall(op::CreateEvent, w));
+  return createdHandle(ce::askBoard<op::CreateEvent>({manualReset != FALSE, initialState != FALSE, name ? name : ""}));
 }
 
 HANDLE OpenEvent(DWORD, BOOL, LPCTSTR name) {
@@ -33,10 +26,8 @@ HANDLE OpenEvent(DWORD, BOOL, LPCTSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  zel::proto::Writer w;
-  w.str(name);
-  auto r = ce::boardCall(op::OpenEvent, w);
-  return r ? ce::handleFromWire(r->fields().u32()) : nullptr;
+  auto r = ce::askBoard<op::OpenEvent>({name});
+  return r ? ce::handleFromWire(r->handle) : nullptr;
 }
 
 BOOL SetEvent(HANDLE h) { return changeEvent(h, op::EventAction::Set); }
@@ -44,13 +35,7 @@ BOOL ResetEvent(HANDLE h) { return changeEvent(h, op::EventAction::Reset); }
 BOOL PulseEvent(HANDLE h) { return changeEvent(h, op::EventAction::Pulse); }
 
 HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCTSTR name) {
-  zel::proto::Writer w;
-  w.u8(initialOwner ? 1 : 0).str(name ? name : "");
-  return createdHandle(ce::boardCall(op::CreateMutex, w));
+  return createdHandle(ce::askBoard<op::CreateMutex>({initialOwner != FALSE, name ? name : ""}));
 }
 
-BOOL ReleaseMutex(HANDLE h) {
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(h));
-  return ce::boardCallOk(op::ReleaseMutex, w);
-}
+BOOL ReleaseMutex(HANDLE h) { return ce::askBoard<op::ReleaseMutex>({ce::handleToWire(h)}) ? TRUE : FALSE; }

@@ -29,18 +29,12 @@ struct ThreadStart {
 };
 
 void announceExit(DWORD code) {
-  zel::proto::Writer w;
-  w.u32(code);
-  if (auto* c = ce::Connection::tryGet()) c->notify(op::ExitThread, w);
+  if (auto* c = ce::Connection::tryGet()) ce::tell<op::ExitThread>(*c, {code});
 }
 
 void threadMain(std::shared_ptr<ThreadStart> s) {
   s->id.set_value(ce::currentThreadId());
-  {
-    zel::proto::Writer w;
-    w.u32(s->handle);
-    ce::Connection::tryGet()->notify(op::AttachThread, w);
-  }
+  ce::tell<op::AttachThread>(*ce::Connection::tryGet(), {s->handle});
   {
     std::unique_lock lock(s->lock);
     s->resumed.wait(lock, [&] { return !s->suspended; });
@@ -59,9 +53,7 @@ std::mutex g_suspendedLock;
 std::vector<std::shared_ptr<ThreadStart>> g_suspended;
 
 BOOL setCePriority(HANDLE thread, int priority) {
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(thread)).i32(priority);
-  return ce::boardCallOk(op::SetThreadPriority, w);
+  return ce::askBoard<op::SetThreadPriority>({ce::handleToWire(thread), priority}) ? TRUE : FALSE;
 }
 }  // namespace
 
@@ -71,12 +63,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, 
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto r = ce::boardCall(op::CreateThread, {});
+  auto r = ce::askBoard<op::CreateThread>({});
   if (!r) return nullptr;
   auto s = std::make_shared<ThreadStart>();
   s->start = start;
   s->param = param;
-  s->handle = r->fields().u32();
+  s->handle = r->handle;
   s->suspended = (flags & CREATE_SUSPENDED) != 0;
   if (s->suspended) {
     std::lock_guard g(g_suspendedLock);
@@ -92,11 +84,9 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, 
 [[noreturn]] void ExitThread(DWORD exitCode) { throw ce::ThreadExit{exitCode}; }
 
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(thread));
-  auto r = ce::boardCall(op::ThreadExitCode, w);
+  auto r = ce::askBoard<op::ThreadExitCode>({ce::handleToWire(thread)});
   if (!r) return FALSE;
-  if (exitCode) *exitCode = r->fields().u32();
+  if (exitCode) *exitCode = r->exitCode;
   return TRUE;
 }
 
@@ -147,10 +137,8 @@ int GetThreadPriority(HANDLE thread) {
 BOOL CeSetThreadPriority(HANDLE thread, int priority) { return setCePriority(thread, priority); }
 
 int CeGetThreadPriority(HANDLE thread) {
-  zel::proto::Writer w;
-  w.u32(ce::handleToWire(thread));
-  auto r = ce::boardCall(op::GetThreadPriority, w);
-  return r ? r->fields().i32() : -1;
+  auto r = ce::askBoard<op::GetThreadPriority>({ce::handleToWire(thread)});
+  return r ? r->cePriority : -1;
 }
 
 void Sleep(DWORD ms) {

@@ -48,9 +48,7 @@ BOOL SetLocalTime(const SYSTEMTIME* st) {
     return FALSE;
   }
   int64_t offset = zel::proto::toEpochMs(toCivil(*st)) - hostNowMs();
-  zel::proto::Writer w;
-  w.i64(offset);
-  if (!ce::boardCallOk(zel::proto::core::SetClock, w)) return FALSE;
+  if (!ce::askBoard<zel::proto::core::SetClock>({offset})) return FALSE;
   ce::Connection::tryGet()->setClockOffsetMs(offset);
   return TRUE;
 }

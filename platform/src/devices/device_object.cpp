@@ -21,15 +21,13 @@ BOOL fail(DWORD error) {
 }  // namespace
 
 std::shared_ptr<LocalObject> openDevice(std::string_view name, DWORD access) {
-  Connection* c = Connection::get();
-  auto reply = c ? ask<op::Open>(*c, {std::string(name), access}) : std::nullopt;
+  auto reply = askBoard<op::Open>({std::string(name), access});
   if (!reply) return nullptr;
   return std::make_shared<DeviceObject>(reply->handle);
 }
 
 BOOL DeviceObject::read(void* buffer, DWORD size, DWORD* done) {
-  Connection* c = Connection::get();
-  auto reply = c ? ask<op::Read>(*c, {boardHandle_, size}) : std::nullopt;
+  auto reply = askBoard<op::Read>({boardHandle_, size});
   if (!reply) return FALSE;
   const auto& bytes = reply->data;
   if (bytes.size() > size) return fail(ERROR_INVALID_DATA);
@@ -39,9 +37,8 @@ BOOL DeviceObject::read(void* buffer, DWORD size, DWORD* done) {
 }
 
 BOOL DeviceObject::write(const void* buffer, DWORD size, DWORD* done) {
-  Connection* c = Connection::get();
   const auto* bytes = static_cast<const uint8_t*>(buffer);
-  auto reply = c ? ask<op::Write>(*c, {boardHandle_, {bytes, bytes + size}}) : std::nullopt;
+  auto reply = askBoard<op::Write>({boardHandle_, {bytes, bytes + size}});
   if (!reply) return FALSE;
   if (done) *done = reply->written;
   return TRUE;
@@ -49,10 +46,9 @@ BOOL DeviceObject::write(const void* buffer, DWORD size, DWORD* done) {
 
 BOOL DeviceObject::control(DWORD code, void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned) {
   if ((!in && inSize) || (!out && outSize)) return fail(ERROR_INVALID_PARAMETER);
-  Connection* c = Connection::get();
   const auto* inBytes = static_cast<const uint8_t*>(in);
   op::Control::Request request{boardHandle_, code, in != nullptr, {inBytes, inBytes + inSize}, out != nullptr, outSize};
-  auto reply = c ? ask<op::Control>(*c, request) : std::nullopt;
+  auto reply = askBoard<op::Control>(request);
   if (!reply) return FALSE;
   const auto& bytes = reply->data;
   if (bytes.size() > outSize) return fail(ERROR_INVALID_DATA);
@@ -62,9 +58,7 @@ BOOL DeviceObject::control(DWORD code, void* in, DWORD inSize, void* out, DWORD 
 }
 
 BOOL DeviceObject::close() {
-  zel::proto::Writer w;
-  w.u32(boardHandle_);
-  return boardCallOk(zel::proto::core::CloseHandle, w);
+  return askBoard<zel::proto::core::CloseHandle>({boardHandle_}) ? TRUE : FALSE;
 }
 
 }  // namespace ce

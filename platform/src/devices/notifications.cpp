@@ -18,9 +18,7 @@ HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* tri
   }
   // Changing an existing notification replaces it.
   if (notification) CeClearUserNotification(notification);
-  ce::Connection* c = ce::Connection::get();
-  auto reply = c ? ce::ask<zel::proto::device::SetNotification>(*c, {trigger->dwEvent, trigger->lpszApplication})
-                 : std::nullopt;
+  auto reply = ce::askBoard<zel::proto::device::SetNotification>({trigger->dwEvent, trigger->lpszApplication});
   if (!reply) return nullptr;
   uint32_t id = reply->id;
   if (id == 0) {
@@ -36,8 +34,6 @@ BOOL CeClearUserNotification(HANDLE notification) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  ce::Connection* c = ce::Connection::get();
-  return c && ce::ask<zel::proto::device::ClearNotification>(*c, {static_cast<uint32_t>(value & ~kNotificationTag)})
-             ? TRUE
-             : FALSE;
+  return ce::askBoard<zel::proto::device::ClearNotification>({static_cast<uint32_t>(value & ~kNotificationTag)}) ? TRUE
+                                                                                                              : FALSE;
 }

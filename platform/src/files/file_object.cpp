@@ -14,13 +14,24 @@
 
 namespace ce {
 
-FileObject::FileObject(UniqueFd fd, UniqueFd shareFd, DWORD access, std::string flashRoot)
-    : fd_(std::move(fd)), shareFd_(std::move(shareFd)), access_(access), flashRoot_(std::move(flashRoot)) {}
+FileObject::FileObject(UniqueFd fd, UniqueFd shareFd, DWORD access, std::string flashRoot, std::optional<CardHold> card)
+    : fd_(std::move(fd)),
+      shareFd_(std::move(shareFd)),
+      access_(access),
+      flashRoot_(std::move(flashRoot)),
+      card_(std::move(card)) {}
+
+bool FileObject::mediumPresent() {
+  if (!card_ || zel::storage::currentInsertion(card_->root) == card_->insertion) return true;
+  SetLastError(ERROR_DEVICE_REMOVED);
+  return false;
+}
 
 BOOL FileObject::read(void* buffer, DWORD size, DWORD* done) {
   if (done) *done = 0;
   if (!(access_ & GENERIC_READ)) return failWith(ERROR_ACCESS_DENIED);
   std::lock_guard guard(lock_);
+  if (!mediumPresent()) return FALSE;
   DWORD total = 0;
   while (total < size) {
     ssize_t n = ::read(fd_.get(), static_cast<char*>(buffer) + total, size - total);
@@ -37,6 +48,7 @@ BOOL FileObject::write(const void* buffer, DWORD size, DWORD* done) {
   if (done) *done = 0;
   if (!(access_ & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
   std::lock_guard guard(lock_);
+  if (!mediumPresent()) return FALSE;
   off_t position = ::lseek(fd_.get(), 0, SEEK_CUR);
   if (position < 0) return failFromErrno();
   DWORD allowed = size;
@@ -96,6 +108,7 @@ DWORD FileObject::seek(LONG distance, PLONG distanceHigh, DWORD method) {
 }
 
 BOOL FileObject::size(uint64_t& bytes) {
+  if (!mediumPresent()) return FALSE;
   struct stat st {};
   if (::fstat(fd_.get(), &st) != 0) return failFromErrno();
   bytes = static_cast<uint64_t>(st.st_size);
@@ -105,6 +118,7 @@ BOOL FileObject::size(uint64_t& bytes) {
 BOOL FileObject::setEnd() {
   if (!(access_ & GENERIC_WRITE)) return failWith(ERROR_ACCESS_DENIED);
   std::lock_guard guard(lock_);
+  if (!mediumPresent()) return FALSE;
   off_t position = ::lseek(fd_.get(), 0, SEEK_CUR);
   if (position < 0) return failFromErrno();
   FlashGrant grant;
@@ -124,6 +138,7 @@ BOOL FileObject::setEnd() {
 }
 
 BOOL FileObject::flush() {
+  if (!mediumPresent()) return FALSE;
   if (::fsync(fd_.get()) != 0) return failFromErrno();
   return TRUE;
 }

@@ -245,6 +245,8 @@ HWND FindWindow(LPCTSTR className, LPCTSTR windowName) {
 }
 
 int GetClassName(HWND hwnd, LPTSTR className, int maxCount) {
+  // A window's class never changes: this process knows its own windows' without asking.
+  if (auto w = localWindow(hwnd)) return copyText(w->cls->name, className, maxCount);
   auto info = infoOf(hwnd);
   if (!info) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -299,6 +301,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
+  if (auto w = localWindow(hwnd)) {
+    if (processId) *processId = GetCurrentProcessId();
+    return w->tid;
+  }
   auto info = infoOf(hwnd);
   if (!info) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

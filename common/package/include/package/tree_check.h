@@ -1,6 +1,7 @@
 // The check of a package tree against its signed manifest, over any file access: the
 // device reads the card through the runtime, `zel` reads a host folder.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,9 @@ std::optional<Manifest> loadSignedManifest(TreeSource& tree, const PublicKey& ke
 // Every file under `folder` is listed with its size, every entry under it exists,
 // nothing there is a link or unsafe name; with `hashes` every file's bytes match too.
 // The manifest and its signature at the top are not part of the tree.
+// Sub-folders for which `skipFolder` (given their name) is true are left out on both sides.
 bool checkTree(TreeSource& tree, const Manifest& manifest, const std::string& folder, bool hashes,
-               std::string* why = nullptr);
+               std::string* why = nullptr, const std::function<bool(std::string_view)>& skipFolder = {});
 
 // The manifest of everything in the tree (but a manifest and signature at its top),
 // for signing; nothing when a file cannot be read or an entry is a link or unsafely named.

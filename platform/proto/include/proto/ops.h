@@ -1,18 +1,17 @@
 // Op codes of the board protocol, one range per concern.
 //
 // Extending the protocol (another module adds its own requests and events):
-// 1. Take your concern's range below and declare your ops in a header of your own,
-//    proto/<concern>_ops.h, as constants in namespace zel::proto::<concern>:
-//        namespace zel::proto::window { constexpr Op CreateWindow = kWindowBase + 1; }
-//    Requests and events share the range; give events their own constants.
-// 2. Document the payload of each op beside its constant (fields in codec order).
-// 3. Board side: register a handler per request op from your module's install
-//    function: `board.registerHandler(window::CreateWindow, fn)` (board/core/board.h).
-//    Client side: send with `ce::Connection::call(op, writer)` and register event
-//    handlers with `ce::Connection::setThreadEventHandler(op, fn)`
-//    (platform/src/core/connection.h).
+// 1. Take your concern's range below and declare each op once in a header of your
+//    own, proto/<concern>_ops.h, as a struct of the schema (proto/schema.h): its
+//    number, its name, its request's fields and its reply's; list them in the
+//    header's Ops (and Events), which the schema's tests and the fuzz target go over.
+// 2. Board side: `board.handle<Op>(fn)` from your module's handlers file
+//    (board/core/board.h); fn gets the decoded request.
+//    Client side: `ask<Op>(connection, request)` or `tell<Op>` for a notice, and
+//    `onEvent<Event>(fn)` for an event handler (platform/src/core/board_call.h).
 // No central switch exists: an op without a registered handler is answered with
-// ERROR_NOT_SUPPORTED, so adding a concern never touches another's files.
+// ERROR_NOT_SUPPORTED, so adding a concern never touches another's files; an op
+// registered twice stops the board at start.
 //
 // A request sent with seq 0 is a notice: the board handles it and sends no reply.
 #pragma once

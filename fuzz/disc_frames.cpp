@@ -1,0 +1,66 @@
+// The disc viewer's frame decoder and rules: records of any bytes, mixed with touches
+// and timers, on a host that does nothing and an overlay on the test display.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "disc_screen.h"
+#include "fake_display.h"
+#include "status_table.h"
+
+namespace {
+
+class NullHost : public DiscHost {
+ public:
+  bool WriteCommand(const LinkMessage&) override { return true; }
+  HANDLE OpenVideo() override { return reinterpret_cast<HANDLE>(1); }
+  void CloseVideo(HANDLE) override {}
+  bool VideoControl(HANDLE, DWORD, std::span<const uint8_t>, std::span<uint8_t> out) override {
+    for (uint8_t& b : out) b = 20;  // more than the page can show
+    return true;
+  }
+  HWND FindWindowByClass(const char*) override { return nullptr; }
+  HWND FindWindowByTitle(const char*) override { return nullptr; }
+  void Post(HWND, UINT, WPARAM, LPARAM) override {}
+  void Send(HWND, UINT, WPARAM, LPARAM) override {}
+  UINT RegisteredMessage(const char*) override { return 0xC000; }
+  void StartTimer(UINT, UINT) override {}
+  void StopTimer(UINT) override {}
+  void Redraw(bool) override {}
+  void DestroyViewer() override {}
+  void Pause(DWORD) override {}
+  void DebugLine(const std::string&) override {}
+  bool StartProgram(const std::string&, const std::string&) override { return false; }
+};
+
+constexpr UINT kTimers[] = {101, 103, 701, 703, 704, 705};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  overlay_test::FakeDisplay display;
+  NullHost host;
+  overlay::OverlayState overlay(
+      nullptr, {[&](LPDIRECTDRAW* out) { return display.Create(out); }, [](DWORD) {}, [](const char*) {}},
+      disc::DiscOverlayPictures());
+  disc::CDiscScreen screen(nullptr, host, overlay);
+  screen.OpenVideo();
+  screen.OnRegistered();
+  // Each piece: a selector byte, then a record of up to 52 bytes.
+  std::span<const uint8_t> in(data, size);
+  while (!in.empty()) {
+    const uint8_t selector = in[0];
+    in = in.subspan(1);
+    if (selector < 0x20) {
+      screen.OnTimer(kTimers[selector % std::size(kTimers)]);
+    } else if (selector < 0x40 && in.size() >= 2) {
+      screen.OnTouchDown(POINT{in[0] * 2, in[1]});
+      in = in.subspan(2);
+    } else {
+      const size_t n = std::min<size_t>(in.size(), selector % 53);
+      screen.OnFrame(in.first(n));
+      in = in.subspan(n);
+    }
+  }
+  return 0;
+}
