@@ -66,12 +66,25 @@ const char* const kPage = R"PAGE(<!doctype html>
     <div class="keys" id="faceplate-right" data-place="faceplate keys, right"></div>
   </section>
   <section id="side">
-    <div class="tools"><button id="screenshot">screenshot</button></div>
+    <div class="tools"><button id="screenshot">screenshot</button><button id="record" aria-pressed="false">record</button></div>
     <div id="keyboard-help">Keyboard: arrows, Enter = OK, Esc = BACK, H = HOME, N = NAVI, + and - = volume</div>
     <div class="panel">
       <h2>Model</h2>
       <div id="model-panel" data-place="microcontroller model panel"></div>
       <div id="model-controls"></div>
+      <div class="tools" id="station-editor">
+        station <input id="station-frequency" placeholder="MHz" size="6">
+        <input id="station-name" placeholder="PS name" size="8" maxlength="8">
+        PTY <input id="station-pty" type="number" min="0" max="31" value="0" style="width: 3em">
+        <label><input id="station-tp" type="checkbox"> TP</label>
+        <button id="station-set">add or change</button>
+        <button id="station-off">remove</button>
+      </div>
+      <div class="tools">
+        link <span id="link-state"></span>
+        <button id="link-off">take off</button>
+        <button id="link-on">put back</button>
+      </div>
     </div>
     <div class="panel">
       <h2>Processes</h2>
@@ -426,6 +439,46 @@ const char* const kPage = R"PAGE(<!doctype html>
     const answer = await window.zelControl({ cmd: 'screenshot' });
     if (answer.ok) save('screen.png', answer.png);
     else status.textContent = 'screenshot: ' + answer.error;
+  });
+
+  // The model's station list, changed by the same scenario lines as `zel mcu run` takes.
+  const stationValue = (id) => document.getElementById(id).value.trim();
+  async function stationLine(line) {
+    const answer = await window.zelControl({ cmd: 'mcu-run', script: '+0 ' + line + '\n' });
+    status.textContent = answer.ok ? line : 'station: ' + answer.error;
+  }
+  document.getElementById('station-set').addEventListener('click', () => {
+    const name = stationValue('station-name').replace(/"/g, '');
+    stationLine('station ' + stationValue('station-frequency') + (name ? ' name="' + name + '"' : '') +
+                ' pty=' + (stationValue('station-pty') || '0') + (document.getElementById('station-tp').checked ? ' tp' : ''));
+  });
+  document.getElementById('station-off').addEventListener('click', () => stationLine('station ' + stationValue('station-frequency') + ' off'));
+
+  // The link to the microcontroller ("SPI0:"), taken off as if its driver were missing (`zel device`).
+  const linkState = document.getElementById('link-state');
+  async function link(available) {
+    const request = { cmd: 'device', name: 'SPI0:' };
+    if (available !== undefined) request.available = available;
+    const answer = await window.zelControl(request);
+    linkState.textContent = answer.ok ? (answer.available ? 'available' : 'off') : answer.error;
+    linkState.dataset.available = answer.ok ? String(answer.available) : '';
+  }
+  document.getElementById('link-off').addEventListener('click', () => link(false));
+  document.getElementById('link-on').addEventListener('click', () => link(true));
+  window.zelOnOpen(() => link());
+
+  // A recording of the screen, an animated PNG of every frame composed meanwhile.
+  const record = document.getElementById('record');
+  record.addEventListener('click', async () => {
+    const stopping = record.getAttribute('aria-pressed') === 'true';
+    const answer = await window.zelControl({ cmd: stopping ? 'record-stop' : 'record-start' });
+    record.setAttribute('aria-pressed', String(!stopping && answer.ok));
+    record.textContent = !stopping && answer.ok ? 'stop recording' : 'record';
+    if (!answer.ok) status.textContent = 'recording: ' + answer.error;
+    else if (stopping) {
+      status.textContent = 'recorded ' + answer.frames + ' frames';
+      save('recording.png', answer.apng);
+    }
   });
 
   // Processes with their windows, each with a button that ends it (`zel kill`).

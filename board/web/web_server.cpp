@@ -4,14 +4,15 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <utility>  // before Asio, whose coroutine header misses it
 #include <thread>
+#include <utility>  // before Asio, whose coroutine header misses it
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 #include <nlohmann/json.hpp>
 
 #include "core/base64.h"
+#include "web/apng.h"
 #include "web/page.h"
 #include "wm/png_file.h"
 
@@ -82,6 +83,27 @@ struct ServerState {
 
   unsigned short port = 0;
   std::string listenHost;  // as it appears in a URL
+
+  // A recording of the screen: each composed frame with the time it came.
+  bool recording = false;
+  std::vector<ApngFrame> recorded;
+  size_t recordedBytes = 0;
+  std::chrono::steady_clock::time_point lastRecorded;
+  void record() {
+    auto png = currentPng();
+    if (!recording || !png) return;
+    auto now = std::chrono::steady_clock::now();
+    if (!recorded.empty())
+      recorded.back().delayMs =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRecorded).count());
+    lastRecorded = now;
+    recorded.push_back({*png, 0});
+    recordedBytes += png->size();
+    // A recording left running stops by itself before it takes much memory.
+    if (recorded.size() >= kMaxRecordedFrames || recordedBytes >= kMaxRecordedBytes) recording = false;
+  }
+  static constexpr size_t kMaxRecordedFrames = 1200;
+  static constexpr size_t kMaxRecordedBytes = 8u << 20;
 
   void accept();
   // The names the page is reached by: the loopback address it listens at, or localhost.
@@ -184,24 +206,60 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
     });
   }
 
-  // A screenshot for the page is the picture it is shown, sent back to it: a request
-  // of the page never names a file of the board's user to write.
+  // A screenshot or a recording for the page is of the pictures it is shown, sent back
+  // to it: a request of the page never names a file of the board's user to write.
   void received(std::string text) {
     auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_object() && j.contains("control") && j["control"].is_object() &&
-        j["control"].value("cmd", nlohmann::json()) == "screenshot") {
-      nlohmann::json answer = {{"ok", false}, {"error", "no screen yet"}};
-      if (auto png = server_.currentPng()) {
-        std::string encoded = board::base64Encode(
-            std::span(reinterpret_cast<const uint8_t*>(png->data()), png->size()));
-        answer = {{"ok", true}, {"png", "data:image/png;base64," + encoded}, {"width", server_.width},
-                  {"height", server_.height}};
-      }
-      send(Kind::Text, std::make_shared<const std::string>(
-                           nlohmann::json{{"control", answer}, {"id", j.value("id", nlohmann::json())}}.dump()));
+    std::string cmd;
+    if (j.is_object() && j.contains("control") && j["control"].is_object() && j["control"].contains("cmd") &&
+        j["control"]["cmd"].is_string())
+      cmd = j["control"]["cmd"].get<std::string>();
+    nlohmann::json answer;
+    if (cmd == "screenshot")
+      answer = screenshot();
+    else if (cmd == "record-start")
+      answer = startRecording();
+    else if (cmd == "record-stop")
+      answer = stopRecording();
+    else if (server_.hooks.message)
+      return server_.hooks.message(id_, text);
+    else
       return;
-    }
-    if (server_.hooks.message) server_.hooks.message(id_, text);
+    send(Kind::Text, std::make_shared<const std::string>(
+                         nlohmann::json{{"control", answer}, {"id", j.value("id", nlohmann::json())}}.dump()));
+  }
+
+  static std::string dataUrl(std::span<const uint8_t> png) {
+    return "data:image/png;base64," + board::base64Encode(png);
+  }
+
+  nlohmann::json screenshot() {
+    auto png = server_.currentPng();
+    if (!png) return {{"ok", false}, {"error", "no screen yet"}};
+    return {{"ok", true},
+            {"png", dataUrl(std::span(reinterpret_cast<const uint8_t*>(png->data()), png->size()))},
+            {"width", server_.width},
+            {"height", server_.height}};
+  }
+
+  nlohmann::json startRecording() {
+    server_.recorded.clear();
+    server_.recordedBytes = 0;
+    server_.recording = true;
+    server_.record();  // the screen as it is when the recording starts
+    return {{"ok", true}};
+  }
+
+  nlohmann::json stopRecording() {
+    server_.recording = false;
+    if (server_.recorded.empty()) return {{"ok", false}, {"error", "nothing recorded"}};
+    server_.recorded.back().delayMs = 1000;
+    auto apng = assembleApng(server_.recorded);
+    size_t count = server_.recorded.size();
+    server_.recorded.clear();
+    server_.recordedBytes = 0;
+    if (apng.empty()) return {{"ok", false}, {"error", "the frames make no animation"}};
+    return {{"ok", true}, {"apng", dataUrl(apng)}, {"frames", count}};
   }
 
   void writeNext() {
@@ -273,8 +331,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // local user (who cannot read the key) is refused.
     auto origin = request.find(http::field::origin);
     if (!server_.isOwnHost(std::string(request[http::field::host])) ||
-        (origin != request.end() && !server_.isOwnOrigin(std::string(origin->value()))) ||
-        !sameKey(key, server_.key)) {
+        (origin != request.end() && !server_.isOwnOrigin(std::string(origin->value()))) || !sameKey(key, server_.key)) {
       return respond(request.version(), http::status::forbidden, "text/plain", "forbidden\n");
     }
     if (websocket::is_upgrade(request) && path == "/ws") {
@@ -287,7 +344,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     if (request.method() != http::verb::get)
       return respond(request.version(), http::status::method_not_allowed, "text/plain", "");
-    if (path == "/" || path == "/index.html") return respond(request.version(), http::status::ok, "text/html; charset=utf-8", pageHtml());
+    if (path == "/" || path == "/index.html")
+      return respond(request.version(), http::status::ok, "text/html; charset=utf-8", pageHtml());
     if (path == "/screen.png" && server_.currentPng())
       return respond(request.version(), http::status::ok, "image/png", *server_.currentPng());
     respond(request.version(), http::status::not_found, "text/plain", "not found\n");
@@ -325,8 +383,10 @@ void ServerState::accept() {
     }
     if (!ec) {
       // Past the cap a connection is closed at once: the others' time-outs make room.
-      if (openRequests >= WebServer::kMaxRequests) socket.close(ec);
-      else std::make_shared<HttpSession>(std::move(socket), *this)->run();
+      if (openRequests >= WebServer::kMaxRequests)
+        socket.close(ec);
+      else
+        std::make_shared<HttpSession>(std::move(socket), *this)->run();
     }
     accept();
   });
@@ -396,6 +456,7 @@ void WebServer::publishFrame(std::vector<uint32_t> pixels, int width, int height
     impl_->width = width;
     impl_->height = height;
     impl_->framePng.reset();
+    impl_->record();
     bool anyone = false;
     impl_->forEachSocket([&](PageSocket&) { anyone = true; });
     if (!anyone) return;

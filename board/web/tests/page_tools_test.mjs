@@ -1,7 +1,7 @@
 // The simulator page's tools in headless Chromium: the PC keyboard as the faceplate
 // (with the keys shown on hover), the log folding repeated lines and filtered by
 // program, its download, the frame log's filters and a frame's fields, the model's
-// controls, processes, the card slot, a screenshot and a scenario, each checked on
+// controls, processes, the card slot, a screenshot, a recording and a scenario, each checked on
 // the page and on the board.
 //   node page_tools_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
@@ -20,6 +20,7 @@ const base = mkdtempSync(join(tmpdir(), 'zel-tools-'));
 const root = join(base, 'root');
 mkdirSync(join(root, 'ResidentFlash', 'Test'), { recursive: true });
 copyFileSync(join(build, 'bin', 'ceprobe'), join(root, 'ResidentFlash', 'Test', 'ceprobe.exe'));
+copyFileSync(join(build, 'bin', 'win_probe'), join(root, 'ResidentFlash', 'Test', 'win_probe.exe'));
 const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
 
 const board = spawn(zelPath, ['up', '--root', root, '--headless', '--no-boot', '--http', '127.0.0.1:0'],
@@ -31,7 +32,7 @@ let failed = false;
 try {
   const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
   browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
+  const context = await browser.newContext({ acceptDownloads: true, hasTouch: true, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   await page.goto(url);
   await until('the page connected', async () => (await page.locator('#status').textContent()) === 'connected');
@@ -89,6 +90,22 @@ try {
     await page.locator(`#model-controls button[data-control="${label}"]`).click();
     await until(label + ' on the board', () => zel('mcu', 'get', field).trim() === `${field} ${value}`);
   }
+  // A station of the model's list, named from the page, is what the tuner then shows.
+  const frequency = zel('mcu', 'get', 'frequency').trim().split(' ')[1];
+  await page.locator('#station-frequency').fill(frequency);
+  await page.locator('#station-name').fill('PAGEFM');
+  await page.locator('#station-pty').fill('10');
+  await page.locator('#station-set').click();
+  await until('the station renamed', () => zel('mcu', 'get', 'ps').trim() === 'ps PAGEFM', 30000);
+  await page.locator('#station-pty').fill('40');
+  await page.locator('#station-set').click();
+  await until('a bad PTY refused', async () => (await page.locator('#status').textContent()).includes('pty must be 0 .. 31'));
+  // The link taken off and put back, as `zel device SPI0:` does.
+  await until('the link shown', async () => (await page.locator('#link-state').getAttribute('data-available')) === 'true');
+  await page.locator('#link-off').click();
+  await until('the link off', () => zel('device', 'SPI0:').includes('off'));
+  await page.locator('#link-on').click();
+  await until('the link back', async () => (await page.locator('#link-state').getAttribute('data-available')) === 'true');
   await until('the brake in the panel', async () => (await page.locator('#model-state tr[data-field="brake"]').textContent()).includes('off'));
   // A program started from the page shows with its process; its button ends it.
   await page.locator('#start-path').fill('\\ResidentFlash\\Test\\ceprobe.exe');
@@ -120,6 +137,25 @@ try {
   if (png.toString('latin1', 1, 4) !== 'PNG' || png.readUInt32BE(16) !== 480 || png.readUInt32BE(20) !== 272)
     throw new Error('the screenshot is not a 480 x 272 PNG');
 
+  // A recording holds every frame composed while it runs, as an animated PNG.
+  await page.locator('#record').click();
+  await until('recording', async () => (await page.locator('#record').getAttribute('aria-pressed')) === 'true');
+  const framesBefore = Number(await page.locator('#screen').getAttribute('data-frames'));
+  zel('start', '\\ResidentFlash\\Test\\win_probe.exe', 'msgbox', 'Recorded');
+  await until('the box drawn', async () => Number(await page.locator('#screen').getAttribute('data-frames')) > framesBefore);
+  const [movie] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
+  const moviePath = join(base, 'recording.png');
+  await movie.saveAs(moviePath);
+  const apng = readFileSync(moviePath);
+  const actl = apng.indexOf('acTL');
+  if (apng.toString('latin1', 1, 4) !== 'PNG' || actl < 0 || apng.readUInt32BE(actl + 4) < 2)
+    throw new Error('the recording is not an animation of the frames');
+  // A finger on a touch screen taps the box's OK button at (240, 184), twice that on the page.
+  await page.locator('#screen').scrollIntoViewIfNeeded();
+  const screenBox = await page.locator('#screen').boundingBox();
+  await page.touchscreen.tap(screenBox.x + 480, screenBox.y + 368);
+  await until('the box answered by touch', () => !zel('msgbox', 'list').includes('Recorded'));
+
   // A scenario from the page runs on the model to its last line.
   await page.locator('#scenario-text').fill('+0 set volume 7\n+0.5 set mute on\n');
   await page.locator('#scenario-run').click();
@@ -131,15 +167,18 @@ try {
   await page.locator('#scenario-run').click();
   await until('the bad scenario refused', async () => (await page.locator('#scenario-state').textContent()).includes('line 1'));
   // The device's files: a file of a folder downloads as it is; an upload lands where chosen.
+  // The file is the test's own, so its size is the same in every build.
+  const kept = Buffer.from(Array.from({ length: 70000 }, (_, i) => (i * 7) & 0xff));
+  writeFileSync(join(root, 'ResidentFlash', 'Test', 'kept.bin'), kept);
   await page.locator('#files details[data-path="\\\\"] > summary').click();
   await page.locator('#files details[data-path="\\\\ResidentFlash"] > summary').click();
   await page.locator('#files details[data-path="\\\\ResidentFlash\\\\Test"] > summary').click();
-  const probeFile = page.locator('#files .file[data-path="\\\\ResidentFlash\\\\Test\\\\ceprobe.exe"]');
-  await until('the program file listed', async () => (await probeFile.count()) === 1);
-  const [fileDownload] = await Promise.all([page.waitForEvent('download'), probeFile.locator('button').click()]);
-  const fetched = join(base, 'ceprobe.exe');
+  const keptFile = page.locator('#files .file[data-path="\\\\ResidentFlash\\\\Test\\\\kept.bin"]');
+  await until('the file listed', async () => (await keptFile.count()) === 1);
+  const [fileDownload] = await Promise.all([page.waitForEvent('download'), keptFile.locator('button').click()]);
+  const fetched = join(base, 'kept.bin');
   await fileDownload.saveAs(fetched);
-  if (!readFileSync(fetched).equals(readFileSync(join(root, 'ResidentFlash', 'Test', 'ceprobe.exe'))))
+  if (!readFileSync(fetched).equals(kept))
     throw new Error('the downloaded file differs');
   const upload = join(base, 'notes.txt');
   const content = 'uploaded from the page\n'.repeat(5000);
