@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.programs = {"\\ResidentFlash\\App\\LinkHub.exe", "\\ResidentFlash\\IGO\\RouteStart.exe"};
 
   CHomeShell shell(host);
-  shell.OnLinkRegistered();
+  shell.StartUpPolls();
+  shell.OnLinkRegistered(true);
   const int32_t hourMode = shell.m_dateTime.m_b24Hour;
   if (hourMode != 0 && hourMode != 1) abort();
   if (HourModeFromFile(EncodeHourMode(hourMode)) != hourMode) abort();

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.programs = {"\\ResidentFlash\\App\\LinkHub.exe", "\\ResidentFlash\\App\\RidEvu.exe",
                    "\\ResidentFlash\\IGO\\RouteStart.exe"};
   CHomeShell shell(host);
-  shell.OnLinkRegistered();
+  shell.StartUpPolls();
+  shell.OnLinkRegistered(true);
   for (size_t at = 0; at < size;) {
     const size_t count = std::min<size_t>(size - at, 1 + data[at] % LINK_DATA_SIZE);
     LinkMessage record{};
