@@ -294,6 +294,8 @@ bool Model::set(std::string_view field, std::string_view value, std::string* err
 void Model::taStart(bool eon) { impl_->startAnnouncement(eon, std::nullopt); }
 void Model::taStop() { impl_->endAnnouncement(); }
 void Model::putStation(const Station& station, bool remove) { impl_->putStation(station, remove); }
+std::vector<Station> Model::stations() const { return impl_->stations; }
+BandPlan Model::plan() const { return impl_->plan(); }
 
 bool Model::sendFrame(std::span<const uint8_t> frame, std::string* error) {
     if (!isWellFormedWireFrame(frame)) {

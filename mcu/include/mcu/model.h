@@ -83,6 +83,9 @@ public:
 
     // Adds, replaces (same frequency) or with `remove` drops a station of the radio environment.
     void putStation(const Station& station, bool remove = false);
+    // The radio environment as it is now, and the band plan its frequencies are checked against.
+    std::vector<Station> stations() const;
+    BandPlan plan() const;
 
     // Sends one well-formed wire frame as if the model had built it.
     bool sendFrame(std::span<const uint8_t> frame, std::string* error = nullptr);

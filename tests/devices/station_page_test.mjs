@@ -1,0 +1,80 @@
+// The model's station list on the simulator page in headless Chromium: a station
+// renamed with a new PTY and TP, one added, a wrong one refused with the field at
+// fault, one removed; each checked by `zel mcu stations` and, for the station under
+// the tuner, in the model's panel.
+//   node station_page_test.mjs   (ZEL_BUILD names the build folder)
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { chromiumOrSkip, kPatienceMs, until } from '../../board/web/tests/page_support.mjs';
+
+const { chromium, browserPath } = await chromiumOrSkip();
+
+const build = process.env.ZEL_BUILD;
+if (!build) throw new Error('ZEL_BUILD is not set');
+const zelPath = join(build, 'bin', 'zel');
+const base = mkdtempSync(join(tmpdir(), 'zel-stations-'));
+const root = join(base, 'root');
+const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
+const stations = () => zel('mcu', 'stations').split('\n');
+
+const board = spawn(zelPath, ['up', '--root', root, '--headless', '--no-boot', '--http', '127.0.0.1:0'],
+                    { stdio: ['ignore', 'pipe', 'inherit'] });
+let output = '';
+board.stdout.on('data', (d) => { output += d; });
+let browser;
+let failed = false;
+try {
+  const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
+  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(url);
+  const status = page.locator('#status');
+  const psName = page.locator('#model-state tr[data-field="ps"]');
+  const tuned = zel('mcu', 'get', 'frequency').trim().split(' ')[1];
+  await until('the tuned station in the panel', async () => (await psName.textContent() || '').includes('RADIO 1'));
+
+  // The station under the tuner renamed, with another PTY and without TP.
+  const row = page.locator(`#station-list tr[data-frequency="${Number(tuned)}"]`);
+  await until('the tuned station listed', async () => (await row.count()) === 1);
+  await row.locator('.name').fill('NEWS 5');
+  await row.locator('.pty').fill('3');
+  await row.locator('.tp').uncheck();
+  await row.locator('.save').click();
+  await until('the station renamed on the board', () => stations().some((l) => l.startsWith(`${Number(tuned)} name="NEWS 5" pty=3 af=`)));
+  await until('the new name in the panel', async () => (await psName.textContent() || '').includes('NEWS 5'));
+
+  // Added, refused with its field named, removed.
+  const cases = [
+    ['99.9', 'NEW ONE', '5', true, 'add 99.9: done', (l) => l.includes('99.9 name="NEW ONE" pty=5 tp')],
+    ['99.9', 'BAD', '40', false, 'add 99.9: station.pty: out of range 0..31', (l) => l.includes('99.9 name="NEW ONE" pty=5 tp')],
+    ['120', 'NOWHERE', '0', false, 'add 120: station.frequency: not on the raster of any band of this area', (l) => l.includes('99.9 name="NEW ONE"')],
+  ];
+  for (const [frequency, name, pty, tp, said, onBoard] of cases) {
+    await page.locator('#station-frequency').fill(frequency);
+    await page.locator('#station-name').fill(name);
+    await page.locator('#station-pty').fill(pty);
+    await page.locator('#station-tp').setChecked(tp);
+    await page.locator('#station-add').click();
+    await until(said, async () => (await status.textContent()) === said);
+    if (!stations().some(onBoard)) throw new Error('after "' + said + '" the board lists ' + stations().join(' | '));
+  }
+  const added = page.locator('#station-list tr[data-frequency="99.9"]');
+  await until('the added station listed', async () => (await added.count()) === 1);
+  await added.locator('.remove').click();
+  await until('the station gone on the page', async () => (await added.count()) === 0);
+  if (stations().some((l) => l.startsWith('99.9 '))) throw new Error('the removed station is still on the air');
+  console.log('station page test passed');
+} catch (e) {
+  failed = true;
+  console.error(e);
+  console.error(output);
+} finally {
+  if (browser) await browser.close();
+  try { zel('down'); } catch { board.kill('SIGKILL'); }
+  await new Promise((r) => (board.exitCode !== null ? r() : board.on('exit', r)));
+  rmSync(base, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
