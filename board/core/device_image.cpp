@@ -1,6 +1,7 @@
 #include "core/device_image.h"
 
 #include "core/example_card.h"
+#include "core/sample_media.h"
 
 #include <filesystem>
 #include <system_error>
@@ -21,6 +22,7 @@ const std::vector<ImageEntry>& imageTable() {
       {"ZE3voduzuR2", "ResidentFlash/App/ZE3voduzuR2.exe"},
       {"VIZOreRavivoV2", "ResidentFlash/App/VIZOreRavivoV2.exe"},
       {"VEZUDO", "ResidentFlash/App/VEZUDO.exe"},
+      {"LinkStop", "ResidentFlash/App/LinkStop.exe"},
       {"RouteStart", "ResidentFlash/IGO/RouteStart.exe"},
       {"igopna", "ResidentFlash/IGO/igopna.exe"},
       {"cardflash", "cards/update/__swup__/cardflash.exe"},
@@ -59,7 +61,8 @@ bool layoutDeviceImage(const std::string& root, const std::string& binDir, std::
     report.push_back(std::string(entry.devicePath));
   }
   if (!ensureDevelopmentKey(root, error)) return false;
-  return !withExampleCard || layoutExampleCard(root, error);
+  if (withExampleCard && !layoutExampleCard(root, error)) return false;
+  return layoutSampleMedia(root, withExampleCard, error);
 }
 
 }  // namespace zel::board

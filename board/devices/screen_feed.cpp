@@ -48,9 +48,17 @@ void ScreenFeed::renderPicture() {
   hub_.modelTouched();  // brings the player's elapsed time up to now
   if (mcu::Model* model = hub_.model(notBuiltIn)) {
     std::string source = model->get("source").value_or("");
+    if (source == "av") {
+      if (!avSince_) avSince_ = std::chrono::steady_clock::now();
+      picture_.renderAvInput(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - *avSince_),
+                             hub_.video().state().applied);
+      return;
+    }
     if (source == "disc") player = model->disc();
-    caption = source == "av" ? "AV INPUT" : "NO VIDEO SOURCE";
+    caption = "NO VIDEO SOURCE";
   }
+  avSince_.reset();
   picture_.render(player, caption, hub_.video().state().applied);
 }
 

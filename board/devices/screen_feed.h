@@ -3,6 +3,9 @@
 // player. Reaches the window module's screen once that is up.
 #pragma once
 #include "core/event_loop.h"
+#include <chrono>
+#include <optional>
+
 #include "devices/video_picture.h"
 
 namespace zel::devices {
@@ -27,6 +30,8 @@ class ScreenFeed {
   bool attached_ = false;
   bool wasShowing_ = false;
   board::EventLoop::TimerId timer_ = 0;
+  // When the AV source's picture began: its scene runs from there.
+  std::optional<std::chrono::steady_clock::time_point> avSince_;
 };
 
 }  // namespace zel::devices

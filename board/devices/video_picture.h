@@ -21,11 +21,14 @@ class VideoPicture {
   // `player` is the disc player while the disc is the source; otherwise `caption` says
   // what feeds the input (the AV input, no source, an external link).
   void render(const std::optional<mcu::DiscStatus>& player, const std::string& caption, const PictureValues& values);
+  // What the AV input's camera sends, `running` after the source became AV.
+  void renderAvInput(std::chrono::milliseconds running, const PictureValues& values);
 
   const std::vector<uint32_t>& pixels() const { return pixels_; }
 
  private:
   void drawScene(const std::optional<mcu::DiscStatus>& player, const std::string& caption);
+  void drawAvInputScene(std::chrono::milliseconds running);
   void applyValues(const PictureValues& values);
 
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kWidth * kHeight);

@@ -72,6 +72,11 @@ const char* const kPage = R"PAGE(<!doctype html>
       <h2>Model</h2>
       <div id="model-panel" data-place="microcontroller model panel"></div>
       <div id="model-controls"></div>
+      <div class="tools">
+        link <span id="link-state"></span>
+        <button id="link-off">take off</button>
+        <button id="link-on">put back</button>
+      </div>
     </div>
     <div class="panel">
       <h2>Processes</h2>
@@ -427,6 +432,19 @@ const char* const kPage = R"PAGE(<!doctype html>
     if (answer.ok) save('screen.png', answer.png);
     else status.textContent = 'screenshot: ' + answer.error;
   });
+
+  // The link to the microcontroller ("SPI0:"), taken off as if its driver were missing (`zel device`).
+  const linkState = document.getElementById('link-state');
+  async function link(available) {
+    const request = { cmd: 'device', name: 'SPI0:' };
+    if (available !== undefined) request.available = available;
+    const answer = await window.zelControl(request);
+    linkState.textContent = answer.ok ? (answer.available ? 'available' : 'off') : answer.error;
+    linkState.dataset.available = answer.ok ? String(answer.available) : '';
+  }
+  document.getElementById('link-off').addEventListener('click', () => link(false));
+  document.getElementById('link-on').addEventListener('click', () => link(true));
+  window.zelOnOpen(() => link());
 
   // A recording of the screen, an animated PNG of every frame composed meanwhile.
   const record = document.getElementById('record');

@@ -79,6 +79,13 @@ void deleteStale(const std::string& destination, const CFolderCopier& copier) {
   }
 }
 
+// The folder and those above it, for a destination whose parents a unit may lack.
+void createFolders(const std::string& folder) {
+  for (size_t at = folder.find('\\', 1); at != std::string::npos; at = folder.find('\\', at + 1))
+    CreateDirectory(folder.substr(0, at).c_str(), nullptr);
+  CreateDirectory(folder.c_str(), nullptr);
+}
+
 // Puts a written file on the store: the swap must never install a tree whose bytes a
 // power cut could still lose.
 bool flushFile(const std::string& cePath) {
@@ -97,13 +104,31 @@ bool flushTree(const std::string& folder, const std::vector<std::string>& files)
   return true;
 }
 
+// Folders whose name begins with "." were never the update's to replace: their files
+// go with the new tree. Copied, not moved, so the old tree stays whole until the swap.
+bool keepDotFolders(const std::string& from, const std::string& to, std::string* why) {
+  std::vector<CardEntry> entries;
+  if (!ListCardFolder(from, entries, 0, nullptr)) return true;
+  for (const auto& e : entries) {
+    if (!e.folder) continue;
+    std::string source = from + "\\" + e.name, target = to + "\\" + e.name;
+    if (e.name[0] != '.') {
+      if (!keepDotFolders(source, target, why)) return false;
+      continue;
+    }
+    createFolders(target);
+    CFolderCopier copier([](WPARAM, LPARAM) {});
+    if (!copier.CopyTree(target, source, {})) return fail(why, "cannot keep " + source + ": " + copier.Error());
+  }
+  return true;
+}
+
 // The extra copy is made before the installed tree changes, and put in place after.
 bool prepareAlsoInstall(const UpdatePlan& plan, const std::string& tree, std::string* why) {
   if (plan.alsoInstallName.empty()) return true;
   std::string from = tree + "\\" + plan.alsoInstallName;
   if (!exists(from)) return true;
-  std::string folder = plan.alsoInstallTo.substr(0, plan.alsoInstallTo.rfind('\\'));
-  CreateDirectory(folder.c_str(), nullptr);
+  createFolders(plan.alsoInstallTo.substr(0, plan.alsoInstallTo.rfind('\\')));
   std::string temporary = plan.alsoInstallTo + STAGING_SUFFIX;
   if (!CopyFile(from.c_str(), temporary.c_str(), FALSE) || !flushFile(temporary)) {
     DeleteFile(temporary.c_str());
@@ -170,6 +195,7 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
     return listed->size == size && listed->sha256 == digest;
   };
 
+  createFolders(plan.destination.substr(0, plan.destination.rfind('\\')));
   if (staged) {
     std::string staging = plan.destination + STAGING_SUFFIX;
     // Left over from an interrupted job; the installed tree is whole without them.
@@ -183,7 +209,7 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
       DeleteTree(staging);
       return fail(why, "cannot flush " + staging);
     }
-    if (!prepareAlsoInstall(plan, staging, why)) {
+    if (!keepDotFolders(plan.destination, staging, why) || !prepareAlsoInstall(plan, staging, why)) {
       DeleteTree(staging);
       return false;
     }

@@ -85,6 +85,20 @@ TEST_F(UpdateJobTest, AppsReplaceTheProgramsThroughAStagingFolder) {
   expectNoLeftovers();
 }
 
+TEST_F(UpdateJobTest, FilesInDotFoldersStayAsTheyAlwaysDid) {
+  for (bool staged : {true, false}) {
+    TearDown();
+    SetUp();
+    if (!staged) leaveRoomForOneFile();
+    write(flash() / "App" / ".state" / "kept.dat", "kept");
+    write(flash() / "App" / "gone" / ".cache" / "c", "cache");
+    ASSERT_TRUE(run(apps())) << reason;
+    EXPECT_EQ(read(flash() / "App" / ".state" / "kept.dat"), "kept") << staged;
+    EXPECT_EQ(read(flash() / "App" / "gone" / ".cache" / "c"), "cache") << staged;
+    EXPECT_TRUE(fs::exists(flash() / "App" / "LinkHub.exe"));
+  }
+}
+
 TEST_F(UpdateJobTest, TheLauncherGoesWithThePrograms) {
   fs::remove_all(flash() / "igo");  // a unit without navigation yet
   ASSERT_TRUE(run(apps())) << reason;
@@ -216,6 +230,12 @@ TEST_F(UpdateJobTest, MapsAreDataCheckedWhereListed) {
   auto before = tree(flash());
   EXPECT_FALSE(run(maps()));
   EXPECT_EQ(tree(flash()), before);
+
+  // Onto a unit without any navigation data yet.
+  fs::remove_all(flash() / "igo");
+  write(card() / "igo" / "maps" / "eu.fbl", "new map");
+  ASSERT_TRUE(run(maps())) << reason;
+  EXPECT_EQ(read(flash() / "igo" / "maps" / "eu.fbl"), "new map");
 
   // A card without a package at all carries plain data.
   fs::remove(card() / "manifest.txt");

@@ -18,7 +18,9 @@
 namespace zel::cli {
 
 namespace {
-constexpr uint64_t kDefaultFlashMb = 128;
+// The suite's programs are laid out with their debug information (some 10 MB each):
+// the default leaves room for all of them, the update card's copies and the state files.
+constexpr uint64_t kDefaultFlashMb = 512;
 
 // For a person at a terminal only: scripts and tests read the ready line and the log.
 void printFirstSteps(const board::Board& b, const VerbContext& ctx) {

@@ -16,6 +16,8 @@ constexpr DWORD CALIBRATION_DONE_CONTROL = 0x208;
 constexpr DWORD LINKHUB_WINDOW_WAIT_MS = 10000;
 // Posted to the shell by its registration thread.
 constexpr UINT UM_REGISTERED = WM_APP + 0x100;
+// However the link manager behaves, the shell ends within this time.
+constexpr DWORD LINKHUB_FINISH_WAIT_MS = 1000;
 
 HANDLE openDevice(const char* name) {
   return CreateFile(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -94,34 +96,32 @@ BOOL CHomeDlg::OnInitDialog() {
   if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) return FALSE;
   if (!m_myQueue.Open(SHELL_QUEUE_NAME, m_hWnd, TRUE)) return FALSE;
 
-  // The manager just started may not have its window yet; it is waited for.
-  m_bRegistrationPending = true;
+  // The manager just started may not have its window yet; it is waited for off this
+  // thread, and the rest of the start-up does not wait for it.
+  m_bLinkPending = true;
   if (!m_registration.Start(m_hWnd, UM_REGISTERED, linkHubStarted ? LINKHUB_WINDOW_WAIT_MS : 0))
     onRegistered(RegisterWithLinkHub(APP_HOMESHELL, m_hWnd));
-  return TRUE;
-}
-
-void CHomeDlg::onRegistered(UINT registrationMessage) {
-  m_bRegistrationPending = false;
-  m_iRegMsg = registrationMessage;
   RegisterWindowMessage("ExecuteZelApplication");
   RegisterWindowMessage("gotoZelMenuHome");
   RegisterWindowMessage("EMT_MP3_PAUSE");
   RegisterWindowMessage("EMT_MP3_PLAY");
-  OnLinkRegistered();
+  StartUpPolls();
+  return TRUE;
+}
+
+void CHomeDlg::onRegistered(UINT registrationMessage) {
+  m_iRegMsg = registrationMessage;
+  OnLinkRegistered(registrationMessage != 0);
 }
 
 BOOL CHomeDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) OnKeyCode(static_cast<int>(msg->wParam));
+  if (msg->message == WM_KEYDOWN) OnPostedKey(static_cast<int>(msg->wParam));
   return FALSE;
 }
 
 void CHomeDlg::OnDestroy() {
   m_cmdQueue.Destroy();
-  // A registration still on its way is waited for, so that it is undone too.
-  m_registration.Stop();
-  const UINT registration = m_iRegMsg != 0 ? m_iRegMsg : m_registration.Result();
-  if (registration != 0) UnregisterFromLinkHub(APP_HOMESHELL, registration, FALSE);
+  m_registration.Finish(m_iRegMsg, LINKHUB_FINISH_WAIT_MS);
 }
 
 LRESULT CHomeDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -147,7 +147,7 @@ LRESULT CHomeDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case UM_REGISTERED:
       // Only the answer of the shell's own registration thread, once.
-      if (m_bRegistrationPending) onRegistered(static_cast<UINT>(wParam));
+      if (m_bLinkPending) onRegistered(static_cast<UINT>(wParam));
       return 0;
     case UM_LINKMSG: {
       LinkMessage record;

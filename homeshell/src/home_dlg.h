@@ -29,7 +29,6 @@ class CHomeDlg : public CeDialog, private ShellHost, public CHomeShell {
 
  private:
   void onPaint();
-  // Start-up from the registration on.
   void onRegistered(UINT registrationMessage);
 
   // ShellHost on the runtime.
@@ -73,7 +72,6 @@ class CHomeDlg : public CeDialog, private ShellHost, public CHomeShell {
   CJMsgQue m_myQueue;
   UINT m_iRegMsg = 0;
   CLinkRegistration m_registration;
-  bool m_bRegistrationPending = false;
   HANDLE m_hPwm = INVALID_HANDLE_VALUE;
   HICON m_hIcon = nullptr;
   // Lives as long as the dialog object: the audio key may enter it whatever the

@@ -39,6 +39,8 @@ class CHomeShell {
   void OnTouchDown(POINT point);
   void OnTouchUp(POINT point);
   void OnKeyCode(int code);
+  // A WM_KEYDOWN taken from the shell's queue.
+  void OnPostedKey(int code);
   void OnTimer(UINT id);
   void OnActivate();
   // A record delivered on the shell's channel: its frame is copied and decoded.
@@ -63,10 +65,13 @@ class CHomeShell {
   void WriteIdentFile();
   void PollApplications();
   void RestoreLastApplication();
-  // Start-up once the shell is registered with the link manager (or found none): the
-  // first polls of the microcontroller and their timers, the image version, the
-  // 12/24-hour setting.
-  void OnLinkRegistered();
+  // Start-up after the channels are open, in its order: the poll timers, the image
+  // version, the 12/24-hour setting. The polls whose answers only reach a registered
+  // shell go out from OnLinkRegistered.
+  void StartUpPolls();
+  // The registration is through, with a link manager or without one: the first polls
+  // of the microcontroller.
+  void OnLinkRegistered(bool withManager);
   // Start-up reads: the backlight level from "PWM1:" (and applied again), the
   // operating-system image version from "SPI0:", the 12/24-hour setting.
   void ReadBacklightLevel();
@@ -92,6 +97,8 @@ class CHomeShell {
   AppCode m_iCurApp = AppCode::APP_NONE;
   AppCode m_iSavedApp = AppCode::APP_NONE;
   bool m_bRestored = false;
+  // The registration is on its way: what needs the link manager waits for it alone.
+  bool m_bLinkPending = false;
   bool m_bOwnMedia = true;
   bool m_bNoRestore = false;
   bool m_bIdentRcvd = false;
@@ -204,6 +211,7 @@ class CHomeShell {
   void decodeTunerStatus();
   void decodeSourceReport();
   void decodeKeyFrame();
+  void routeUnitKey(int code);
   void decodeClockFrame();
   uint8_t dataByte(int k) const { return m_abFrame[static_cast<size_t>(4 + k)]; }
 };

@@ -18,7 +18,8 @@ bool CHomeShell::StartNavigation() { return LaunchProgram(std::string(FLASH_ROOT
 void CHomeShell::OnActivate() { m_iCurApp = ClassifyRunningApp(m_host); }
 
 void CHomeShell::PollApplications() {
-  if (!m_bRestored && m_bOwnMedia && !m_bNoRestore) {
+  // The source and the no-restore flag are only known once the link manager is.
+  if (!m_bRestored && !m_bLinkPending && m_bOwnMedia && !m_bNoRestore) {
     RestoreLastApplication();
     m_bRestored = true;
   }

@@ -132,8 +132,17 @@ void CHomeShell::decodeTunerStatus() {
   m_bNoRestore = bit(d10, 0);
 }
 
-void CHomeShell::decodeKeyFrame() {
-  const int code = dataByte(0);
+void CHomeShell::decodeKeyFrame() { routeUnitKey(dataByte(0)); }
+
+// The link manager posts the unit's keys to the shell while navigation is in front,
+// rather than handing over their frames: they take the frames' way on to navigation.
+void CHomeShell::OnPostedKey(int code) {
+  HWND navigation = m_host.FindWindowByClass(NAVIGATION_WINDOW_CLASS);
+  if (navigation && m_host.ForegroundWindow() == navigation) routeUnitKey(code);
+  else OnKeyCode(code);
+}
+
+void CHomeShell::routeUnitKey(int code) {
   const bool shellKey = code == KEY_NAVI || code == KEY_LEFT || code == KEY_RIGHT || code == KEY_UP ||
                         code == KEY_DOWN || code == KEY_AUDIO;
   if (m_iCurApp == AppCode::APP_NAVI && !shellKey) {

@@ -14,9 +14,10 @@ void CHomeShell::SendLinkCommand(int32_t command, int32_t value, const uint8_t* 
 
 void CHomeShell::OnTimer(UINT id) {
   switch (id) {
+    // Until the registration is through, an answer would not reach the shell.
     case TIMER_IDENT_POLL:
       if (!m_bIdentRcvd) {
-        SendLinkCommand(LINK_CMD_INFO_QUERY);
+        if (!m_bLinkPending) SendLinkCommand(LINK_CMD_INFO_QUERY);
         return;
       }
       WriteIdentFile();
@@ -24,8 +25,11 @@ void CHomeShell::OnTimer(UINT id) {
       m_host.StopTimer(TIMER_IDENT_POLL);
       return;
     case TIMER_VERSION_POLL:
-      if (!m_bVersionRcvd) SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
-      else m_host.StopTimer(TIMER_VERSION_POLL);
+      if (!m_bVersionRcvd) {
+        if (!m_bLinkPending) SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
+      } else {
+        m_host.StopTimer(TIMER_VERSION_POLL);
+      }
       return;
     case TIMER_APP_POLL:
       PollApplications();

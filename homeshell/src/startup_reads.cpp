@@ -24,19 +24,26 @@ std::string FormatOsVersion(std::span<const uint8_t> reported) {
   return text;
 }
 
-// The audio queries come after the registration, so that their answers are
-// forwarded to the shell rather than dropped for want of a current application.
-void CHomeShell::OnLinkRegistered() {
+void CHomeShell::StartUpPolls() {
+  m_host.StartTimer(TIMER_IDENT_POLL, IDENT_POLL_MS);
+  m_host.StartTimer(TIMER_APP_POLL, APP_POLL_MS);
+  ReadOsVersion();
+  m_host.StartTimer(TIMER_VERSION_POLL, VERSION_POLL_MS);
+  ReadHourMode();
+}
+
+// These polls come after the registration, so that their answers are forwarded to
+// the shell rather than dropped for want of a current application.
+void CHomeShell::OnLinkRegistered(bool withManager) {
+  m_bLinkPending = false;
   SendLinkCommand(LINK_CMD_AUDIO_QUERY);
   SendLinkCommand(LINK_CMD_AUDIO, STARTUP_AUDIO_VALUE);
   SendLinkCommand(LINK_CMD_INFO_QUERY);
-  m_host.StartTimer(TIMER_IDENT_POLL, IDENT_POLL_MS);
   SendLinkCommand(LINK_CMD_CLOCK);
-  m_host.StartTimer(TIMER_APP_POLL, APP_POLL_MS);
-  ReadOsVersion();
   SendLinkCommand(LINK_CMD_KEY, VERSION_QUERY_KEY);
-  m_host.StartTimer(TIMER_VERSION_POLL, VERSION_POLL_MS);
-  ReadHourMode();
+  // What the restore depends on (the source, the no-restore flag) comes in answer:
+  // its next try is a whole poll period away.
+  if (withManager) m_host.StartTimer(TIMER_APP_POLL, APP_POLL_MS);
 }
 
 // The driver counts the other way round (0 is the brightest). Without an answer the

@@ -229,6 +229,30 @@ TEST_F(LinkDecoderTest, KeyFramesWhileNavigationIsCurrent) {
   EXPECT_EQ(host.debug.back(), "Navi Button code Error[175]\r\n");
 }
 
+// What the link manager posts while navigation is in front goes on as its frame would;
+// with the shell in front it is an ordinary key.
+TEST_F(LinkDecoderTest, PostedKeysFollowTheKeyFramesWhileNavigationIsInFront) {
+  host.classes[NAVIGATION_WINDOW_CLASS] = navi;
+  shell.m_iCurApp = AppCode::APP_NAVI;
+  host.foreground = navi;
+  shell.OnPostedKey(212);
+  ASSERT_EQ(host.posts.size(), 2u);
+  EXPECT_EQ(host.posts[0].window, navi);
+  EXPECT_EQ(host.posts[0].message, UINT{WM_KEYDOWN});
+  EXPECT_EQ(host.posts[0].wParam, WPARAM{212});
+  EXPECT_EQ(host.posts[1].message, UINT{WM_KEYUP});
+  shell.OnPostedKey(199);
+  ASSERT_EQ(host.posts.size(), 3u);
+  EXPECT_EQ(host.posts[2].message, UINT{WM_DESTROY});
+
+  host.posts.clear();
+  host.foreground = host.shell;
+  shell.OnPostedKey(212);
+  shell.OnPostedKey(37);
+  EXPECT_TRUE(host.posts.empty());
+  EXPECT_TRUE(shell.m_bPressShown);
+}
+
 TEST_F(LinkDecoderTest, BackKeyFrameWithoutNavigationRunsTheBackAction) {
   host.titles["ZEL_CALC"] = calc;
   receive(2, 0, {199});

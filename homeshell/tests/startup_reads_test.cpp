@@ -90,18 +90,57 @@ TEST_F(ShellTest, MissingTimeSystemFileKeepsTheSetting) {
   EXPECT_EQ(shell.m_dateTime.m_b24Hour, 0);
 }
 
-TEST_F(ShellTest, RegisteredShellPollsInOrderAndStartsItsTimers) {
+TEST_F(ShellTest, StartUpPollsStartTheTimersAndReadsWithoutWaitingForTheRegistration) {
   host.spiAnswer = std::vector<uint8_t>{2, 7, 0, 0};
   host.files[TIME_SYSTEM_FILE] = {'1', 0};
-  shell.OnLinkRegistered();
+  shell.m_bLinkPending = true;
+  shell.StartUpPolls();
+  EXPECT_EQ(host.timers, (std::map<UINT, UINT>{{109, 500}, {111, 1000}, {116, 500}}));
+  EXPECT_EQ(shell.m_system.m_strOsVersion, "02.07");
+  EXPECT_EQ(shell.m_dateTime.m_b24Hour, 1);
+  EXPECT_TRUE(host.commands.empty());
+}
+
+// The polls whose answers only reach a registered shell, and the restore, whose
+// conditions come in those answers, wait for the registration alone.
+TEST_F(ShellTest, WhatNeedsTheLinkManagerWaitsForTheRegistration) {
+  host.files[LAST_APP_FILE] = EncodeLastApp(7);
+  host.programs.insert("\\ResidentFlash\\App\\RidEdiruzO2.exe");
+  shell.m_bLinkPending = true;
+  shell.StartUpPolls();
+  for (UINT tick : {109u, 116u, 111u}) shell.OnTimer(tick);
+  EXPECT_TRUE(host.commands.empty());
+  EXPECT_TRUE(host.started.empty());
+  EXPECT_FALSE(shell.m_bRestored);
+
+  host.timers.clear();
+  shell.OnLinkRegistered(true);
   EXPECT_EQ(host.commandWords(), (std::vector<int32_t>{LINK_CMD_AUDIO_QUERY, LINK_CMD_AUDIO, LINK_CMD_INFO_QUERY,
                                                        LINK_CMD_CLOCK, LINK_CMD_KEY}));
   EXPECT_EQ(host.commands[1].value, 15);
   EXPECT_EQ(host.commands[4].value, 31);
   for (const LinkMessage& m : host.commands) EXPECT_EQ(m.sender, 2);
-  EXPECT_EQ(host.timers, (std::map<UINT, UINT>{{109, 500}, {111, 1000}, {116, 500}}));
-  EXPECT_EQ(shell.m_system.m_strOsVersion, "02.07");
-  EXPECT_EQ(shell.m_dateTime.m_b24Hour, 1);
+  // The restore's next try is a whole period after the registration.
+  EXPECT_EQ(host.timers, (std::map<UINT, UINT>{{111, 1000}}));
+
+  host.commands.clear();
+  shell.OnTimer(109);
+  shell.OnTimer(116);
+  EXPECT_EQ(host.commandWords(), (std::vector<int32_t>{LINK_CMD_INFO_QUERY, LINK_CMD_KEY}));
+  shell.OnTimer(111);
+  EXPECT_EQ(host.started, std::vector<std::string>{"\\ResidentFlash\\App\\RidEdiruzO2.exe"});
+}
+
+TEST_F(ShellTest, WithoutALinkManagerTheRestoreKeepsItsTime) {
+  host.files[LAST_APP_FILE] = EncodeLastApp(7);
+  shell.m_bLinkPending = true;
+  shell.StartUpPolls();
+  host.timers.clear();
+  shell.OnLinkRegistered(false);
+  EXPECT_TRUE(host.timers.empty());
+  EXPECT_FALSE(shell.m_bLinkPending);
+  shell.OnTimer(111);
+  EXPECT_TRUE(shell.m_bRestored);
 }
 
 }  // namespace

@@ -259,6 +259,21 @@ TEST_F(HomeShellScenario, LastAppWaitsWhileTheMicrocontrollerSuppressesTheRestor
   EXPECT_TRUE(waitForLog("started \\\\ResidentFlash\\\\App\\\\RidEdiruzO2\\.exe"));
 }
 
+// The registration gives up on a manager whose process has gone instead of waiting
+// the ten seconds its window may take; the restore waits for nothing else.
+TEST_F(HomeShellScenario, LastAppIsRestoredWithoutWaitingForALinkManagerThatEndedAtOnce) {
+  ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\App\\LinkHub.exe"));
+  ASSERT_TRUE(install("ceprobe", "\\ResidentFlash\\App\\RidEdiruzO2.exe"));
+  writeLastApp(7);
+  ASSERT_NE(start(kShell), 0u);
+  ASSERT_TRUE(waitForLog("started \\\\ResidentFlash\\\\App\\\\RidEdiruzO2\\.exe", 20000));
+  const auto shell = stampsOf(boardOutput(), "board: started \\\\ResidentFlash\\\\App\\\\ZelHome\\.exe");
+  const auto calculator = stampsOf(boardOutput(), "board: started \\\\ResidentFlash\\\\App\\\\RidEdiruzO2\\.exe");
+  ASSERT_EQ(shell.size(), 1u);
+  ASSERT_EQ(calculator.size(), 1u);
+  EXPECT_LT((calculator[0] - shell[0] + 86400000) % 86400000, 10000);
+}
+
 TEST_F(HomeShellScenario, WithoutTheLinkManagerTheShellWarnsThenShowsItsHomeScreen) {
   std::filesystem::remove(hostPath("\\ResidentFlash\\App\\LinkHub.exe"));
   ASSERT_NE(start(kShell), 0u);
@@ -350,6 +365,29 @@ TEST_F(HomeShellWithASlowLinkHub, ScreenAnswersTouchesWhileTheRegistrationWaits)
 
   let("hub-go");
   EXPECT_TRUE(waitForLog("LinkHub\\.exe: registered 2"));
+}
+
+TEST_F(HomeShellWithASlowLinkHub, ShellEndsWhileItsRegistrationIsUnansweredAndStartsAgain) {
+  let("hub-window");
+  const unsigned first = start(kShell);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(waitForLog("LinkHub\\.exe: window up"));
+  ASSERT_EQ(zel({"wait", "--window", "ZEV_OZUZMENU/ZEV_OZUZ", "--timeout", "20000"}).exitCode, 0);
+  home = stableScreen();
+  ASSERT_TRUE(home.width);
+  for (auto [x, y] : {std::pair{10, 10}, {470, 260}, {470, 10}, {10, 260}}) tap(x, y);
+  const std::string ended = std::to_string(first) + " ZelHome.exe ended exit=";
+  ASSERT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(ended) != std::string::npos; }, 15000, true))
+      << zel({"ps", "--all"}).out;
+
+  // The next shell finds no window of a frozen one to raise: it runs and answers.
+  const unsigned second = start(kShell);
+  ASSERT_NE(second, 0u);
+  ASSERT_EQ(zel({"wait", "--window", "ZEV_OZUZMENU/ZEV_OZUZ", "--timeout", "20000"}).exitCode, 0);
+  home = stableScreen();
+  ASSERT_TRUE(home.width);
+  EXPECT_TRUE(openUtilityMenu().width);
+  EXPECT_NE(zel({"ps"}).out.find(std::to_string(second) + " ZelHome.exe"), std::string::npos) << zel({"ps"}).out;
 }
 
 TEST_F(HomeShellWithASlowLinkHub, RegistrationWaitsForTheLinkManagersWindow) {

@@ -90,6 +90,22 @@ try {
     await page.locator(`#model-controls button[data-control="${label}"]`).click();
     await until(label + ' on the board', () => zel('mcu', 'get', field).trim() === `${field} ${value}`);
   }
+  // A station of the model's list, named from the page, is what the tuner then shows.
+  const frequency = zel('mcu', 'get', 'frequency').trim().split(' ')[1];
+  await page.locator('#station-frequency').fill(frequency);
+  await page.locator('#station-name').fill('PAGEFM');
+  await page.locator('#station-pty').fill('10');
+  await page.locator('#station-add').click();
+  await until('the station renamed', () => zel('mcu', 'get', 'ps').trim() === 'ps PAGEFM', 30000);
+  await page.locator('#station-pty').fill('40');
+  await page.locator('#station-add').click();
+  await until('a bad PTY refused', async () => (await page.locator('#status').textContent()).includes('station.pty: out of range 0..31'));
+  // The link taken off and put back, as `zel device SPI0:` does.
+  await until('the link shown', async () => (await page.locator('#link-state').getAttribute('data-available')) === 'true');
+  await page.locator('#link-off').click();
+  await until('the link off', () => zel('device', 'SPI0:').includes('off'));
+  await page.locator('#link-on').click();
+  await until('the link back', async () => (await page.locator('#link-state').getAttribute('data-available')) === 'true');
   await until('the brake in the panel', async () => (await page.locator('#model-state tr[data-field="brake"]').textContent()).includes('off'));
   // A program started from the page shows with its process; its button ends it.
   await page.locator('#start-path').fill('\\ResidentFlash\\Test\\ceprobe.exe');

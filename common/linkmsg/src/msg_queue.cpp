@@ -8,6 +8,7 @@
 #include "ce/system.h"
 #include "ce/window.h"
 #include "linkmsg/notice.h"
+#include "linkmsg/sent_wait.h"
 
 namespace {
 // The reader wakes this often to see whether it is asked to stop.
@@ -102,18 +103,12 @@ BOOL CJMsgQue::IsReaderAlive() const {
   return m_hReader != nullptr && WaitForSingleObject(m_hReader, 0) == WAIT_TIMEOUT;
 }
 
-void CJMsgQue::waitForReader() {
-  // The reader may be blocked sending to a window of this very thread.
-  while (WaitForSingleObject(m_hReader, 10) == WAIT_TIMEOUT) {
-    MSG pending;
-    PeekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE);
-  }
-}
 
 void CJMsgQue::Destroy() {
   m_bRun = 0;
   if (m_hReader != nullptr) {
-    if (IsReaderAlive()) waitForReader();
+    // The reader may be blocked sending to a window of this very thread.
+    if (IsReaderAlive()) WaitHandlingSentMessages(m_hReader, INFINITE);
     CloseHandle(m_hReader);
     m_hReader = nullptr;
   }

@@ -1,9 +1,16 @@
 // igopna: stands in for the navigation product. One full-screen window of class
-// "iGO 2006"; the program ends when that window receives WM_DESTROY.
+// "iGO 2006"; the program ends when that window receives WM_DESTROY. A second start
+// brings the running one to the front and ends with -1.
 #include "ce/ce.h"
 #include "navigation_window.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
+  if (HWND running = FindWindow(navigation::MAIN_WINDOW_CLASS, nullptr)) {
+    ShowWindow(running, SW_SHOWNORMAL);
+    SetForegroundWindow(running);
+    OutputDebugString("[igopna] already running, brought to the front\r\n");
+    return -1;
+  }
   WNDCLASS windowClass{};
   windowClass.lpfnWndProc = navigation::MainWindowProc;
   windowClass.hInstance = instance;

@@ -41,6 +41,10 @@ bool MapView::onKey(unsigned code) {
 
 int MapView::blockPixels() const { return BASE_BLOCK_PIXELS * m_zoom; }
 
+int MapView::toScreen(int units, int centreUnits, int screenHalf) const {
+  return screenHalf + units * blockPixels() / BLOCK_UNITS - centreUnits * blockPixels() / BLOCK_UNITS;
+}
+
 int MapView::firstStreetOffset(int centreUnits, int screenHalf) const {
   // Map position (in pixels) of the screen's origin, then the distance to the next
   // street at or after it.

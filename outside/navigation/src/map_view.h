@@ -30,6 +30,9 @@ class MapView {
   // Screen offset (0 .. blockPixels()-1) of the first street left of / above the
   // screen origin, for a screen whose centre shows the map centre.
   int firstStreetOffset(int centreUnits, int screenHalf) const;
+  // The screen coordinate of a map coordinate, the centre at screenHalf; streets land
+  // where firstStreetOffset puts them.
+  int toScreen(int units, int centreUnits, int screenHalf) const;
   // A pan step is a quarter of a block, whatever the zoom.
   static constexpr int PAN_UNITS = BLOCK_UNITS / 4;
 

@@ -48,4 +48,7 @@ HGLOBAL LoadResource(HMODULE module, HRSRC res);
 LPVOID LockResource(HGLOBAL res);
 DWORD SizeofResource(HMODULE module, HRSRC res);
 HBITMAP LoadBitmap(HINSTANCE instance, LPCTSTR name);
+// A .bmp file read into a bitmap object; null (with the reason as the last error)
+// when it cannot be read or decoded.
+HBITMAP SHLoadDIBitmap(LPCTSTR fileName);
 int LoadString(HINSTANCE instance, UINT id, LPTSTR buffer, int bufferMax);

@@ -80,7 +80,6 @@ class CJMsgQue : public MsgQueue {
   // FALSE when the channel must end: a close record was among the purged ones.
   bool purge(HANDLE queue, LinkMessage& record);
   void closeQueue();
-  void waitForReader();
 
   LinkLibraryVariant m_variant;
   std::atomic<bool> m_bWaiting{false};
