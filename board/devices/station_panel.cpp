@@ -12,15 +12,17 @@ const char* const kScript = R"JS(
     const box = document.createElement('div');
     box.id = 'stations';
     box.innerHTML = '<style>#stations h2 { font-size: 13px; margin: 8px 0 4px; color: #8a8f99; font-weight: normal; }' +
-      '#stations table { font: 12px monospace; border-collapse: collapse; } #stations td { padding: 1px 6px 1px 0; }' +
+      '#stations table { font: 12px monospace; border-collapse: collapse; }' +
+      '#stations td { padding: 1px 6px 1px 0; white-space: nowrap; }' +
+      '#stations .station-scroll { max-height: 180px; overflow: auto; } #stations .station-add { margin: 4px 0; }' +
       '#stations input, #stations button { background: #2a2d35; color: #d8dbe2; border: 1px solid #444a55;' +
       ' border-radius: 4px; font: 12px sans-serif; padding: 1px 4px; } #stations input[type=number] { width: 3.5em; }</style>' +
-      '<h2>Stations</h2><table id="station-list"></table>' +
+      '<h2>Stations</h2><div class="station-scroll"><table id="station-list"></table></div>' +
       '<div class="station-add"><input id="station-frequency" placeholder="MHz or kHz" size="8">' +
       '<input id="station-name" placeholder="name" size="8" maxlength="8">' +
       '<input id="station-pty" type="number" min="0" max="31" value="0" title="PTY">' +
-      '<label><input id="station-tp" type="checkbox"> TP</label>' +
-      '<button id="station-add">add</button></div>';
+      '<label><input id="station-tp" type="checkbox"> TP</label> ' +
+      '<button id="station-add">add or replace</button></div>';
     document.getElementById('model-panel').after(box);
     const table = box.querySelector('#station-list');
     let shown = '';

@@ -159,6 +159,8 @@ const char* const kPage = R"PAGE(<!doctype html>
   // A request of the control API ({cmd: ...}); resolves with its final answer, and
   // hands the lines of a streaming answer to onLine first.
   window.zelControl = (request, onLine) => new Promise((resolve) => {
+    // Unsent, it would wait for ever: no answer comes for it after a reconnect.
+    if (!socket || socket.readyState !== WebSocket.OPEN) return resolve({ ok: false, error: 'the page is not connected' });
     const id = nextControl++;
     controls.set(id, { resolve, onLine });
     window.zelSend({ control: request, id });

@@ -1,7 +1,7 @@
 // The model's station list on the simulator page in headless Chromium: a station
 // renamed with a new PTY and TP, one added, a wrong one refused with the field at
 // fault, one removed; each checked by `zel mcu stations` and, for the station under
-// the tuner, in the model's panel.
+// the tuner, in the model's panel. With the board gone, a control fails at once.
 //   node station_page_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -66,6 +66,12 @@ try {
   await added.locator('.remove').click();
   await until('the station gone on the page', async () => (await added.count()) === 0);
   if (stations().some((l) => l.startsWith('99.9 '))) throw new Error('the removed station is still on the air');
+
+  // With the board gone, a control says so at once instead of waiting for ever.
+  zel('down');
+  await until('the page disconnected', async () => (await status.textContent()).startsWith('disconnected'));
+  const answer = await page.evaluate(() => window.zelControl({ cmd: 'mcu-stations' }));
+  if (answer.ok || answer.error !== 'the page is not connected') throw new Error('without a board: ' + JSON.stringify(answer));
   console.log('station page test passed');
 } catch (e) {
   failed = true;
