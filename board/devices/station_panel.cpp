@@ -14,7 +14,7 @@ const char* const kScript = R"JS(
     box.innerHTML = '<style>#stations h2 { font-size: 13px; margin: 8px 0 4px; color: #8a8f99; font-weight: normal; }' +
       '#stations table { font: 12px monospace; border-collapse: collapse; }' +
       '#stations td { padding: 1px 6px 1px 0; white-space: nowrap; }' +
-      '#stations .station-scroll { max-height: 180px; overflow: auto; } #stations .station-add { margin: 4px 0; }' +
+      '#stations .station-scroll { max-height: 180px; overflow: auto; } #stations .station-add { margin: 4px 0; display: flex; gap: 4px; align-items: center; }' +
       '#stations input, #stations button { background: #2a2d35; color: #d8dbe2; border: 1px solid #444a55;' +
       ' border-radius: 4px; font: 12px sans-serif; padding: 1px 4px; } #stations input[type=number] { width: 3.5em; }</style>' +
       '<h2>Stations</h2><div class="station-scroll"><table id="station-list"></table></div>' +
