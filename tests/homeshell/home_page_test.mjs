@@ -1,8 +1,8 @@
 // The whole unit on the simulator page in headless Chromium, with the shell booted as
 // on the device: what the page shows is the board's composed screen, pixel for pixel;
-// a click on the screen's RADIO tile starts the radio, H on the PC keyboard (HOME)
+// a tap on a touch screen's RADIO tile starts the radio, H on the PC keyboard (HOME)
 // brings the home screen back, the knob turns the volume, and the disc ejected and
-// inserted from the model's controls shows in its panel; each checked on the screen
+// inserted from the model's controls shows on the board; each checked on the screen
 // image and in the model's panel or by `zel`.
 //   node home_page_test.mjs   (ZEL_BUILD names the build folder)
 import { execFileSync, spawn } from 'node:child_process';
@@ -33,7 +33,7 @@ let failed = false;
 try {
   const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
   browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, hasTouch: true });
   await page.goto(url);
   const screen = page.locator('#screen');
 
@@ -59,9 +59,10 @@ try {
   await until('the home screen on the page', pageShowsTheBoard);
   const home = readFileSync(shot);
 
-  // A click on the screen is a touch where it lands, at any scale of the screen.
+  // A finger on a touch screen is the finger, where it lands at any scale of the
+  // screen: the RADIO tile starts the radio.
   const box = await screen.boundingBox();
-  await page.mouse.click(box.x + (kRadioTile.x + 0.5) * box.width / 480, box.y + (kRadioTile.y + 0.5) * box.height / 272);
+  await page.touchscreen.tap(box.x + (kRadioTile.x + 0.5) * box.width / 480, box.y + (kRadioTile.y + 0.5) * box.height / 272);
   wait('--window', 'ZEL_RADIO/ZEL_RADIO');
   await until('the radio on the page', async () => (await pageShowsTheBoard()) && !readFileSync(shot).equals(home));
 
