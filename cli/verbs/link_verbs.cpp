@@ -190,7 +190,9 @@ int runMcu(VerbContext& ctx) {
 ZEL_VERB(spi, "zel spi [--root DIR] [-f] [--raw] | inject HEX", runSpi);
 ZEL_VERB(frame, "zel frame [--root DIR] HEX | --group G --sub S [--data HEX]", runFrame);
 ZEL_VERB(key, "zel key [--root DIR] NAME|CODE", runKey);
-ZEL_VERB(mcu, "zel mcu [--root DIR] get [FIELD] | set FIELD VALUE | ta start|stop [eon] | run SCRIPT | stations | "
-         "station FREQ [name=PS] [pty=N] [tp] [ta] [eon] [weak] [af=F,F] | station FREQ off", runMcu);
+ZEL_VERB(mcu,
+         "zel mcu [--root DIR] get [FIELD] | set FIELD VALUE | ta start|stop [eon] | run SCRIPT | stations | "
+         "station FREQ [name=PS] [pty=N] [tp] [ta] [eon] [weak] [af=F,F] | station FREQ off",
+         runMcu);
 
 }  // namespace zel::cli
