@@ -3,34 +3,10 @@
 // fault, one removed; each checked by `zel mcu stations` and, for the station under
 // the tuner, in the model's panel. With the board gone, a control fails at once.
 //   node station_page_test.mjs   (ZEL_BUILD names the build folder)
-import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { runOnBoard, until } from '../../board/web/tests/page_support.mjs';
 
-import { chromiumOrSkip, kPatienceMs, until } from '../../board/web/tests/page_support.mjs';
-
-const { chromium, browserPath } = await chromiumOrSkip();
-
-const build = process.env.ZEL_BUILD;
-if (!build) throw new Error('ZEL_BUILD is not set');
-const zelPath = join(build, 'bin', 'zel');
-const base = mkdtempSync(join(tmpdir(), 'zel-stations-'));
-const root = join(base, 'root');
-const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
-const stations = () => zel('mcu', 'stations').split('\n');
-
-const board = spawn(zelPath, ['up', '--root', root, '--headless', '--no-boot', '--http', '127.0.0.1:0'],
-                    { stdio: ['ignore', 'pipe', 'inherit'] });
-let output = '';
-board.stdout.on('data', (d) => { output += d; });
-let browser;
-let failed = false;
-try {
-  const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
-  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(url);
+await runOnBoard('stations', { upArgs: ['--no-boot'] }, async ({ page, zel }) => {
+  const stations = () => zel('mcu', 'stations').split('\n');
   const status = page.locator('#status');
   const psName = page.locator('#model-state tr[data-field="ps"]');
   const tuned = zel('mcu', 'get', 'frequency').trim().split(' ')[1];
@@ -72,15 +48,4 @@ try {
   await until('the page disconnected', async () => (await status.textContent()).startsWith('disconnected'));
   const answer = await page.evaluate(() => window.zelControl({ cmd: 'mcu-stations' }));
   if (answer.ok || answer.error !== 'the page is not connected') throw new Error('without a board: ' + JSON.stringify(answer));
-  console.log('station page test passed');
-} catch (e) {
-  failed = true;
-  console.error(e);
-  console.error(output);
-} finally {
-  if (browser) await browser.close();
-  try { zel('down'); } catch { board.kill('SIGKILL'); }
-  await new Promise((r) => (board.exitCode !== null ? r() : board.on('exit', r)));
-  rmSync(base, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+});

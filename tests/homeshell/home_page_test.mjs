@@ -5,36 +5,16 @@
 // inserted from the model's controls shows on the board; each checked on the screen
 // image and in the model's panel or by `zel`.
 //   node home_page_test.mjs   (ZEL_BUILD names the build folder)
-import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { chromiumOrSkip, kPatienceMs, until } from '../../board/web/tests/page_support.mjs';
+import { kPatienceMs, runOnBoard, until } from '../../board/web/tests/page_support.mjs';
 
-const { chromium, browserPath } = await chromiumOrSkip();
-
-const build = process.env.ZEL_BUILD;
-if (!build) throw new Error('ZEL_BUILD is not set');
-const zelPath = join(build, 'bin', 'zel');
-const base = mkdtempSync(join(tmpdir(), 'zel-home-page-'));
-const root = join(base, 'root');
-const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
-const wait = (...args) => zel('wait', ...args, '--timeout', String(kPatienceMs));
 const kRadioTile = { x: 400, y: 80 };
 
-zel('image');
-const board = spawn(zelPath, ['up', '--root', root, '--headless', '--msgbox', 'auto', '--http', '127.0.0.1:0'],
-                    { stdio: ['ignore', 'pipe', 'inherit'] });
-let output = '';
-board.stdout.on('data', (d) => { output += d; });
-let browser;
-let failed = false;
-try {
-  const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
-  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, hasTouch: true });
-  await page.goto(url);
+await runOnBoard('home', { prepare: ({ zel }) => zel('image'), upArgs: ['--msgbox', 'auto'], pageOptions: { hasTouch: true } },
+                 async ({ page, zel, base }) => {
+  const wait = (...args) => zel('wait', ...args, '--timeout', String(kPatienceMs));
   const screen = page.locator('#screen');
 
   // True when the page's screen holds the board's screenshot exactly.
@@ -86,15 +66,4 @@ try {
     await page.locator(`#model-controls button[data-control="${label}"]`).click();
     await until(label + ' on the board', () => zel('mcu', 'get', 'disc').trim() === `disc ${value}`);
   }
-  console.log('home page test passed');
-} catch (e) {
-  failed = true;
-  console.error(e);
-  console.error(output);
-} finally {
-  if (browser) await browser.close();
-  try { zel('down'); } catch { board.kill('SIGKILL'); }
-  await new Promise((r) => (board.exitCode !== null ? r() : board.on('exit', r)));
-  rmSync(base, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+});
