@@ -1,6 +1,6 @@
 // Control verbs of the link: the frame log (spi, wait-frame), frames and raw bytes as
 // if from the microcontroller (frame, spi-inject), and the built-in model (key, mcu-*,
-// its radio environment: mcu-stations, mcu-station).
+// its radio environment: mcu-stations, mcu-station; mcu-run and its progress, mcu-script).
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -167,6 +167,13 @@ void installLinkVerbs(DeviceHub& hub) {
     else return r->fail("ta start or ta stop");
     hub.modelTouched();
     r->reply();
+  });
+
+  board.registerControl("mcu-script", [&hub](Request r) {
+    mcu::Model* model = modelFor(hub, r);
+    if (!model) return;
+    mcu::ScriptProgress p = model->scriptProgress();
+    r->reply({{"done", p.done}, {"pending", p.pending}, {"dropped", p.dropped}});
   });
 
   board.registerControl("mcu-stations", [&hub](Request r) {

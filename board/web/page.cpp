@@ -590,7 +590,7 @@ const char* const kPage = R"PAGE(<!doctype html>
   document.getElementById('card-insert').addEventListener('click', () => cardRequest({ cmd: 'card-insert', name: cardName.value }));
   document.getElementById('card-remove').addEventListener('click', () => cardRequest({ cmd: 'card-remove' }));
 
-  // A scenario runs on the model (`zel mcu run`); its progress follows the times of its lines.
+  // A scenario runs on the model (`zel mcu run`); its progress is the model's own (`zel mcu script`).
   const scenarioText = document.getElementById('scenario-text');
   const scenarioProgress = document.getElementById('scenario-progress');
   const scenarioState = document.getElementById('scenario-state');
@@ -604,19 +604,17 @@ const char* const kPage = R"PAGE(<!doctype html>
       scenarioState.textContent = answer.error;
       return;
     }
-    let total = 0;
-    for (const line of script.split('\n')) {
-      const m = /^\s*\+([0-9.]+)/.exec(line);
-      if (m) total += parseFloat(m[1]) * 1000;
-    }
-    const started = performance.now();
-    const tick = () => {
-      const done = total <= 0 ? 1 : Math.min(1, (performance.now() - started) / total);
-      scenarioProgress.value = done;
-      scenarioState.textContent = done < 1 ? 'running' : 'done';
-      if (done < 1) setTimeout(tick, 100);
+    // Asked until nothing is left to run: a restart of the microcontroller drops the rest.
+    const follow = async () => {
+      const p = await window.zelControl({ cmd: 'mcu-script' });
+      if (!p.ok) return void (scenarioState.textContent = p.error);
+      const total = p.done + p.pending + p.dropped;
+      scenarioProgress.value = total ? p.done / total : 1;
+      scenarioState.textContent = p.pending ? p.done + ' of ' + total + ' run'
+                                : p.dropped ? 'stopped: the microcontroller restarted' : 'done';
+      if (p.pending) setTimeout(follow, 200);
     };
-    tick();
+    follow();
   });
 
   window.zelOnOpen(() => {

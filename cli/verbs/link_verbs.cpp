@@ -160,6 +160,8 @@ int runMcu(VerbContext& ctx) {
     req = {{"cmd", "mcu-set"}, {"field", args[1]}, {"value", args[2]}};
   } else if (args.size() >= 2 && args.size() <= 3 && args[0] == "ta" && (args[1] == "start" || args[1] == "stop")) {
     req = {{"cmd", "mcu-ta"}, {"action", args[1]}, {"eon", args.size() == 3 && args[2] == "eon"}};
+  } else if (args.size() == 1 && args[0] == "script") {
+    req = {{"cmd", "mcu-script"}};
   } else if (args.size() == 1 && args[0] == "stations") {
     req = {{"cmd", "mcu-stations"}};
   } else if (args.size() >= 2 && args[0] == "station") {
@@ -181,6 +183,9 @@ int runMcu(VerbContext& ctx) {
   if (code == kExitOk && result.contains("fields"))
     for (auto& [name, value] : result["fields"].items())
       std::printf("%s %s\n", name.c_str(), value.get<std::string>().c_str());
+  if (code == kExitOk && result.contains("pending"))
+    std::printf("done %llu pending %llu dropped %llu\n", result["done"].get<unsigned long long>(),
+                result["pending"].get<unsigned long long>(), result["dropped"].get<unsigned long long>());
   if (code == kExitOk && result.contains("stations"))
     for (auto& s : result["stations"]) printStation(s);
   return code;
@@ -191,7 +196,7 @@ ZEL_VERB(spi, "zel spi [--root DIR] [-f] [--raw] | inject HEX", runSpi);
 ZEL_VERB(frame, "zel frame [--root DIR] HEX | --group G --sub S [--data HEX]", runFrame);
 ZEL_VERB(key, "zel key [--root DIR] NAME|CODE", runKey);
 ZEL_VERB(mcu,
-         "zel mcu [--root DIR] get [FIELD] | set FIELD VALUE | ta start|stop [eon] | run SCRIPT | stations | "
+         "zel mcu [--root DIR] get [FIELD] | set FIELD VALUE | ta start|stop [eon] | run SCRIPT | script | stations | "
          "station FREQ [name=PS] [pty=N] [tp] [ta] [eon] [weak] [af=F,F] | station FREQ off",
          runMcu);
 

@@ -1,7 +1,8 @@
 // The model's station list on the simulator page in headless Chromium: a station
 // renamed with a new PTY and TP, one added, a wrong one refused with the field at
 // fault, one removed; each checked by `zel mcu stations` and, for the station under
-// the tuner, in the model's panel. With the board gone, a control fails at once.
+// the tuner, in the model's panel. A scenario's progress as the model has it. With
+// the board gone, a control fails at once.
 //   node station_page_test.mjs   (ZEL_BUILD names the build folder)
 import { runOnBoard, until } from '../../board/web/tests/page_support.mjs';
 
@@ -42,6 +43,13 @@ await runOnBoard('stations', { upArgs: ['--no-boot'] }, async ({ page, zel }) =>
   await added.locator('.remove').click();
   await until('the station gone on the page', async () => (await added.count()) === 0);
   if (stations().some((l) => l.startsWith('99.9 '))) throw new Error('the removed station is still on the air');
+
+  // A scenario's progress is the model's: one line run, the next one half a minute on.
+  await page.locator('#scenario-text').fill('+0 set volume 7\n+30 set volume 9\n');
+  await page.locator('#scenario-run').click();
+  await until('the first line run', async () => (await page.locator('#scenario-state').textContent()) === '1 of 2 run');
+  if (zel('mcu', 'script').trim() !== 'done 1 pending 1 dropped 0') throw new Error('zel mcu script: ' + zel('mcu', 'script'));
+  if (zel('mcu', 'get', 'volume').trim() !== 'volume 7') throw new Error('the first line did not run');
 
   // With the board gone, a control says so at once instead of waiting for ever.
   zel('down');

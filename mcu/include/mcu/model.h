@@ -50,6 +50,12 @@ struct FieldInfo {
     bool writable;
 };
 
+struct ScriptProgress {
+    size_t done = 0;
+    size_t pending = 0;
+    size_t dropped = 0;
+};
+
 class Model {
 public:
     struct Hooks {
@@ -93,6 +99,9 @@ public:
     // A scenario: one timed action a line, times relative to the previous line. Nothing is
     // scheduled when a line is wrong; `error` names the line.
     bool runScript(std::string_view text, std::string* error = nullptr);
+    // Where the scenarios stand: actions run and still to run since the queue was last
+    // empty, and those a restart of the microcontroller dropped.
+    ScriptProgress scriptProgress() const;
 
     // Boots the microcontroller again: volatile state goes, stored settings, presets and source stay.
     void reset();
