@@ -1,26 +1,91 @@
-// What an update card brings: manifest text, a signature line, an OS image header.
-// Parsing never reads past its input, and whatever a manifest yields is only safe
-// relative paths, which format back to text that parses to the same entries.
+// What an update card brings: manifest text (parsed or refused with a reason, and
+// what parses holds only safe relative paths and prints back to the same manifest),
+// a package tree of hostile names checked against it, a signature line, and the OS
+// image header with its streamed signature check.
+// The signing key is fixed, so that a seed can carry a valid image: an image that
+// verifies must be exactly the one that key makes of its version and payload.
+#include <sodium.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "package/manifest.h"
+#include "memory_tree.h"
 #include "package/os_image.h"
 
+namespace {
+
+struct Keys {
+  package::PublicKey pub;
+  package::SecretKey secret;
+  Keys() {
+    if (sodium_init() < 0) abort();
+    const uint8_t seed[crypto_sign_SEEDBYTES] = {'z', 'e', 'l', '-', 'f', 'u', 'z', 'z'};
+    crypto_sign_seed_keypair(pub.data(), secret.data(), seed);
+  }
+};
+const Keys& keys() {
+  static const Keys k;
+  return k;
+}
+
+void manifestAndTree(std::string_view text) {
+  std::string why;
+  const auto manifest = package::parseManifest(text, &why);
+  package::testing::MemoryTree tree;
+  // Every line of the input is also a file of the tree, named as it stands.
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    tree.files[std::string(text.substr(at, end - at))] = std::string(text.substr(at, std::min<size_t>(end - at, 8)));
+    at = end + 1;
+  }
+  if (!manifest) {
+    if (why.empty()) abort();
+    return;
+  }
+  for (const auto& e : manifest->entries)
+    if (!package::isSafeRelativePath(e.path)) abort();
+  const auto again = package::parseManifest(package::formatManifest(*manifest));
+  if (!again || again->entries.size() != manifest->entries.size()) abort();
+  for (size_t i = 0; i < again->entries.size(); ++i) {
+    const auto &a = again->entries[i], &b = manifest->entries[i];
+    if (a.path != b.path || a.size != b.size || a.sha256 != b.sha256) abort();
+  }
+  for (const auto& e : manifest->entries) tree.files.emplace(e.path, std::string(e.size % 16, 'x'));
+  const bool whole = package::checkTree(tree, *manifest, "", true, &why);
+  if (whole)
+    for (const auto& [path, bytes] : tree.files)
+      if (!package::isSafeRelativePath(path)) abort();
+  package::entriesUnder(*manifest, std::string(text.substr(0, std::min<size_t>(text.size(), 6))));
+}
+
+void signatureLine(std::string_view text) {
+  if (auto signature = package::fromHex<64>(text))
+    if (package::toHex(*signature).size() != 128) abort();
+}
+
+void osImage(const uint8_t* data, size_t size) {
+  const auto header = package::parseOsImageHeader(data, size);
+  if (!header) return;
+  package::OsImageVerifier verifier(*header);
+  // The payload in uneven pieces, as a card is read.
+  for (size_t at = package::kOsImageHeaderSize; at < size;) {
+    const size_t n = std::min<size_t>(size - at, 1 + data[at] % 97);
+    verifier.update(data + at, n);
+    at += n;
+  }
+  if (!verifier.verify(keys().pub)) return;
+  const std::string_view payload(reinterpret_cast<const char*>(data) + package::kOsImageHeaderSize,
+                                 size - package::kOsImageHeaderSize);
+  const auto remade = package::makeOsImage(header->major, header->minor, payload, keys().secret);
+  if (remade.size() != size || !std::equal(remade.begin(), remade.end(), data)) abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (auto manifest = package::parseManifest(text)) {
-    for (const auto& e : manifest->entries)
-      if (!package::isSafeRelativePath(e.path)) std::abort();
-    auto again = package::parseManifest(package::formatManifest(*manifest));
-    if (!again || again->entries.size() != manifest->entries.size()) std::abort();
-  }
-  package::fromHex<64>(text);
-  if (auto header = package::parseOsImageHeader(data, size)) {
-    package::OsImageVerifier verifier(*header);
-    verifier.update(data, size);
-    verifier.verify(package::PublicKey{});
-  }
+  if (size >= 8 && std::string_view(reinterpret_cast<const char*>(data), 8) == "ZELOSIMG") osImage(data, size);
+  else manifestAndTree(std::string_view(reinterpret_cast<const char*>(data), size));
+  signatureLine(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

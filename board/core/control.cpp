@@ -196,8 +196,10 @@ void ControlServer::readFrom(int fd) {
         dispatch(s, line);
       }
       if (!s->open()) break;
-      if (s->pending.size() > (1u << 20)) n = 0;  // no line that long is a request
-      else continue;
+      if (s->pending.size() > (1u << 20))
+        n = 0;  // no line that long is a request
+      else
+        continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -234,8 +236,10 @@ void ControlServer::run(const std::shared_ptr<ControlSession>& session, nlohmann
 
 std::function<void()> ControlServer::submit(nlohmann::json request, Deliver deliver) {
   auto session = std::make_shared<PageSession>(std::move(deliver));
-  if (!request.is_object()) std::make_shared<ControlRequest>(session, nlohmann::json::object())->fail("malformed request");
-  else run(session, std::move(request));
+  if (!request.is_object())
+    std::make_shared<ControlRequest>(session, nlohmann::json::object())->fail("malformed request");
+  else
+    run(session, std::move(request));
   return [session] { session->close(); };
 }
 

@@ -34,8 +34,9 @@ int openTarget(Board& board, const std::string& cePath, int flags, ce::ResolvedP
     error = "not a path of the device: " + cePath;
     return -1;
   }
-  int fd = resolved.isStoreTop() ? ::openat(resolved.parent.get(), ".", flags | O_NOFOLLOW | O_CLOEXEC)
-                                 : ::openat(resolved.parent.get(), resolved.leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = resolved.isStoreTop()
+               ? ::openat(resolved.parent.get(), ".", flags | O_NOFOLLOW | O_CLOEXEC)
+               : ::openat(resolved.parent.get(), resolved.leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) error = cePath + ": " + std::strerror(errno);
   return fd;
 }
@@ -73,7 +74,8 @@ void list(Board& board, const Request& r) {
     entries.push_back(entry(name, st));
   }
   ::closedir(dir);
-  if (top && !storage::insertedCard(board.root()).empty()) entries.push_back({{"name", "Storage Card"}, {"folder", true}, {"size", 0}});
+  if (top && !storage::insertedCard(board.root()).empty())
+    entries.push_back({{"name", "Storage Card"}, {"folder", true}, {"size", 0}});
   std::sort(entries.begin(), entries.end(), [](const json& a, const json& b) {
     return std::make_pair(!a["folder"].get<bool>(), a["name"].get<std::string>()) <
            std::make_pair(!b["folder"].get<bool>(), b["name"].get<std::string>());
@@ -139,7 +141,8 @@ void write(Board& board, const Request& r) {
   ::close(fd);
   if (resolved.store == ce::CeStore::Flash) ce::invalidateFlashUsage(board.root());
   if (!regular) return r->fail("not a file: " + path);
-  if (put < bytes->size()) return r->fail(path + ": written " + std::to_string(put) + " of " + std::to_string(bytes->size()));
+  if (put < bytes->size())
+    return r->fail(path + ": written " + std::to_string(put) + " of " + std::to_string(bytes->size()));
   r->reply({{"path", path}, {"size", regular ? st.st_size + static_cast<off_t>(put) : 0}});
 }
 }  // namespace

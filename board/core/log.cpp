@@ -52,8 +52,11 @@ bool Log::admit(std::string_view source, int64_t now) {
   auto it = budgets_.find(source);
   if (it == budgets_.end()) it = budgets_.emplace(std::string(source), Budget{}).first;
   Budget& b = it->second;
-  if (b.tokens < 0) b.tokens = limits_.burstLines;
-  else b.tokens = std::min(limits_.burstLines, b.tokens + static_cast<double>(now - b.refilledMs) * limits_.linesPerSecond / 1000.0);
+  if (b.tokens < 0)
+    b.tokens = limits_.burstLines;
+  else
+    b.tokens = std::min(limits_.burstLines,
+                        b.tokens + static_cast<double>(now - b.refilledMs) * limits_.linesPerSecond / 1000.0);
   b.refilledMs = now;
   if (b.tokens >= 1) {
     b.tokens -= 1;
@@ -70,7 +73,8 @@ void Log::reportDropped(int64_t now) {
   anyDropped_ = false;
   for (auto& [source, b] : budgets_) {
     if (b.dropped == 0) continue;
-    double tokens = std::min(limits_.burstLines, b.tokens + static_cast<double>(now - b.refilledMs) * limits_.linesPerSecond / 1000.0);
+    double tokens = std::min(limits_.burstLines,
+                             b.tokens + static_cast<double>(now - b.refilledMs) * limits_.linesPerSecond / 1000.0);
     if (tokens < 1) {
       anyDropped_ = true;
       continue;

@@ -11,7 +11,9 @@ namespace zel::web {
 namespace {
 constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
 
-uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -30,7 +32,7 @@ void chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint
 }
 
 struct Picture {
-  std::vector<uint8_t> header;               // IHDR's data
+  std::vector<uint8_t> header;              // IHDR's data
   std::vector<std::vector<uint8_t>> idats;  // each IDAT's data, in order
 };
 
@@ -43,9 +45,12 @@ bool parse(const std::string& png, Picture& out) {
     if (length > png.size() - at - 12) return false;
     std::string_view type(png.data() + at + 4, 4);
     std::vector<uint8_t> data(p + at + 8, p + at + 8 + length);
-    if (type == "IHDR") out.header = std::move(data);
-    else if (type == "IDAT") out.idats.push_back(std::move(data));
-    else if (type == "IEND") break;
+    if (type == "IHDR")
+      out.header = std::move(data);
+    else if (type == "IDAT")
+      out.idats.push_back(std::move(data));
+    else if (type == "IEND")
+      break;
     at += 12 + length;
   }
   return out.header.size() == 13 && !out.idats.empty();

@@ -2,9 +2,9 @@
 // (127.0.0.1:8480 unless headless), fed with every composed frame and log line.
 // A page's control requests run on the board's loop through the control verbs, as
 // `zel`'s do; what stands for the socket's peer check is the page key.
+#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,8 +15,8 @@
 
 #include "core/board.h"
 #include "core/fields.h"
-#include "web/web_module.h"
 #include "web/page_extensions.h"
+#include "web/web_module.h"
 #include "web/web_server.h"
 #include "wm/window_service.h"
 
@@ -66,7 +66,8 @@ void touch(const json& r) {
 }
 
 // On the loop: one message of a page, a control request or a page command.
-void pageMessage(board::Board& board, WebServer& server, OpenRequests& requests, uint64_t page, const std::string& text) {
+void pageMessage(board::Board& board, WebServer& server, OpenRequests& requests, uint64_t page,
+                 const std::string& text) {
   auto j = json::parse(text, nullptr, false);
   auto refuse = [&](const std::string& why) { server.sendTo(page, dump({{"error", why}})); };
   if (!j.is_object()) return refuse("not a JSON object");
@@ -76,7 +77,8 @@ void pageMessage(board::Board& board, WebServer& server, OpenRequests& requests,
     requests.byPage[page][seq] = nullptr;
     auto end = board.control().submit(j["control"], [&board, &server, &requests, page, seq, id](const json& line) {
       server.sendTo(page, dump({{"control", line}, {"id", id}}));
-      if (line.contains("ok")) board.loop().post([&requests, page, seq] {
+      if (line.contains("ok"))
+        board.loop().post([&requests, page, seq] {
           auto p = requests.byPage.find(page);
           if (p != requests.byPage.end()) p->second.erase(seq);
         });
@@ -120,12 +122,14 @@ void install(board::Board& board) {
   std::string key, error;
   bool started =
       makeKey(std::filesystem::path(board.controlSocket()).parent_path().string(), key, error) &&
-      server->start(address, key,
-                    {[&board, server, requests](uint64_t page, const std::string& text) {
-                       board.loop().post([&board, server, requests, page, text] { pageMessage(board, *server, *requests, page, text); });
-                     },
-                     [&board, requests](uint64_t page) { board.loop().post([requests, page] { pageGone(*requests, page); }); }},
-                    error);
+      server->start(
+          address, key,
+          {[&board, server, requests](uint64_t page, const std::string& text) {
+             board.loop().post(
+                 [&board, server, requests, page, text] { pageMessage(board, *server, *requests, page, text); });
+           },
+           [&board, requests](uint64_t page) { board.loop().post([requests, page] { pageGone(*requests, page); }); }},
+          error);
   if (!started) {
     // An address asked for that cannot be served stops the board, as a bad link does.
     delete server;

@@ -4,8 +4,8 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <utility>  // before Asio, whose coroutine header misses it
 #include <thread>
+#include <utility>  // before Asio, whose coroutine header misses it
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
@@ -94,7 +94,8 @@ struct ServerState {
     if (!recording || !png) return;
     auto now = std::chrono::steady_clock::now();
     if (!recorded.empty())
-      recorded.back().delayMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRecorded).count());
+      recorded.back().delayMs =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - lastRecorded).count());
     lastRecorded = now;
     recorded.push_back({*png, 0});
     recordedBytes += png->size();
@@ -214,16 +215,23 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
         j["control"]["cmd"].is_string())
       cmd = j["control"]["cmd"].get<std::string>();
     nlohmann::json answer;
-    if (cmd == "screenshot") answer = screenshot();
-    else if (cmd == "record-start") answer = startRecording();
-    else if (cmd == "record-stop") answer = stopRecording();
-    else if (server_.hooks.message) return server_.hooks.message(id_, text);
-    else return;
+    if (cmd == "screenshot")
+      answer = screenshot();
+    else if (cmd == "record-start")
+      answer = startRecording();
+    else if (cmd == "record-stop")
+      answer = stopRecording();
+    else if (server_.hooks.message)
+      return server_.hooks.message(id_, text);
+    else
+      return;
     send(Kind::Text, std::make_shared<const std::string>(
                          nlohmann::json{{"control", answer}, {"id", j.value("id", nlohmann::json())}}.dump()));
   }
 
-  static std::string dataUrl(std::span<const uint8_t> png) { return "data:image/png;base64," + board::base64Encode(png); }
+  static std::string dataUrl(std::span<const uint8_t> png) {
+    return "data:image/png;base64," + board::base64Encode(png);
+  }
 
   nlohmann::json screenshot() {
     auto png = server_.currentPng();
@@ -323,8 +331,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // local user (who cannot read the key) is refused.
     auto origin = request.find(http::field::origin);
     if (!server_.isOwnHost(std::string(request[http::field::host])) ||
-        (origin != request.end() && !server_.isOwnOrigin(std::string(origin->value()))) ||
-        !sameKey(key, server_.key)) {
+        (origin != request.end() && !server_.isOwnOrigin(std::string(origin->value()))) || !sameKey(key, server_.key)) {
       return respond(request.version(), http::status::forbidden, "text/plain", "forbidden\n");
     }
     if (websocket::is_upgrade(request) && path == "/ws") {
@@ -337,7 +344,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     if (request.method() != http::verb::get)
       return respond(request.version(), http::status::method_not_allowed, "text/plain", "");
-    if (path == "/" || path == "/index.html") return respond(request.version(), http::status::ok, "text/html; charset=utf-8", pageHtml());
+    if (path == "/" || path == "/index.html")
+      return respond(request.version(), http::status::ok, "text/html; charset=utf-8", pageHtml());
     if (path == "/screen.png" && server_.currentPng())
       return respond(request.version(), http::status::ok, "image/png", *server_.currentPng());
     respond(request.version(), http::status::not_found, "text/plain", "not found\n");
@@ -375,8 +383,10 @@ void ServerState::accept() {
     }
     if (!ec) {
       // Past the cap a connection is closed at once: the others' time-outs make room.
-      if (openRequests >= WebServer::kMaxRequests) socket.close(ec);
-      else std::make_shared<HttpSession>(std::move(socket), *this)->run();
+      if (openRequests >= WebServer::kMaxRequests)
+        socket.close(ec);
+      else
+        std::make_shared<HttpSession>(std::move(socket), *this)->run();
     }
     accept();
   });

@@ -21,8 +21,10 @@ int runFiles(VerbContext& ctx) {
   int code = controlRequest(ctx.root, {{"cmd", "files"}, {"path", ctx.args.empty() ? "\\" : ctx.args[0]}}, result);
   if (code) return reportFailure(ctx.root, code, result);
   for (auto& e : result["entries"]) {
-    if (e.value("folder", false)) std::printf("%s\\\n", e.value("name", std::string()).c_str());
-    else std::printf("%s %llu\n", e.value("name", std::string()).c_str(), e.value("size", 0ull));
+    if (e.value("folder", false))
+      std::printf("%s\\\n", e.value("name", std::string()).c_str());
+    else
+      std::printf("%s %llu\n", e.value("name", std::string()).c_str(), e.value("size", 0ull));
   }
   return kExitOk;
 }
@@ -35,7 +37,8 @@ int runFile(VerbContext& ctx) {
     if (code) return reportFailure(ctx.root, code, result);
     auto bytes = board::base64Decode(result.value("data", std::string()));
     std::ofstream out(ctx.args[2], std::ios::binary | std::ios::trunc);
-    if (!bytes || !out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
+    if (!bytes ||
+        !out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
       std::fprintf(stderr, "zel file: cannot write %s\n", ctx.args[2].c_str());
       return kExitFailed;
     }
@@ -51,7 +54,9 @@ int runFile(VerbContext& ctx) {
   size_t at = 0;
   do {
     size_t n = std::min(kPieceBytes, bytes.size() - at);
-    json request{{"cmd", "file-put"}, {"path", ctx.args[2]}, {"append", at > 0},
+    json request{{"cmd", "file-put"},
+                 {"path", ctx.args[2]},
+                 {"append", at > 0},
                  {"data", board::base64Encode(std::span(bytes.data() + at, n))}};
     if (int code = controlRequest(ctx.root, request, result)) return reportFailure(ctx.root, code, result);
     at += n;

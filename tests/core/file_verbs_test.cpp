@@ -49,8 +49,8 @@ TEST_F(FileVerbs, NothingOutsideTheStoresIsReachable) {
   std::ofstream(root() + "/../secret") << "host file";
   fs::create_symlink(root() + "/../secret", root() + "/ResidentFlash/link");
   std::string out = root() + "/../got";
-  for (std::string path : {"\\.zel\\board.json", "\\..\\secret", "\\ResidentFlash\\..\\..\\secret", "\\ResidentFlash\\link",
-                           "\\cards"}) {
+  for (std::string path :
+       {"\\.zel\\board.json", "\\..\\secret", "\\ResidentFlash\\..\\..\\secret", "\\ResidentFlash\\link", "\\cards"}) {
     auto r = zel({"file", "get", path, out});
     EXPECT_EQ(r.exitCode, 1) << path;
     EXPECT_FALSE(fs::exists(out)) << path;

@@ -1,8 +1,8 @@
 // A booted board against a hostile or careless local user: the page's key, long
 // control answers, descriptor and memory floods, malformed requests, start races,
 // clock offsets and card handles.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -111,7 +111,8 @@ bool closedByPeer(int fd, int timeoutMs) {
 int httpStatus(int port, const std::string& target, const std::string& headers = "") {
   int fd = connectTcp(port);
   if (fd < 0) return -1;
-  std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers + "\r\n";
+  std::string request =
+      "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers + "\r\n";
   sendAll(fd, request.data(), request.size());
   std::string answer = readUntil(fd, "\r\n\r\n", 10000);
   ::close(fd);
@@ -186,10 +187,14 @@ TEST_F(PageBoard, EveryRequestOfThePageNeedsTheKeyOfTheBoard) {
     std::string target, headers;
     int status;
   } cases[] = {
-      {"/?key=" + k, "", 200},           {"/", "", 403},
-      {"/?key=" + wrong, "", 403},       {"/?key=", "", 403},
-      {"/screen.png", "", 403},          {"/ws", kUpgrade, 403},
-      {"/ws?key=" + wrong, kUpgrade, 403}, {"/ws?key=" + k, kUpgrade, 101},
+      {"/?key=" + k, "", 200},
+      {"/", "", 403},
+      {"/?key=" + wrong, "", 403},
+      {"/?key=", "", 403},
+      {"/screen.png", "", 403},
+      {"/ws", kUpgrade, 403},
+      {"/ws?key=" + wrong, kUpgrade, 403},
+      {"/ws?key=" + k, kUpgrade, 101},
   };
   for (const auto& c : cases) EXPECT_EQ(httpStatus(port(), c.target, c.headers), c.status) << c.target;
 }
@@ -207,8 +212,8 @@ TEST_F(PageBoard, AnotherLocalUserCanNeitherReadTheKeyNorUseThePage) {
   EXPECT_EQ(readKey.out.find(key()), std::string::npos);
   std::string base = "http://127.0.0.1:" + std::to_string(port());
   for (std::string target : {"/", "/ws"}) {
-    auto r = asNobody({"/usr/bin/curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "-H", "Connection: Upgrade", "-H",
-                       "Upgrade: websocket", "-H", "Sec-WebSocket-Version: 13", "-H",
+    auto r = asNobody({"/usr/bin/curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "-H", "Connection: Upgrade",
+                       "-H", "Upgrade: websocket", "-H", "Sec-WebSocket-Version: 13", "-H",
                        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==", base + target});
     EXPECT_EQ(r.out, "403") << target;
   }
@@ -255,8 +260,8 @@ TEST_F(PageBoard, APageThatDoesNotReadHoldsABoundedQueueOfLogLines) {
   ASSERT_TRUE(install("ceprobe", kProbe));
   int ws = connectTcp(port(), 4096);
   ASSERT_GE(ws, 0);
-  std::string handshake = "GET /ws?key=" + key() + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port()) + "\r\n" +
-                          kUpgrade + "\r\n";
+  std::string handshake =
+      "GET /ws?key=" + key() + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port()) + "\r\n" + kUpgrade + "\r\n";
   ASSERT_TRUE(sendAll(ws, handshake.data(), handshake.size()));
   // 5000 lines of 3000 bytes: far more than the socket buffers and the page's queue.
   ASSERT_NE(start(kProbe, "flood 5000 3000"), 0u);

@@ -45,3 +45,24 @@ TEST_F(OutsideScenario, RouteStartWithoutNavigationEndsQuietly) {
 }
 
 }  // namespace
+
+// With its message box waiting for the user, the first tool still runs: a second start
+// brings it forward and ends at once.
+class LinkStopWithABoxUp : public OutsideScenario {
+ protected:
+  std::vector<std::string> upArguments() const override { return {}; }
+};
+
+TEST_F(LinkStopWithABoxUp, SecondStartRaisesTheFirstAndEndsWithMinusOne) {
+  const unsigned first = start(kLinkStop);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(waitForLog("LinkStop\\.exe: message box \"[^\"]*\": cannot find SPI manager"));
+  const unsigned second = start(kLinkStop);
+  ASSERT_NE(second, 0u);
+  const std::string minusOne = std::to_string(second) + " LinkStop.exe ended exit=" + std::to_string(uint32_t(-1));
+  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(minusOne) != std::string::npos; }, 15000, true))
+      << zel({"ps", "--all"}).out;
+  ASSERT_EQ(zel({"msgbox", "ok"}).exitCode, 0);
+  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(first) + " LinkStop.exe ended exit=0") != std::string::npos; }, 15000, true));
+  EXPECT_EQ(countLog("cannot find SPI manager"), 1u);
+}

@@ -54,6 +54,7 @@ class TunerScenario : public zel::testing::ShellProgramFixture {
     ASSERT_TRUE(waitTx("7106000040B7"));
     ASSERT_EQ(zel({"wait", "--window", "ZEL_RADIO/ZEL_RADIO", "--timeout", std::to_string(kPatienceMs)}).exitCode, 0);
     ASSERT_TRUE(waitForLog("board: started .*ZelTuner.exe"));
+    ASSERT_TRUE(waitForeground("ZEL_RADIO")) << zel({"windows"}).out;
     // The preset list is asked for after the first status, and answered.
     ASSERT_TRUE(waitTx("7107010162"));
     ASSERT_TRUE(waitLink("preset-list band=FM1"));
@@ -172,7 +173,7 @@ TEST_F(TunerScenario, ATrafficAnnouncementTakesTheDisplayAndBlocksThePowerButton
   ASSERT_EQ(zel({"key", "HOME"}).exitCode, 0);
   markLink(1);
   EXPECT_EQ(countOf(linkLog(), "tx 71 06 00 00 80"), 0u);
-  EXPECT_EQ(foregroundClass(), "ZEL_RADIO");
+  EXPECT_EQ(foregroundClass(), "ZEL_RADIO") << "the announcement keeps the radio";
   ASSERT_EQ(zel({"mcu", "ta", "stop"}).exitCode, 0);
   EXPECT_TRUE(waitScreen([&](const Screen& s) { return pixelsOf(s, mainLine) == pixelsOf(before, mainLine); }).width)
       << "the station again";

@@ -29,6 +29,10 @@ class ScreenTest : public ::testing::Test {
                            [&](const PaintOp& op) { return op.kind == PaintOp::PICTURE && op.picture == id; });
     return it == ops.end() ? nullptr : &*it;
   }
+  bool paintShows(int id) {
+    const auto ops = paint();
+    return pictureOf(ops, id) != nullptr;
+  }
   FakeRadioHost host;
   CRadio radio{host};
 };
@@ -201,13 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScreenTest, TheDualZoneIndicatorWaitsForTheIdentificationText) {
   showFm(StatusBytes().set(14, 0x30));
-  EXPECT_EQ(pictureOf(paint(), 217), nullptr);
+  EXPECT_FALSE(paintShows(217));
   std::vector<uint8_t> text{'S', 'I', 'M', 'H', 'U', '2', '0', 0};
   deliver(ForwardedFrame(1, 3, text));
-  EXPECT_NE(pictureOf(paint(), 217), nullptr) << "D-DZ";
+  EXPECT_TRUE(paintShows(217)) << "D-DZ";
   text[6] = '1';
   deliver(ForwardedFrame(1, 3, text));
-  EXPECT_NE(pictureOf(paint(), 216), nullptr) << "DZ";
+  EXPECT_TRUE(paintShows(216)) << "DZ";
 }
 
 TEST_F(ScreenTest, IndicatorsAndMediaIconsFollowTheStatus) {

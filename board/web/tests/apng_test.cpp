@@ -13,7 +13,9 @@ struct Chunk {
   bool crcOk;
 };
 
-uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 std::vector<Chunk> chunks(const std::vector<uint8_t>& file) {
   std::vector<Chunk> out;

@@ -32,7 +32,7 @@ let failed = false;
 try {
   const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
   browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
+  const context = await browser.newContext({ acceptDownloads: true, hasTouch: true, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   await page.goto(url);
   await until('the page connected', async () => (await page.locator('#status').textContent()) === 'connected');
@@ -150,7 +150,11 @@ try {
   const actl = apng.indexOf('acTL');
   if (apng.toString('latin1', 1, 4) !== 'PNG' || actl < 0 || apng.readUInt32BE(actl + 4) < 2)
     throw new Error('the recording is not an animation of the frames');
-  zel('msgbox', 'ok');
+  // A finger on a touch screen taps the box's OK button at (240, 184), twice that on the page.
+  await page.locator('#screen').scrollIntoViewIfNeeded();
+  const screenBox = await page.locator('#screen').boundingBox();
+  await page.touchscreen.tap(screenBox.x + 480, screenBox.y + 368);
+  await until('the box answered by touch', () => !zel('msgbox', 'list').includes('Recorded'));
 
   // A scenario from the page runs on the model to its last line.
   await page.locator('#scenario-text').fill('+0 set volume 7\n+0.5 set mute on\n');
@@ -163,15 +167,18 @@ try {
   await page.locator('#scenario-run').click();
   await until('the bad scenario refused', async () => (await page.locator('#scenario-state').textContent()).includes('line 1'));
   // The device's files: a file of a folder downloads as it is; an upload lands where chosen.
+  // The file is the test's own, so its size is the same in every build.
+  const kept = Buffer.from(Array.from({ length: 70000 }, (_, i) => (i * 7) & 0xff));
+  writeFileSync(join(root, 'ResidentFlash', 'Test', 'kept.bin'), kept);
   await page.locator('#files details[data-path="\\\\"] > summary').click();
   await page.locator('#files details[data-path="\\\\ResidentFlash"] > summary').click();
   await page.locator('#files details[data-path="\\\\ResidentFlash\\\\Test"] > summary').click();
-  const probeFile = page.locator('#files .file[data-path="\\\\ResidentFlash\\\\Test\\\\ceprobe.exe"]');
-  await until('the program file listed', async () => (await probeFile.count()) === 1);
-  const [fileDownload] = await Promise.all([page.waitForEvent('download'), probeFile.locator('button').click()]);
-  const fetched = join(base, 'ceprobe.exe');
+  const keptFile = page.locator('#files .file[data-path="\\\\ResidentFlash\\\\Test\\\\kept.bin"]');
+  await until('the file listed', async () => (await keptFile.count()) === 1);
+  const [fileDownload] = await Promise.all([page.waitForEvent('download'), keptFile.locator('button').click()]);
+  const fetched = join(base, 'kept.bin');
   await fileDownload.saveAs(fetched);
-  if (!readFileSync(fetched).equals(readFileSync(join(root, 'ResidentFlash', 'Test', 'ceprobe.exe'))))
+  if (!readFileSync(fetched).equals(kept))
     throw new Error('the downloaded file differs');
   const upload = join(base, 'notes.txt');
   const content = 'uploaded from the page\n'.repeat(5000);
