@@ -6,6 +6,7 @@
 #include "devices/faceplate.h"
 #include "devices/screen_feed.h"
 #include "devices/sound_relay.h"
+#include "devices/station_panel.h"
 
 namespace zel::devices {
 
@@ -25,6 +26,7 @@ void installDevicesModule(board::Board& board) {
   installDeviceHandlers(*hub);
   installLinkVerbs(*hub);
   installSoundRelay();
+  installStationPanel();
   board.onDeviceChange([h = hub] { h->deviceChanged(); });
   screen = new ScreenFeed(*hub);
   hub->onScreenChange([s = screen] { s->changed(); });

@@ -1,8 +1,12 @@
 // Control verbs of the link: the frame log (spi, wait-frame), frames and raw bytes as
-// if from the microcontroller (frame, spi-inject), and the built-in model (key, mcu-*).
+// if from the microcontroller (frame, spi-inject), and the built-in model (key, mcu-*,
+// its radio environment: mcu-stations, mcu-station; mcu-run and its progress, mcu-script).
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/control.h"
+#include "core/fields.h"
 #include "devices/device_handlers.h"
 #include "mcu/frame.h"
 #include "mcu/model.h"
@@ -161,6 +165,44 @@ void installLinkVerbs(DeviceHub& hub) {
     if (action == "start") model->taStart(r->args.value("eon", false));
     else if (action == "stop") model->taStop();
     else return r->fail("ta start or ta stop");
+    hub.modelTouched();
+    r->reply();
+  });
+
+  board.registerControl("mcu-script", [&hub](Request r) {
+    mcu::Model* model = modelFor(hub, r);
+    if (!model) return;
+    mcu::ScriptProgress p = model->scriptProgress();
+    r->reply({{"done", p.done}, {"pending", p.pending}, {"dropped", p.dropped}});
+  });
+
+  board.registerControl("mcu-stations", [&hub](Request r) {
+    mcu::Model* model = modelFor(hub, r);
+    if (!model) return;
+    json list = json::array();
+    for (const mcu::Station& s : model->stations()) list.push_back(json::parse(mcu::formatStation(s)));
+    r->reply({{"stations", list}});
+  });
+
+  // A station in the profile's form is added, or replaces the one on its frequency;
+  // with "remove" the station on "frequency" goes off the air.
+  board.registerControl("mcu-station", [&hub](Request r) {
+    mcu::Model* model = modelFor(hub, r);
+    if (!model) return;
+    if (board::boolField(r->args, "remove", false)) {
+      const json& f = board::requiredField(r->args, "frequency");
+      if (!f.is_number()) return r->fail("field \"frequency\" must be a number");
+      auto stations = model->stations();
+      auto it = std::find_if(stations.begin(), stations.end(),
+                             [&](const mcu::Station& s) { return std::abs(s.frequency - f.get<double>()) < 0.004; });
+      if (it == stations.end()) return r->fail("no station on " + f.dump());
+      model->putStation(*it, true);
+    } else {
+      std::string error;
+      auto station = mcu::parseStation(board::requiredField(r->args, "station").dump(), model->plan(), error);
+      if (!station) return r->fail(error);
+      model->putStation(*station);
+    }
     hub.modelTouched();
     r->reply();
   });

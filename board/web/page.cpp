@@ -72,14 +72,6 @@ const char* const kPage = R"PAGE(<!doctype html>
       <h2>Model</h2>
       <div id="model-panel" data-place="microcontroller model panel"></div>
       <div id="model-controls"></div>
-      <div class="tools" id="station-editor">
-        station <input id="station-frequency" placeholder="MHz" size="6">
-        <input id="station-name" placeholder="PS name" size="8" maxlength="8">
-        PTY <input id="station-pty" type="number" min="0" max="31" value="0" style="width: 3em">
-        <label><input id="station-tp" type="checkbox"> TP</label>
-        <button id="station-set">add or change</button>
-        <button id="station-off">remove</button>
-      </div>
       <div class="tools">
         link <span id="link-state"></span>
         <button id="link-off">take off</button>
@@ -167,6 +159,8 @@ const char* const kPage = R"PAGE(<!doctype html>
   // A request of the control API ({cmd: ...}); resolves with its final answer, and
   // hands the lines of a streaming answer to onLine first.
   window.zelControl = (request, onLine) => new Promise((resolve) => {
+    // Unsent, it would wait for ever: no answer comes for it after a reconnect.
+    if (!socket || socket.readyState !== WebSocket.OPEN) return resolve({ ok: false, error: 'the page is not connected' });
     const id = nextControl++;
     controls.set(id, { resolve, onLine });
     window.zelSend({ control: request, id });
@@ -441,19 +435,6 @@ const char* const kPage = R"PAGE(<!doctype html>
     else status.textContent = 'screenshot: ' + answer.error;
   });
 
-  // The model's station list, changed by the same scenario lines as `zel mcu run` takes.
-  const stationValue = (id) => document.getElementById(id).value.trim();
-  async function stationLine(line) {
-    const answer = await window.zelControl({ cmd: 'mcu-run', script: '+0 ' + line + '\n' });
-    status.textContent = answer.ok ? line : 'station: ' + answer.error;
-  }
-  document.getElementById('station-set').addEventListener('click', () => {
-    const name = stationValue('station-name').replace(/"/g, '');
-    stationLine('station ' + stationValue('station-frequency') + (name ? ' name="' + name + '"' : '') +
-                ' pty=' + (stationValue('station-pty') || '0') + (document.getElementById('station-tp').checked ? ' tp' : ''));
-  });
-  document.getElementById('station-off').addEventListener('click', () => stationLine('station ' + stationValue('station-frequency') + ' off'));
-
   // The link to the microcontroller ("SPI0:"), taken off as if its driver were missing (`zel device`).
   const linkState = document.getElementById('link-state');
   async function link(available) {
@@ -609,7 +590,7 @@ const char* const kPage = R"PAGE(<!doctype html>
   document.getElementById('card-insert').addEventListener('click', () => cardRequest({ cmd: 'card-insert', name: cardName.value }));
   document.getElementById('card-remove').addEventListener('click', () => cardRequest({ cmd: 'card-remove' }));
 
-  // A scenario runs on the model (`zel mcu run`); its progress follows the times of its lines.
+  // A scenario runs on the model (`zel mcu run`); its progress is the model's own (`zel mcu script`).
   const scenarioText = document.getElementById('scenario-text');
   const scenarioProgress = document.getElementById('scenario-progress');
   const scenarioState = document.getElementById('scenario-state');
@@ -623,19 +604,17 @@ const char* const kPage = R"PAGE(<!doctype html>
       scenarioState.textContent = answer.error;
       return;
     }
-    let total = 0;
-    for (const line of script.split('\n')) {
-      const m = /^\s*\+([0-9.]+)/.exec(line);
-      if (m) total += parseFloat(m[1]) * 1000;
-    }
-    const started = performance.now();
-    const tick = () => {
-      const done = total <= 0 ? 1 : Math.min(1, (performance.now() - started) / total);
-      scenarioProgress.value = done;
-      scenarioState.textContent = done < 1 ? 'running' : 'done';
-      if (done < 1) setTimeout(tick, 100);
+    // Asked until nothing is left to run: a restart of the microcontroller drops the rest.
+    const follow = async () => {
+      const p = await window.zelControl({ cmd: 'mcu-script' });
+      if (!p.ok) return void (scenarioState.textContent = p.error);
+      const total = p.done + p.pending + p.dropped;
+      scenarioProgress.value = total ? p.done / total : 1;
+      scenarioState.textContent = p.pending ? p.done + ' of ' + total + ' run'
+                                : p.dropped ? 'stopped: the microcontroller restarted' : 'done';
+      if (p.pending) setTimeout(follow, 200);
     };
-    tick();
+    follow();
   });
 
   window.zelOnOpen(() => {

@@ -1,5 +1,6 @@
 // zel spi, zel wait, zel frame, zel key, zel mcu: the link and the built-in microcontroller.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +91,66 @@ int runKey(VerbContext& ctx) {
   return request(ctx, {{"cmd", "key"}, {"key", ctx.args[0]}}, result);
 }
 
+// "station FREQ [name=PS] [pty=N] [tp] [ta] [eon] [weak] [af=F,F] | FREQ off", as a
+// scenario line has it; the board checks each field.
+bool stationRequest(const std::vector<std::string>& args, json& req) {
+  char* end = nullptr;
+  double frequency = std::strtod(args[1].c_str(), &end);
+  if (args[1].empty() || *end) return false;
+  if (args.size() == 3 && args[2] == "off") {
+    req = {{"cmd", "mcu-station"}, {"remove", true}, {"frequency", frequency}};
+    return true;
+  }
+  json station{{"frequency", frequency}};
+  for (size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    size_t eq = a.find('=');
+    std::string key = a.substr(0, eq), value = eq == std::string::npos ? "" : a.substr(eq + 1);
+    if (eq == std::string::npos && (key == "tp" || key == "ta" || key == "eon" || key == "weak")) {
+      station[key] = true;
+    } else if (key == "name") {
+      station[key] = value;
+    } else if (key == "pty") {
+      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 3) return false;
+      station[key] = std::stoi(value);
+    } else if (key == "af") {
+      json af = json::array();
+      for (size_t at = 0; at <= value.size();) {
+        size_t comma = std::min(value.find(',', at), value.size());
+        std::string one = value.substr(at, comma - at);
+        double f = std::strtod(one.c_str(), &end);
+        if (one.empty() || *end) return false;
+        af.push_back(f);
+        at = comma + 1;
+      }
+      station[key] = af;
+    } else {
+      return false;
+    }
+  }
+  req = {{"cmd", "mcu-station"}, {"station", station}};
+  return true;
+}
+
+void printStation(const json& s) {
+  std::string line = std::to_string(s.value("frequency", 0.0));
+  line.erase(line.find_last_not_of('0') + 1);
+  if (line.back() == '.') line.pop_back();
+  if (!s.value("name", std::string()).empty()) line += " name=\"" + s["name"].get<std::string>() + "\"";
+  if (s.value("pty", 0)) line += " pty=" + std::to_string(s["pty"].get<int>());
+  for (const char* flag : {"tp", "ta", "eon", "weak"})
+    if (s.value(flag, false)) line += std::string(" ") + flag;
+  std::string af;
+  for (auto& f : s.value("af", json::array())) {
+    std::string one = std::to_string(f.get<double>());
+    one.erase(one.find_last_not_of('0') + 1);
+    if (one.back() == '.') one.pop_back();
+    af += (af.empty() ? "" : ",") + one;
+  }
+  if (!af.empty()) line += " af=" + af;
+  std::printf("%s\n", line.c_str());
+}
+
 int runMcu(VerbContext& ctx) {
   auto& args = ctx.args;
   json req;
@@ -99,6 +160,12 @@ int runMcu(VerbContext& ctx) {
     req = {{"cmd", "mcu-set"}, {"field", args[1]}, {"value", args[2]}};
   } else if (args.size() >= 2 && args.size() <= 3 && args[0] == "ta" && (args[1] == "start" || args[1] == "stop")) {
     req = {{"cmd", "mcu-ta"}, {"action", args[1]}, {"eon", args.size() == 3 && args[2] == "eon"}};
+  } else if (args.size() == 1 && args[0] == "script") {
+    req = {{"cmd", "mcu-script"}};
+  } else if (args.size() == 1 && args[0] == "stations") {
+    req = {{"cmd", "mcu-stations"}};
+  } else if (args.size() >= 2 && args[0] == "station") {
+    if (!stationRequest(args, req)) return kExitUsage;
   } else if (args.size() == 2 && args[0] == "run") {
     std::ifstream in(args[1]);
     if (!in) {
@@ -116,6 +183,11 @@ int runMcu(VerbContext& ctx) {
   if (code == kExitOk && result.contains("fields"))
     for (auto& [name, value] : result["fields"].items())
       std::printf("%s %s\n", name.c_str(), value.get<std::string>().c_str());
+  if (code == kExitOk && result.contains("pending"))
+    std::printf("done %llu pending %llu dropped %llu\n", result["done"].get<unsigned long long>(),
+                result["pending"].get<unsigned long long>(), result["dropped"].get<unsigned long long>());
+  if (code == kExitOk && result.contains("stations"))
+    for (auto& s : result["stations"]) printStation(s);
   return code;
 }
 }  // namespace
@@ -123,6 +195,9 @@ int runMcu(VerbContext& ctx) {
 ZEL_VERB(spi, "zel spi [--root DIR] [-f] [--raw] | inject HEX", runSpi);
 ZEL_VERB(frame, "zel frame [--root DIR] HEX | --group G --sub S [--data HEX]", runFrame);
 ZEL_VERB(key, "zel key [--root DIR] NAME|CODE", runKey);
-ZEL_VERB(mcu, "zel mcu [--root DIR] get [FIELD] | set FIELD VALUE | ta start|stop [eon] | run SCRIPT", runMcu);
+ZEL_VERB(mcu,
+         "zel mcu [--root DIR] get [FIELD] | set FIELD VALUE | ta start|stop [eon] | run SCRIPT | script | stations | "
+         "station FREQ [name=PS] [pty=N] [tp] [ta] [eon] [weak] [af=F,F] | station FREQ off",
+         runMcu);
 
 }  // namespace zel::cli

@@ -90,7 +90,7 @@ void Model::Impl::bootVolatile() {
     announcementEnd.reset();
     nextScheduledAnnouncement = 0;
     stepStatusPending = false;
-    script.clear();
+    dropScript();
     if (!mediumPresent(stored.medium)) stored.medium = firstMedium();
     if (stored.source == kSourceDisc && stored.medium == 0) stored.source = kSourceMedia;
     if (!plan().available(stored.band)) stored.band = Band::FM1;
@@ -153,6 +153,7 @@ void Model::Impl::advance(milliseconds at) {
     while (!script.empty() && script.begin()->first <= now && !halted) {
         const ScriptAction action = script.begin()->second;
         script.erase(script.begin());
+        ++scriptDone;
         runAction(action);
     }
     if (halted) return;
@@ -245,7 +246,7 @@ void Model::Impl::restart() {
     log("restart requested by the ARM side");
     save();
     halted = true;
-    script.clear();
+    dropScript();
     if (hooks.restart) hooks.restart();
     else reset();
 }
@@ -294,6 +295,8 @@ bool Model::set(std::string_view field, std::string_view value, std::string* err
 void Model::taStart(bool eon) { impl_->startAnnouncement(eon, std::nullopt); }
 void Model::taStop() { impl_->endAnnouncement(); }
 void Model::putStation(const Station& station, bool remove) { impl_->putStation(station, remove); }
+std::vector<Station> Model::stations() const { return impl_->stations; }
+BandPlan Model::plan() const { return impl_->plan(); }
 
 bool Model::sendFrame(std::span<const uint8_t> frame, std::string* error) {
     if (!isWellFormedWireFrame(frame)) {
@@ -315,12 +318,17 @@ bool Model::runScript(std::string_view text, std::string* error) {
         if (error) *error = message;
         return false;
     }
+    if (impl_->script.empty()) impl_->scriptDone = impl_->scriptDropped = 0;
     milliseconds at = impl_->now;
     for (ScriptAction& action : *actions) {
         at += action.delay;
         impl_->script.emplace(at, std::move(action));
     }
     return true;
+}
+
+ScriptProgress Model::scriptProgress() const {
+    return {impl_->scriptDone, impl_->script.size(), impl_->scriptDropped};
 }
 
 void Model::reset() { impl_->reset(); }

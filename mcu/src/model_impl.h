@@ -223,6 +223,13 @@ struct Model::Impl {
     bool stepStatusPending = false;
     milliseconds nextClockTime{0};
     std::multimap<milliseconds, ScriptAction> script;
+    // Of the scenario actions since the queue was last empty: run, and dropped by a restart.
+    size_t scriptDone = 0;
+    size_t scriptDropped = 0;
+    void dropScript() {
+        scriptDropped += script.size();
+        script.clear();
+    }
     DiscStatus player;
     milliseconds playerClock{0};
 };

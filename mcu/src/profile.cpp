@@ -288,4 +288,20 @@ const Profile& defaultProfile() {
     return profile;
 }
 
+std::optional<Station> parseStation(std::string_view text, const BandPlan& plan, std::string& error) {
+    const json value = json::parse(text.begin(), text.end(), nullptr, false);
+    try {
+        return readStation(value, "station", plan);
+    } catch (const FieldError& e) {
+        error = e.path + ": " + e.message;
+        return std::nullopt;
+    }
+}
+
+std::string formatStation(const Station& s) {
+    return json{{"frequency", s.frequency}, {"name", s.name}, {"pty", s.pty}, {"tp", s.tp}, {"ta", s.ta},
+                {"eon", s.eon}, {"weak", s.weak}, {"af", s.af}}
+        .dump();
+}
+
 }  // namespace zel::mcu

@@ -463,6 +463,31 @@ TEST_F(Behaviour, ScriptRunsItsActionsInTime) {
     EXPECT_EQ(field("ps"), "NEW ONE");
 }
 
+TEST_F(Behaviour, ScriptProgressCountsWhatRanAndWhatARestartDropped) {
+    start();
+    auto progress = [&] {
+        const ScriptProgress p = model->scriptProgress();
+        return std::to_string(p.done) + "/" + std::to_string(p.pending) + "/" + std::to_string(p.dropped);
+    };
+    ASSERT_TRUE(model->runScript("+0 set volume 30\n+1 set volume 31\n"));
+    EXPECT_EQ(progress(), "0/2/0");
+    advanceBy(100ms);
+    EXPECT_EQ(progress(), "1/1/0");
+    // A second scenario while one runs joins its count.
+    ASSERT_TRUE(model->runScript("+5 set volume 32\n"));
+    advanceBy(1s);
+    EXPECT_EQ(progress(), "2/1/0");
+    Bytes restart;
+    ASSERT_TRUE(parseHex("71 06 01 00 3B B3", restart));
+    command(restart);
+    EXPECT_EQ(progress(), "2/0/1");
+    // The next scenario counts afresh.
+    model->reset();
+    ASSERT_TRUE(model->runScript("+0 set volume 25\n"));
+    advanceBy(100ms);
+    EXPECT_EQ(progress(), "1/0/0");
+}
+
 TEST_F(Behaviour, ScriptErrorsScheduleNothing) {
     start();
     std::string error;

@@ -83,6 +83,34 @@ TEST(Profile, LoadReportsTheFileName) {
     EXPECT_NE(error.find("/nonexistent/profile.json"), std::string::npos);
 }
 
+TEST(Station, ReadsBackWhatItWritesAndNamesTheFieldAtFault) {
+    const BandPlan plan = defaultProfile().bandPlan();
+    std::string error;
+    const auto s = parseStation(R"({"frequency": 99.9, "name": "NEW ONE", "pty": 5, "tp": true, "af": [98.1]})", plan, error);
+    ASSERT_TRUE(s) << error;
+    const auto again = parseStation(formatStation(*s), plan, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->frequency, 99.9);
+    EXPECT_EQ(again->name, "NEW ONE");
+    EXPECT_EQ(again->pty, 5);
+    EXPECT_TRUE(again->tp);
+    EXPECT_FALSE(again->ta);
+    EXPECT_EQ(again->af, std::vector<double>{98.1});
+    const std::pair<const char*, const char*> wrong[] = {
+        {R"({"name": "X"})", "station: a station needs a frequency"},
+        {R"({"frequency": 120})", "station.frequency: not on the raster of any band of this area"},
+        {R"({"frequency": 99.9, "pty": 32})", "station.pty: out of range 0..31"},
+        {R"({"frequency": 99.9, "name": "TOO LONG NAME"})", "station.name: longer than 8 characters"},
+        {R"({"frequency": 99.9, "colour": 1})", "station.colour: unknown field"},
+        {R"([99.9])", "station: must be an object"},
+        {"not json", "station: must be an object"},
+    };
+    for (auto& [text, message] : wrong) {
+        EXPECT_FALSE(parseStation(text, plan, error)) << text;
+        EXPECT_EQ(error, message) << text;
+    }
+}
+
 TEST(Firmware, BothSpellings) {
     EXPECT_EQ(parseFirmware("01.08.02"), "182");
     EXPECT_EQ(parseFirmware("181"), "181");

@@ -37,6 +37,7 @@ TEST(ZelWithoutBoard, BadArgumentsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"nosuchverb"}, {"ps", "--bogus"}, {"kill"}, {"wait", "--timeout", "5"}, {"time", "set"},
       {"up", "--flash-size", "many"}, {"queue", "write", "Q"}, {"card", "insert"},
+      {"mcu", "station", "98.5x"}, {"mcu", "station", "98.5", "pty=x"}, {"mcu", "station", "98.5", "bogus"},
   };
   for (auto& c : cases) {
     std::vector<std::string> argv{zelPath()};

@@ -95,11 +95,11 @@ try {
   await page.locator('#station-frequency').fill(frequency);
   await page.locator('#station-name').fill('PAGEFM');
   await page.locator('#station-pty').fill('10');
-  await page.locator('#station-set').click();
+  await page.locator('#station-add').click();
   await until('the station renamed', () => zel('mcu', 'get', 'ps').trim() === 'ps PAGEFM', 30000);
   await page.locator('#station-pty').fill('40');
-  await page.locator('#station-set').click();
-  await until('a bad PTY refused', async () => (await page.locator('#status').textContent()).includes('pty must be 0 .. 31'));
+  await page.locator('#station-add').click();
+  await until('a bad PTY refused', async () => (await page.locator('#status').textContent()).includes('station.pty: out of range 0..31'));
   // The link taken off and put back, as `zel device SPI0:` does.
   await until('the link shown', async () => (await page.locator('#link-state').getAttribute('data-available')) === 'true');
   await page.locator('#link-off').click();

@@ -50,6 +50,12 @@ struct FieldInfo {
     bool writable;
 };
 
+struct ScriptProgress {
+    size_t done = 0;
+    size_t pending = 0;
+    size_t dropped = 0;
+};
+
 class Model {
 public:
     struct Hooks {
@@ -83,6 +89,9 @@ public:
 
     // Adds, replaces (same frequency) or with `remove` drops a station of the radio environment.
     void putStation(const Station& station, bool remove = false);
+    // The radio environment as it is now, and the band plan its frequencies are checked against.
+    std::vector<Station> stations() const;
+    BandPlan plan() const;
 
     // Sends one well-formed wire frame as if the model had built it.
     bool sendFrame(std::span<const uint8_t> frame, std::string* error = nullptr);
@@ -90,6 +99,9 @@ public:
     // A scenario: one timed action a line, times relative to the previous line. Nothing is
     // scheduled when a line is wrong; `error` names the line.
     bool runScript(std::string_view text, std::string* error = nullptr);
+    // Where the scenarios stand: actions run and still to run since the queue was last
+    // empty, and those a restart of the microcontroller dropped.
+    ScriptProgress scriptProgress() const;
 
     // Boots the microcontroller again: volatile state goes, stored settings, presets and source stay.
     void reset();

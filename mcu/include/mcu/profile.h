@@ -88,6 +88,10 @@ std::string_view defaultProfileText();
 // Parses a profile; on failure returns nothing and sets `error` to "line N: field X: what".
 std::optional<Profile> parseProfile(std::string_view text, std::string& error);
 std::optional<Profile> loadProfile(const std::string& path, std::string& error);
+// One station in the profile's JSON form ({"frequency": 98.5, "name": "RADIO 1", ...}), checked
+// field by field as the profile's stations are; `error` names the field at fault.
+std::optional<Station> parseStation(std::string_view text, const BandPlan& plan, std::string& error);
+std::string formatStation(const Station& station);
 
 // "01.08.02" or "182" -> "182"; nothing when it is neither.
 std::optional<std::string> parseFirmware(std::string_view text);
