@@ -4,6 +4,7 @@
 #include "linkmsg/delivery.h"
 #include "linkmsg/registration.h"
 #include "shell_constants.h"
+#include "skin/dialog_window.h"
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
 #include "state_file_io.h"
@@ -32,24 +33,13 @@ void controlDevice(const char* name, DWORD code) {
   if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
 }
 
-POINT pointOf(LPARAM lParam) {
-  return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-}
-
-// The system dialog class under the shell's name, so that others find the shell by class.
-void registerShellClass() {
-  WNDCLASS dialogClass{};
-  if (!GetClassInfo(nullptr, "Dialog", &dialogClass)) return;
-  dialogClass.lpszClassName = HOMESHELL_WINDOW_CLASS;
-  RegisterClass(&dialogClass);
-}
-
 }  // namespace
 
 CHomeDlg::CHomeDlg() : CeDialog(IDD), CHomeShell(static_cast<ShellHost&>(*this)) {
   InitializeCriticalSection(&m_csVideo);
-  registerShellClass();
-  m_hIcon = LoadIcon(CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr, MAKEINTRESOURCE(IDI_SHELL));
+  // Under the shell's name, so that others find the shell by class.
+  skin::RegisterDialogClass(HOMESHELL_WINDOW_CLASS);
+  m_hIcon = LoadIcon(skin::ProgramInstance(), MAKEINTRESOURCE(IDI_SHELL));
 }
 
 CHomeDlg::~CHomeDlg() {
@@ -58,18 +48,11 @@ CHomeDlg::~CHomeDlg() {
   DeleteCriticalSection(&m_csVideo);
 }
 
-HWND CHomeDlg::RaiseRunningShell() {
-  HWND running = FindWindow(HOMESHELL_WINDOW_CLASS, nullptr);
-  if (running) {
-    ShowWindow(running, SW_SHOWNORMAL);
-    SetForegroundWindow(running);
-  }
-  return running;
-}
+HWND CHomeDlg::RaiseRunningShell() { return skin::RaiseByClass(HOMESHELL_WINDOW_CLASS); }
 
 BOOL CHomeDlg::OnInitDialog() {
   CeDialog::OnInitDialog();
-  if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
+  skin::SetMainWindow(m_hWnd);
 
   const bool linkHubStarted = LaunchProgram(LINKHUB_PATH, "");
   Sleep(100);
@@ -80,9 +63,8 @@ BOOL CHomeDlg::OnInitDialog() {
   SetWindowText(m_hWnd, SHELL_TITLE);
   SetForegroundWindow(m_hWnd);
   SetActiveWindow(m_hWnd);
-  SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-  MoveWindow(m_hWnd, 0, 0, skin::kScreenWidth, skin::kScreenHeight, FALSE);
+  skin::SetIcons(m_hWnd, m_hIcon);
+  skin::FillScreen(m_hWnd);
 
   GoScreen(homeshell::SCR_HOME, homeshell::IDB_HOME_BG);
   m_bPressShown = false;
@@ -132,10 +114,10 @@ LRESULT CHomeDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return TRUE;
     case WM_LBUTTONDOWN:
-      OnTouchDown(pointOf(lParam));
+      OnTouchDown(skin::TouchPoint(lParam));
       return 0;
     case WM_LBUTTONUP:
-      OnTouchUp(pointOf(lParam));
+      OnTouchUp(skin::TouchPoint(lParam));
       return 0;
     case WM_TIMER:
       OnTimer(static_cast<UINT>(wParam));
