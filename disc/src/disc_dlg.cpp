@@ -4,6 +4,7 @@
 #include "linkmsg/delivery.h"
 #include "linkmsg/registration.h"
 #include "skin/dialog_window.h"
+#include "skin/runtime_calls.h"
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
 #include "status_table.h"
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr const char* DISC_QUEUE_NAME = "ZEL_DVD_MQUEUENAME";
-
-HANDLE openDevice(const char* name) {
-  return CreateFile(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    0, nullptr);
-}
 
 void closeDevice(HANDLE& device) {
   if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
@@ -55,7 +51,7 @@ BOOL CDiscDlg::OnInitDialog() {
   if (!m_screen.OpenVideo()) MessageBox(m_hWnd, "create file error ! ", nullptr, MB_OK);
   m_screen.ReadPictureValues();
   m_screen.StartTimers();
-  m_hPwm = openDevice("PWM1:");
+  m_hPwm = skin::OpenDevice("PWM1:");
 
   if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) {
     OutputDebugString("[DVD] OnCreate : create command queue fail\r\n");
@@ -113,7 +109,7 @@ void CDiscDlg::onPaint() {
 
 bool CDiscDlg::WriteCommand(const LinkMessage& record) { return m_cmdQueue.Write(&record, 0) != FALSE; }
 
-HANDLE CDiscDlg::OpenVideo() { return openDevice("CIS1:"); }
+HANDLE CDiscDlg::OpenVideo() { return skin::OpenDevice("CIS1:"); }
 
 void CDiscDlg::CloseVideo(HANDLE video) { CloseHandle(video); }
 
@@ -156,12 +152,5 @@ void CDiscDlg::Pause(DWORD ms) { Sleep(ms); }
 void CDiscDlg::DebugLine(const std::string& line) { OutputDebugString(line.c_str()); }
 
 bool CDiscDlg::StartProgram(const std::string& cePath, const std::string& commandLine) {
-  std::string arguments = commandLine;
-  PROCESS_INFORMATION started{};
-  if (!CreateProcess(cePath.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                     &started))
-    return false;
-  CloseHandle(started.hProcess);
-  CloseHandle(started.hThread);
-  return true;
+  return skin::StartProgram(cePath, commandLine);
 }

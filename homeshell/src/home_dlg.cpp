@@ -5,6 +5,7 @@
 #include "linkmsg/registration.h"
 #include "shell_constants.h"
 #include "skin/dialog_window.h"
+#include "skin/runtime_calls.h"
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
 #include "state_file_io.h"
@@ -20,15 +21,10 @@ constexpr UINT UM_REGISTERED = WM_APP + 0x100;
 // However the link manager behaves, the shell ends within this time.
 constexpr DWORD LINKHUB_FINISH_WAIT_MS = 1000;
 
-HANDLE openDevice(const char* name) {
-  return CreateFile(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    0, nullptr);
-}
-
 // The control code goes to the device even when it could not be opened: the call
 // then fails on the invalid handle and the sequence goes on.
 void controlDevice(const char* name, DWORD code) {
-  HANDLE device = openDevice(name);
+  HANDLE device = skin::OpenDevice(name);
   DeviceIoControl(device, code, nullptr, 0, nullptr, 0, nullptr, nullptr);
   if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
 }
@@ -72,7 +68,7 @@ BOOL CHomeDlg::OnInitDialog() {
   m_iTouchIdx = -1;
   m_ptHold = POINT{0, 0};
 
-  m_hPwm = openDevice("PWM1:");
+  m_hPwm = skin::OpenDevice("PWM1:");
   ReadBacklightLevel();
 
   if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) return FALSE;
@@ -199,14 +195,7 @@ bool CHomeDlg::ProgramExists(const std::string& cePath) {
 }
 
 bool CHomeDlg::StartProgram(const std::string& cePath, const std::string& commandLine) {
-  std::string arguments = commandLine;
-  PROCESS_INFORMATION started{};
-  if (!CreateProcess(cePath.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                     &started))
-    return false;
-  CloseHandle(started.hProcess);
-  CloseHandle(started.hThread);
-  return true;
+  return skin::StartProgram(cePath, commandLine);
 }
 
 std::optional<std::vector<uint8_t>> CHomeDlg::ReadStateFile(const std::string& cePath, size_t maxBytes) {
@@ -223,7 +212,7 @@ bool CHomeDlg::BacklightControl(DWORD code, std::span<const uint8_t> in, std::sp
 }
 
 bool CHomeDlg::SpiControl(DWORD code, std::span<uint8_t> out, DWORD* returned) {
-  HANDLE spi = openDevice("SPI0:");
+  HANDLE spi = skin::OpenDevice("SPI0:");
   const bool done =
       DeviceIoControl(spi, code, nullptr, 0, out.data(), static_cast<DWORD>(out.size()), returned, nullptr) != FALSE;
   if (spi != INVALID_HANDLE_VALUE) CloseHandle(spi);

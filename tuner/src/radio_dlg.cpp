@@ -5,6 +5,7 @@
 #include "linkmsg/delivery.h"
 #include "linkmsg/registration.h"
 #include "skin/dialog_window.h"
+#include "skin/runtime_calls.h"
 #include "skin/skin_bitmap.h"
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
@@ -172,10 +173,7 @@ void CRadioDlg::Pause(DWORD ms) {
 void CRadioDlg::DebugLine(const std::string& line) { OutputDebugString(line.c_str()); }
 
 void CRadioDlg::StartProgram(const std::string& cePath) {
-  PROCESS_INFORMATION started{};
-  if (!CreateProcess(cePath.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started)) return;
-  CloseHandle(started.hProcess);
-  CloseHandle(started.hThread);
+  skin::StartProgram(cePath);
 }
 
 std::optional<std::vector<uint8_t>> CRadioDlg::ReadFileStart(const std::string& cePath, size_t maxBytes) {
