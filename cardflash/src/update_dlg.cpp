@@ -1,6 +1,7 @@
 #include "update_dlg.h"
 
 #include "package/card_package.h"
+#include "skin/dialog_window.h"
 #include "skin/skin_bitmap.h"
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
@@ -11,12 +12,6 @@ namespace {
 constexpr const char* CARD_EVENT = "SDCard";
 constexpr const char* CARD_EVENT_APPLICATION = "\\\\.\\Notifications\\NamedEvents\\SDCard";
 constexpr const char* CARD_EVENT_ARGUMENTS = "Check SD Card.";
-
-POINT pointOf(LPARAM lParam) {
-  return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-}
-
-HINSTANCE instance() { return CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr; }
 
 // Reports that carry no pointer still change what the unit installs: only this
 // program's own threads and its library may send them.
@@ -29,7 +24,7 @@ CUpdateDlg::CUpdateDlg(HANDLE instanceMutex)
       CCardUpdate(static_cast<UpdateHost&>(*this)),
       m_copier([this](WPARAM report, LPARAM bytes) { SendMessage(m_hWnd, UM_COPYPROGRESS, report, bytes); }),
       m_hMutex(instanceMutex) {
-  m_hIcon = LoadIcon(instance(), MAKEINTRESOURCE(IDI_UPDATE));
+  m_hIcon = LoadIcon(skin::ProgramInstance(), MAKEINTRESOURCE(IDI_UPDATE));
 }
 
 CUpdateDlg::~CUpdateDlg() {
@@ -39,14 +34,13 @@ CUpdateDlg::~CUpdateDlg() {
 
 BOOL CUpdateDlg::OnInitDialog() {
   CeDialog::OnInitDialog();
-  if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
-  SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  skin::SetMainWindow(m_hWnd);
+  skin::SetIcons(m_hWnd, m_hIcon);
   SetWindowText(m_hWnd, TITLE);
-  MoveWindow(m_hWnd, 0, 0, skin::kScreenWidth, skin::kScreenHeight, FALSE);
+  skin::FillScreen(m_hWnd);
 
   if (HRSRC click = FindResource(nullptr, "CLICK.WAV", "WAVE")) m_pClick = LockResource(LoadResource(nullptr, click));
-  m_iBarWidth = skin::SkinBitmap::Load(instance(), cardflash::IDB_PROGRESS_BAR).Width();
+  m_iBarWidth = skin::SkinBitmap::Load(skin::ProgramInstance(), cardflash::IDB_PROGRESS_BAR).Width();
 
   m_hCardEvent = CreateEvent(nullptr, FALSE, FALSE, CARD_EVENT);
   if (HANDLE watcher = CreateThread(nullptr, 0, cardWatcher, this, 0, nullptr)) CloseHandle(watcher);
@@ -121,10 +115,10 @@ LRESULT CUpdateDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return TRUE;
     case WM_LBUTTONDOWN:
-      OnTouchDown(pointOf(lParam));
+      OnTouchDown(skin::TouchPoint(lParam));
       return 0;
     case WM_LBUTTONUP:
-      OnTouchUp(pointOf(lParam));
+      OnTouchUp(skin::TouchPoint(lParam));
       return 0;
     case WM_TIMER:
       OnTimer(static_cast<UINT>(wParam));
@@ -143,7 +137,7 @@ void CUpdateDlg::onPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(m_hWnd, &ps);
   {
-    skin::SkinFrame frame(dc, instance());
+    skin::SkinFrame frame(dc, skin::ProgramInstance());
     const UpdateFrame content = Frame();
     if (frame.DrawPicture(content.background, 0, 0)) {
       if (content.picture != -1) frame.DrawPicture(content.picture, content.pictureAt.x, content.pictureAt.y);

@@ -3,6 +3,8 @@
 #include "linkmsg/app_table.h"
 #include "linkmsg/delivery.h"
 #include "linkmsg/registration.h"
+#include "skin/dialog_window.h"
+#include "skin/runtime_calls.h"
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
 #include "status_table.h"
@@ -11,38 +13,20 @@ namespace {
 
 constexpr const char* DISC_QUEUE_NAME = "ZEL_DVD_MQUEUENAME";
 
-HINSTANCE programInstance() { return CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr; }
-
-HANDLE openDevice(const char* name) {
-  return CreateFile(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    0, nullptr);
-}
-
 void closeDevice(HANDLE& device) {
   if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
   device = INVALID_HANDLE_VALUE;
-}
-
-POINT pointOf(LPARAM lParam) {
-  return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-}
-
-// The system dialog class under the viewer's name, so that others find it by class.
-void registerViewerClass() {
-  WNDCLASS dialogClass{};
-  if (!GetClassInfo(nullptr, "Dialog", &dialogClass)) return;
-  dialogClass.lpszClassName = DISC_WINDOW_CLASS;
-  RegisterClass(&dialogClass);
 }
 
 }  // namespace
 
 CDiscDlg::CDiscDlg()
     : CeDialog(IDD),
-      m_hInstance(programInstance()),
+      m_hInstance(skin::ProgramInstance()),
       m_overlay(m_hInstance, overlay::BoardOverlayServices(), disc::DiscOverlayPictures()),
       m_screen(m_hInstance, static_cast<DiscHost&>(*this), m_overlay) {
-  registerViewerClass();
+  // Under the viewer's name, so that others find it by class.
+  skin::RegisterDialogClass(DISC_WINDOW_CLASS);
   m_hIcon = LoadIcon(m_hInstance, MAKEINTRESOURCE(IDI_DISC));
 }
 
@@ -51,22 +35,14 @@ CDiscDlg::~CDiscDlg() {
   closeDevice(m_hPwm);
 }
 
-HWND CDiscDlg::RaiseRunningViewer() {
-  HWND running = FindWindow(DISC_WINDOW_CLASS, nullptr);
-  if (running) {
-    ShowWindow(running, SW_SHOWNORMAL);
-    SetForegroundWindow(running);
-  }
-  return running;
-}
+HWND CDiscDlg::RaiseRunningViewer() { return skin::RaiseByClass(DISC_WINDOW_CLASS); }
 
 BOOL CDiscDlg::OnInitDialog() {
   CeDialog::OnInitDialog();
-  if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
+  skin::SetMainWindow(m_hWnd);
   SetWindowText(m_hWnd, DISC_WINDOW_CLASS);
   SetForegroundWindow(m_hWnd);
-  SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  skin::SetIcons(m_hWnd, m_hIcon);
   RECT r{};
   GetWindowRect(m_hWnd, &r);
   MoveWindow(m_hWnd, 0, 0, r.right - r.left, r.bottom - r.top, FALSE);
@@ -75,7 +51,7 @@ BOOL CDiscDlg::OnInitDialog() {
   if (!m_screen.OpenVideo()) MessageBox(m_hWnd, "create file error ! ", nullptr, MB_OK);
   m_screen.ReadPictureValues();
   m_screen.StartTimers();
-  m_hPwm = openDevice("PWM1:");
+  m_hPwm = skin::OpenDevice("PWM1:");
 
   if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) {
     OutputDebugString("[DVD] OnCreate : create command queue fail\r\n");
@@ -103,7 +79,7 @@ LRESULT CDiscDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       onPaint();
       return 0;
     case WM_LBUTTONDOWN:
-      m_screen.OnTouchDown(pointOf(lParam));
+      m_screen.OnTouchDown(skin::TouchPoint(lParam));
       return 0;
     case WM_TIMER:
       m_screen.OnTimer(static_cast<UINT>(wParam));
@@ -133,7 +109,7 @@ void CDiscDlg::onPaint() {
 
 bool CDiscDlg::WriteCommand(const LinkMessage& record) { return m_cmdQueue.Write(&record, 0) != FALSE; }
 
-HANDLE CDiscDlg::OpenVideo() { return openDevice("CIS1:"); }
+HANDLE CDiscDlg::OpenVideo() { return skin::OpenDevice("CIS1:"); }
 
 void CDiscDlg::CloseVideo(HANDLE video) { CloseHandle(video); }
 
@@ -176,12 +152,5 @@ void CDiscDlg::Pause(DWORD ms) { Sleep(ms); }
 void CDiscDlg::DebugLine(const std::string& line) { OutputDebugString(line.c_str()); }
 
 bool CDiscDlg::StartProgram(const std::string& cePath, const std::string& commandLine) {
-  std::string arguments = commandLine;
-  PROCESS_INFORMATION started{};
-  if (!CreateProcess(cePath.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                     &started))
-    return false;
-  CloseHandle(started.hProcess);
-  CloseHandle(started.hThread);
-  return true;
+  return skin::StartProgram(cePath, commandLine);
 }

@@ -2,11 +2,11 @@
 
 #include "disc/layout.h"
 #include "linkmsg/app_table.h"
+#include "linkmsg/frame_check.h"
 
 namespace disc {
 
 namespace {
-constexpr uint8_t FRAME_TYPE = 0x17;
 constexpr size_t FRAME_BUFFER = 50;
 }  // namespace
 
@@ -46,12 +46,7 @@ void CDiscScreen::OnFrame(std::span<const uint8_t> record) {
   // The frame buffer is cleared before each copy: bytes past the frame read as 0.
   std::array<uint8_t, FRAME_BUFFER> f{};
   std::copy_n(record.begin(), std::min(record.size(), f.size()), f.begin());
-  const size_t n = f[1];
-  // A length of 0 would put the checksum before the frame.
-  if (f[0] != FRAME_TYPE || n < 1 || n > FRAME_BUFFER) return;
-  uint8_t sum = 0;
-  for (size_t i = 0; i + 1 < n; ++i) sum = static_cast<uint8_t>(sum + f[i]);
-  if (sum != f[n - 1]) return;
+  if (!LinkFrameIntact(f)) return;
 
   const int group = f[2];
   const int sub = f[3];

@@ -4,6 +4,8 @@
 #include "linkmsg/delivery.h"
 #include "linkmsg/registration.h"
 #include "shell_constants.h"
+#include "skin/dialog_window.h"
+#include "skin/runtime_calls.h"
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
 #include "state_file_io.h"
@@ -19,37 +21,21 @@ constexpr UINT UM_REGISTERED = WM_APP + 0x100;
 // However the link manager behaves, the shell ends within this time.
 constexpr DWORD LINKHUB_FINISH_WAIT_MS = 1000;
 
-HANDLE openDevice(const char* name) {
-  return CreateFile(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    0, nullptr);
-}
-
 // The control code goes to the device even when it could not be opened: the call
 // then fails on the invalid handle and the sequence goes on.
 void controlDevice(const char* name, DWORD code) {
-  HANDLE device = openDevice(name);
+  HANDLE device = skin::OpenDevice(name);
   DeviceIoControl(device, code, nullptr, 0, nullptr, 0, nullptr, nullptr);
   if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
-}
-
-POINT pointOf(LPARAM lParam) {
-  return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-}
-
-// The system dialog class under the shell's name, so that others find the shell by class.
-void registerShellClass() {
-  WNDCLASS dialogClass{};
-  if (!GetClassInfo(nullptr, "Dialog", &dialogClass)) return;
-  dialogClass.lpszClassName = HOMESHELL_WINDOW_CLASS;
-  RegisterClass(&dialogClass);
 }
 
 }  // namespace
 
 CHomeDlg::CHomeDlg() : CeDialog(IDD), CHomeShell(static_cast<ShellHost&>(*this)) {
   InitializeCriticalSection(&m_csVideo);
-  registerShellClass();
-  m_hIcon = LoadIcon(CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr, MAKEINTRESOURCE(IDI_SHELL));
+  // Under the shell's name, so that others find the shell by class.
+  skin::RegisterDialogClass(HOMESHELL_WINDOW_CLASS);
+  m_hIcon = LoadIcon(skin::ProgramInstance(), MAKEINTRESOURCE(IDI_SHELL));
 }
 
 CHomeDlg::~CHomeDlg() {
@@ -58,18 +44,11 @@ CHomeDlg::~CHomeDlg() {
   DeleteCriticalSection(&m_csVideo);
 }
 
-HWND CHomeDlg::RaiseRunningShell() {
-  HWND running = FindWindow(HOMESHELL_WINDOW_CLASS, nullptr);
-  if (running) {
-    ShowWindow(running, SW_SHOWNORMAL);
-    SetForegroundWindow(running);
-  }
-  return running;
-}
+HWND CHomeDlg::RaiseRunningShell() { return skin::RaiseByClass(HOMESHELL_WINDOW_CLASS); }
 
 BOOL CHomeDlg::OnInitDialog() {
   CeDialog::OnInitDialog();
-  if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
+  skin::SetMainWindow(m_hWnd);
 
   const bool linkHubStarted = LaunchProgram(LINKHUB_PATH, "");
   Sleep(100);
@@ -80,9 +59,8 @@ BOOL CHomeDlg::OnInitDialog() {
   SetWindowText(m_hWnd, SHELL_TITLE);
   SetForegroundWindow(m_hWnd);
   SetActiveWindow(m_hWnd);
-  SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-  MoveWindow(m_hWnd, 0, 0, skin::kScreenWidth, skin::kScreenHeight, FALSE);
+  skin::SetIcons(m_hWnd, m_hIcon);
+  skin::FillScreen(m_hWnd);
 
   GoScreen(homeshell::SCR_HOME, homeshell::IDB_HOME_BG);
   m_bPressShown = false;
@@ -90,7 +68,7 @@ BOOL CHomeDlg::OnInitDialog() {
   m_iTouchIdx = -1;
   m_ptHold = POINT{0, 0};
 
-  m_hPwm = openDevice("PWM1:");
+  m_hPwm = skin::OpenDevice("PWM1:");
   ReadBacklightLevel();
 
   if (!m_cmdQueue.Open(COMMAND_QUEUE_NAME, m_hWnd, FALSE)) return FALSE;
@@ -132,10 +110,10 @@ LRESULT CHomeDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return TRUE;
     case WM_LBUTTONDOWN:
-      OnTouchDown(pointOf(lParam));
+      OnTouchDown(skin::TouchPoint(lParam));
       return 0;
     case WM_LBUTTONUP:
-      OnTouchUp(pointOf(lParam));
+      OnTouchUp(skin::TouchPoint(lParam));
       return 0;
     case WM_TIMER:
       OnTimer(static_cast<UINT>(wParam));
@@ -217,14 +195,7 @@ bool CHomeDlg::ProgramExists(const std::string& cePath) {
 }
 
 bool CHomeDlg::StartProgram(const std::string& cePath, const std::string& commandLine) {
-  std::string arguments = commandLine;
-  PROCESS_INFORMATION started{};
-  if (!CreateProcess(cePath.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                     &started))
-    return false;
-  CloseHandle(started.hProcess);
-  CloseHandle(started.hThread);
-  return true;
+  return skin::StartProgram(cePath, commandLine);
 }
 
 std::optional<std::vector<uint8_t>> CHomeDlg::ReadStateFile(const std::string& cePath, size_t maxBytes) {
@@ -241,7 +212,7 @@ bool CHomeDlg::BacklightControl(DWORD code, std::span<const uint8_t> in, std::sp
 }
 
 bool CHomeDlg::SpiControl(DWORD code, std::span<uint8_t> out, DWORD* returned) {
-  HANDLE spi = openDevice("SPI0:");
+  HANDLE spi = skin::OpenDevice("SPI0:");
   const bool done =
       DeviceIoControl(spi, code, nullptr, 0, out.data(), static_cast<DWORD>(out.size()), returned, nullptr) != FALSE;
   if (spi != INVALID_HANDLE_VALUE) CloseHandle(spi);

@@ -5,11 +5,10 @@
 #include "level_maps.h"
 #include "linkmsg/app_table.h"
 #include "linkmsg/firmware_version.h"
+#include "linkmsg/frame_check.h"
 #include "shell_constants.h"
 
 namespace {
-
-constexpr uint8_t FRAME_TYPE = 0x17;
 
 bool bit(uint8_t value, int index) { return (value >> index) & 1; }
 
@@ -26,12 +25,7 @@ void CHomeShell::OnLinkRecord(const LinkMessage& record) {
 }
 
 bool CHomeShell::DecodeLinkFrame() {
-  if (m_abFrame[0] != FRAME_TYPE) return false;
-  const int n = m_abFrame[1];
-  if (n < 1 || n > LINK_FRAME_LENGTH) return false;
-  unsigned sum = 0;
-  for (int i = 0; i <= n - 2; ++i) sum += m_abFrame[static_cast<size_t>(i)];
-  if ((sum & 0xFF) != m_abFrame[static_cast<size_t>(n - 1)]) return false;
+  if (!LinkFrameIntact(m_abFrame)) return false;
 
   const int group = m_abFrame[2];
   const int subType = m_abFrame[3];

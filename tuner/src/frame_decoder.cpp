@@ -5,11 +5,11 @@
 
 #include "frequency.h"
 #include "linkmsg/app_table.h"
+#include "linkmsg/frame_check.h"
 #include "radio.h"
 #include "station_text.h"
 
 namespace {
-constexpr uint8_t FRAME_TYPE = 0x17;
 constexpr int IDENT_TEXT_SIZE = 32;
 constexpr size_t TUNER_TEXT_POSITION = 6;
 constexpr const char* DASHES = "---------------------------";
@@ -25,13 +25,7 @@ void CRadio::OnLinkRecord(const LinkMessage& record) {
 }
 
 bool CRadio::DecodeFrame() {
-  if (byteAt(0) != FRAME_TYPE) return false;
-  // n counts the bytes up to the checksum: without one there is nothing to check.
-  const int n = byteAt(1);
-  if (n < 1 || n > LINK_FRAME_LENGTH) return false;
-  unsigned sum = 0;
-  for (int i = 0; i < n - 1; ++i) sum += byteAt(i);
-  if ((sum & 0xFF) != byteAt(n - 1)) return false;
+  if (!LinkFrameIntact(m_abFrame)) return false;
 
   const int group = byteAt(2), sub = byteAt(3);
   if (group == 0 && sub == 0) return true;

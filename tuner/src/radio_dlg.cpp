@@ -4,6 +4,8 @@
 #include "linkmsg/app_table.h"
 #include "linkmsg/delivery.h"
 #include "linkmsg/registration.h"
+#include "skin/dialog_window.h"
+#include "skin/runtime_calls.h"
 #include "skin/skin_bitmap.h"
 #include "skin/skin_frame.h"
 #include "skin/skin_window.h"
@@ -15,15 +17,9 @@ constexpr COLORREF TEXT_COLOUR = RGB(0, 0, 0);
 // blocked delivering a record to this very window.
 constexpr DWORD PUMP_SLICE_MS = 10;
 
-POINT pointOf(LPARAM lParam) {
-  return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-}
-
-HINSTANCE instance() { return CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr; }
-
 // The top `rows` rows of a picture at (x, y).
 void drawTopRows(skin::SkinFrame& frame, int pictureId, int x, int y, int rows) {
-  skin::SkinBitmap picture = skin::SkinBitmap::Load(instance(), pictureId);
+  skin::SkinBitmap picture = skin::SkinBitmap::Load(skin::ProgramInstance(), pictureId);
   if (!picture) return;
   HDC source = CreateCompatibleDC(frame.BackBuffer());
   if (!source) return;
@@ -36,7 +32,7 @@ void drawTopRows(skin::SkinFrame& frame, int pictureId, int x, int y, int rows) 
 }  // namespace
 
 CRadioDlg::CRadioDlg() : CeDialog(IDD), CRadio(static_cast<RadioHost&>(*this)) {
-  m_hIcon = LoadIcon(instance(), MAKEINTRESOURCE(IDI_RADIO));
+  m_hIcon = LoadIcon(skin::ProgramInstance(), MAKEINTRESOURCE(IDI_RADIO));
 }
 
 CRadioDlg::~CRadioDlg() {
@@ -44,25 +40,13 @@ CRadioDlg::~CRadioDlg() {
   m_cmdQueue.Destroy();
 }
 
-HWND CRadioDlg::RaiseRunningRadio() {
-  HWND running = FindWindow(RADIO_WINDOW_CLASS, nullptr);
-  if (running) {
-    ShowWindow(running, SW_SHOWNORMAL);
-    SetForegroundWindow(running);
-  }
-  return running;
-}
+HWND CRadioDlg::RaiseRunningRadio() { return skin::RaiseByClass(RADIO_WINDOW_CLASS); }
 
-void CRadioDlg::RegisterRadioClass() {
-  WNDCLASS dialogClass{};
-  if (!GetClassInfo(nullptr, "Dialog", &dialogClass)) return;
-  dialogClass.lpszClassName = RADIO_WINDOW_CLASS;
-  RegisterClass(&dialogClass);
-}
+void CRadioDlg::RegisterRadioClass() { skin::RegisterDialogClass(RADIO_WINDOW_CLASS); }
 
 BOOL CRadioDlg::OnInitDialog() {
   CeDialog::OnInitDialog();
-  if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
+  skin::SetMainWindow(m_hWnd);
   SetWindowText(m_hWnd, RADIO_WINDOW_CLASS);
   // Shown before it is brought to the front: the home shell repaints for the source
   // change that started the radio, and a shell paint raises the shell over any
@@ -70,10 +54,9 @@ BOOL CRadioDlg::OnInitDialog() {
   ShowWindow(m_hWnd, SW_SHOW);
   SetForegroundWindow(m_hWnd);
   SetActiveWindow(m_hWnd);
-  SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  skin::SetIcons(m_hWnd, m_hIcon);
   ShowCursor(FALSE);
-  MoveWindow(m_hWnd, 0, 0, skin::kScreenWidth, skin::kScreenHeight, FALSE);
+  skin::FillScreen(m_hWnd);
   Start();
   return TRUE;
 }
@@ -96,10 +79,10 @@ LRESULT CRadioDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return TRUE;
     case WM_LBUTTONDOWN:
-      OnTouchDown(pointOf(lParam));
+      OnTouchDown(skin::TouchPoint(lParam));
       return 0;
     case WM_LBUTTONUP:
-      OnTouchUp(pointOf(lParam));
+      OnTouchUp(skin::TouchPoint(lParam));
       return 0;
     case WM_TIMER:
       OnTimer(static_cast<UINT>(wParam));
@@ -117,7 +100,7 @@ void CRadioDlg::onPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(m_hWnd, &ps);
   {
-    skin::SkinFrame frame(dc, instance());
+    skin::SkinFrame frame(dc, skin::ProgramInstance());
     for (const PaintOp& op : ComposeFrame()) {
       if (op.kind == PaintOp::TEXT) {
         const RECT rect{op.rect.left, op.rect.top, op.rect.right, op.rect.bottom};
@@ -190,10 +173,7 @@ void CRadioDlg::Pause(DWORD ms) {
 void CRadioDlg::DebugLine(const std::string& line) { OutputDebugString(line.c_str()); }
 
 void CRadioDlg::StartProgram(const std::string& cePath) {
-  PROCESS_INFORMATION started{};
-  if (!CreateProcess(cePath.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started)) return;
-  CloseHandle(started.hProcess);
-  CloseHandle(started.hThread);
+  skin::StartProgram(cePath);
 }
 
 std::optional<std::vector<uint8_t>> CRadioDlg::ReadFileStart(const std::string& cePath, size_t maxBytes) {

@@ -6,46 +6,21 @@
 
 namespace skin {
 
-namespace {
-
-// Under the program's own name, so that others find its window by class.
-void registerDialogClass(const char* windowClass) {
-  WNDCLASS dialogClass{};
-  if (!GetClassInfo(nullptr, "Dialog", &dialogClass)) return;
-  dialogClass.lpszClassName = windowClass;
-  RegisterClass(&dialogClass);
-}
-
-POINT pointOf(LPARAM lParam) {
-  return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-}
-
-}  // namespace
-
-HWND Raise(HWND window) {
-  if (window) {
-    ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
-  }
-  return window;
-}
-
 FullScreenDialog::FullScreenDialog(UINT templateId, const char* windowClass, const char* title, int iconId)
     : CeDialog(templateId), m_pszTitle(title) {
-  registerDialogClass(windowClass);
+  RegisterDialogClass(windowClass);
   m_hIcon = LoadIcon(Instance(), MAKEINTRESOURCE(iconId));
 }
 
-HINSTANCE FullScreenDialog::Instance() { return CeApp::Current() ? CeApp::Current()->GetInstance() : nullptr; }
+HINSTANCE FullScreenDialog::Instance() { return ProgramInstance(); }
 
 BOOL FullScreenDialog::OnInitDialog() {
   CeDialog::OnInitDialog();
   if (CeApp::Current()) CeApp::Current()->m_hMainWnd = m_hWnd;
   SetWindowText(m_hWnd, m_pszTitle);
-  SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  SetIcons(m_hWnd, m_hIcon);
   SetForegroundWindow(m_hWnd);
-  MoveWindow(m_hWnd, 0, 0, kScreenWidth, kScreenHeight, FALSE);
+  FillScreen(m_hWnd);
   return TRUE;
 }
 
@@ -62,10 +37,10 @@ LRESULT FullScreenDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return TRUE;
     case WM_LBUTTONDOWN:
-      OnTouchDown(pointOf(lParam));
+      OnTouchDown(TouchPoint(lParam));
       return 0;
     case WM_LBUTTONUP:
-      OnTouchUp(pointOf(lParam));
+      OnTouchUp(TouchPoint(lParam));
       return 0;
   }
   return CeDialog::WindowProc(msg, wParam, lParam);

@@ -5,12 +5,10 @@
 #pragma once
 #include "ce/dialog.h"
 #include "skin/dialog_host.h"
+#include "skin/dialog_window.h"
 #include "skin/skin_frame.h"
 
 namespace skin {
-
-// Shown normally and made the foreground window; null stays null.
-HWND Raise(HWND window);
 
 class FullScreenDialog : public CeDialog, public DialogHost {
  public:
