@@ -13,10 +13,11 @@ const char* const kScript = R"JS(
     box.id = 'stations';
     box.innerHTML = '<style>#stations h2 { font-size: 13px; margin: 8px 0 4px; color: #8a8f99; font-weight: normal; }' +
       '#stations table { font: 12px monospace; border-collapse: collapse; }' +
-      '#stations td { padding: 1px 6px 1px 0; white-space: nowrap; }' +
+      '#stations td, #stations th { padding: 1px 4px 1px 0; white-space: nowrap; }' +
+      '#stations th { color: #8a8f99; font: 11px sans-serif; text-align: left; } #stations .weak { color: #8a8f99; }' +
       '#stations .station-scroll { max-height: 180px; overflow: auto; } #stations .station-add { margin: 4px 0; display: flex; gap: 4px; align-items: center; }' +
       '#stations input, #stations button { background: #2a2d35; color: #d8dbe2; border: 1px solid #444a55;' +
-      ' border-radius: 4px; font: 12px sans-serif; padding: 1px 4px; } #stations input[type=number] { width: 3.5em; }</style>' +
+      ' border-radius: 4px; font: 12px sans-serif; padding: 1px 4px; } #stations input[type=number] { width: 3em; } #stations .name { width: 5.5em; }</style>' +
       '<h2>Stations</h2><div class="station-scroll"><table id="station-list"></table></div>' +
       '<div class="station-add"><input id="station-frequency" placeholder="MHz or kHz" size="8">' +
       '<input id="station-name" placeholder="name" size="8" maxlength="8">' +
@@ -39,9 +40,13 @@ const char* const kScript = R"JS(
       tr.dataset.frequency = String(s.frequency);
       tr.innerHTML = '<td class="f"></td><td><input class="name" size="8" maxlength="8"></td>' +
         '<td><input class="pty" type="number" min="0" max="31" title="PTY"></td>' +
-        '<td><label><input class="tp" type="checkbox"> TP</label></td>' +
+        '<td><input class="tp" type="checkbox" title="TP"></td>' +
         '<td><button class="save">save</button> <button class="remove">remove</button></td>';
-      tr.querySelector('.f').textContent = s.frequency + (s.weak ? ' (weak)' : '');
+      tr.querySelector('.f').textContent = s.frequency;
+      if (s.weak) {
+        tr.querySelector('.f').classList.add('weak');
+        tr.querySelector('.f').title = 'weak: found only with DX sensitivity';
+      }
       tr.querySelector('.name').value = s.name;
       tr.querySelector('.pty').value = s.pty;
       tr.querySelector('.tp').checked = s.tp;
@@ -63,7 +68,9 @@ const char* const kScript = R"JS(
       const now = JSON.stringify(answer.stations);
       if (now === shown) return;
       shown = now;
-      table.replaceChildren(...answer.stations.map(row));
+      const head = document.createElement('tr');
+      head.innerHTML = '<th>frequency</th><th>name</th><th>PTY</th><th>TP</th><th></th>';
+      table.replaceChildren(head, ...answer.stations.map(row));
     }
     box.querySelector('#station-add').onclick = () => {
       const text = box.querySelector('#station-frequency').value;
