@@ -108,18 +108,12 @@ DWORD CUpdateDlg::osUpdateThread(LPVOID self) {
 }
 
 LRESULT CUpdateDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT answer = 0;
+  if (skin::AnswerPaintAndTouch(
+          msg, lParam, &answer, [this] { onPaint(); }, [this](POINT at) { OnTouchDown(at); },
+          [this](POINT at) { OnTouchUp(at); }))
+    return answer;
   switch (msg) {
-    case WM_PAINT:
-      onPaint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_LBUTTONDOWN:
-      OnTouchDown(skin::TouchPoint(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      OnTouchUp(skin::TouchPoint(lParam));
-      return 0;
     case WM_TIMER:
       OnTimer(static_cast<UINT>(wParam));
       return 0;

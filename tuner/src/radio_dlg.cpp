@@ -72,18 +72,12 @@ BOOL CRadioDlg::PreTranslateMessage(MSG* msg) {
 void CRadioDlg::OnDestroy() { Close(); }
 
 LRESULT CRadioDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT answer = 0;
+  if (skin::AnswerPaintAndTouch(
+          msg, lParam, &answer, [this] { onPaint(); }, [this](POINT at) { OnTouchDown(at); },
+          [this](POINT at) { OnTouchUp(at); }))
+    return answer;
   switch (msg) {
-    case WM_PAINT:
-      onPaint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_LBUTTONDOWN:
-      OnTouchDown(skin::TouchPoint(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      OnTouchUp(skin::TouchPoint(lParam));
-      return 0;
     case WM_TIMER:
       OnTimer(static_cast<UINT>(wParam));
       return 0;
@@ -172,9 +166,7 @@ void CRadioDlg::Pause(DWORD ms) {
 
 void CRadioDlg::DebugLine(const std::string& line) { OutputDebugString(line.c_str()); }
 
-void CRadioDlg::StartProgram(const std::string& cePath) {
-  skin::StartProgram(cePath);
-}
+void CRadioDlg::StartProgram(const std::string& cePath) { skin::StartProgram(cePath); }
 
 std::optional<std::vector<uint8_t>> CRadioDlg::ReadFileStart(const std::string& cePath, size_t maxBytes) {
   HANDLE file = CreateFile(cePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -30,19 +30,11 @@ BOOL FullScreenDialog::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT FullScreenDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_PAINT:
-      onPaint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_LBUTTONDOWN:
-      OnTouchDown(TouchPoint(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      OnTouchUp(TouchPoint(lParam));
-      return 0;
-  }
+  LRESULT answer = 0;
+  if (AnswerPaintAndTouch(
+          msg, lParam, &answer, [this] { onPaint(); }, [this](POINT at) { OnTouchDown(at); },
+          [this](POINT at) { OnTouchUp(at); }))
+    return answer;
   return CeDialog::WindowProc(msg, wParam, lParam);
 }
 

@@ -23,8 +23,8 @@ bool StartProgram(const std::string& cePath, const std::string& commandLine) {
 }
 
 HANDLE OpenDevice(const char* name) {
-  return CreateFile(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                    0, nullptr);
+  return CreateFile(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                    nullptr);
 }
 
 }  // namespace skin

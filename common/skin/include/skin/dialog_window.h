@@ -23,4 +23,27 @@ void SetIcons(HWND window, HICON icon);
 // Moved to cover the whole screen, without a repaint.
 void FillScreen(HWND window);
 
+// Paint, erase, press and release as the full-screen windows answer them: `paint()`,
+// nothing erased (each paint covers the screen), the touch point to `down` or `up`.
+// False for any other message, which the window handles itself.
+template <typename Paint, typename Down, typename Up>
+bool AnswerPaintAndTouch(UINT msg, LPARAM lParam, LRESULT* answer, Paint paint, Down down, Up up) {
+  *answer = 0;
+  switch (msg) {
+    case WM_PAINT:
+      paint();
+      return true;
+    case WM_ERASEBKGND:
+      *answer = TRUE;
+      return true;
+    case WM_LBUTTONDOWN:
+      down(TouchPoint(lParam));
+      return true;
+    case WM_LBUTTONUP:
+      up(TouchPoint(lParam));
+      return true;
+  }
+  return false;
+}
+
 }  // namespace skin
