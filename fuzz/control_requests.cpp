@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -26,16 +27,23 @@ namespace {
 zel::board::Board* g_board = nullptr;
 std::thread g_boardThread;
 
+std::string g_base;
+
+// At exit the board stops before the objects its modules use are destroyed under it,
+// and its temporary root goes.
 void stopBoard() {
   g_board->loop().stop();
   g_boardThread.join();
   delete g_board;
+  std::error_code ignored;
+  std::filesystem::remove_all(g_base, ignored);
 }
 
 zel::board::Board* startBoard() {
   char tmpl[] = "/tmp/zelf-XXXXXX";
   zel::board::BoardConfig config;
-  config.root = std::string(::mkdtemp(tmpl)) + "/root";
+  g_base = ::mkdtemp(tmpl);
+  config.root = g_base + "/root";
   config.boot = false;
   config.headless = true;
   config.modules = zel::board::boardModules();
