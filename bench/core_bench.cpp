@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "bench_board.h"
+#include "ce/ce.h"
 #include "percentiles.h"
 #include "raw_ping_pong.h"
-#include "ce/ce.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ void BM_QueueThroughputOneWay(benchmark::State& state) {
     for (long long i = 0; i < batch; ++i) WriteMsgQueue(sink, record, kRecordSize, INFINITE, 0);
     WaitForSingleObject(done, INFINITE);
   }
-  state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * batch), benchmark::Counter::kIsRate);
+  state.counters["records_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * batch), benchmark::Counter::kIsRate);
   CloseHandle(done);
   CloseMsgQueue(sink);
 }

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "bench_board.h"
-#include "percentiles.h"
 #include "ce/ce.h"
 #include "linkmsg/app_table.h"
 #include "linkmsg/link_message.h"
 #include "linkmsg/registration.h"
+#include "percentiles.h"
 #include "received_frame.h"
 
 namespace {
@@ -190,7 +190,8 @@ BENCHMARK(BM_KeyFrameToKeyDown)->Iterations(2000)->UseRealTime();
 
 void BM_FramesForwarded(benchmark::State& state) {
   const size_t burst = static_cast<size_t>(state.range(0));
-  MSGQUEUEOPTIONS options{sizeof options, MSGQUEUE_NOPRECOMMIT | MSGQUEUE_ALLOW_BROKEN, 1024, sizeof(LinkMessage), TRUE};
+  MSGQUEUEOPTIONS options{sizeof options, MSGQUEUE_NOPRECOMMIT | MSGQUEUE_ALLOW_BROKEN, 1024, sizeof(LinkMessage),
+                          TRUE};
   HANDLE radioQueue = CreateMsgQueue(kAppTable[5].queueName, &options);
   if (RegisterWithLinkHub(APP_RADIO, g_windows->radio()) == 0) {
     state.SkipWithError("the link manager is not running");
@@ -220,7 +221,8 @@ void BM_FramesForwarded(benchmark::State& state) {
 BENCHMARK(BM_FramesForwarded)->Arg(100)->Arg(1000)->Iterations(30)->UseRealTime();
 
 void BM_CommandToLink(benchmark::State& state) {
-  MSGQUEUEOPTIONS options{sizeof options, MSGQUEUE_NOPRECOMMIT | MSGQUEUE_ALLOW_BROKEN, 1024, sizeof(LinkMessage), FALSE};
+  MSGQUEUEOPTIONS options{sizeof options, MSGQUEUE_NOPRECOMMIT | MSGQUEUE_ALLOW_BROKEN, 1024, sizeof(LinkMessage),
+                          FALSE};
   HANDLE commands = CreateMsgQueue(COMMAND_QUEUE_NAME, &options);
   LinkMessage query;
   BuildLinkMessage(&query, APP_HOMESHELL, LINK_CMD_KEY, 31);  // 71 06 01 00 3D B5

@@ -28,7 +28,9 @@ class CountingEnvironment : public HubEnvironment {
     size_t& m_count;
   };
 
-  HWND findWindow(const char* windowClass) override { return std::string_view(windowClass) == "ZEL_RADIO" ? radio : nullptr; }
+  HWND findWindow(const char* windowClass) override {
+    return std::string_view(windowClass) == "ZEL_RADIO" ? radio : nullptr;
+  }
   bool windowExists(HWND window) override { return window == radio; }
   DWORD windowProcess(HWND) override { return 4; }
   std::string foregroundClass() override { return "ZEL_RADIO"; }
@@ -37,7 +39,9 @@ class CountingEnvironment : public HubEnvironment {
   bool findOsdWindow() override { return true; }
   void showOsd(int, int) override { ++osd; }
   void closeOsd(int) override { ++osd; }
-  std::optional<std::vector<std::string>> runningProcesses() override { return std::vector<std::string>{"ZelTuner.exe"}; }
+  std::optional<std::vector<std::string>> runningProcesses() override {
+    return std::vector<std::string>{"ZelTuner.exe"};
+  }
   bool startProcess(const std::string&) override { return true; }
   std::unique_ptr<LinkWriter> openWriter(const char*) override { return std::make_unique<Writer>(forwarded); }
   void writeFrame(const uint8_t*, int) override { ++commands; }
@@ -62,8 +66,9 @@ void BM_CutRingDispatchForward(benchmark::State& state) {
 
   // A radio's typical traffic: tuner status, audio status, service name, a key.
   std::vector<uint8_t> stream;
-  for (const auto& f : {ReceivedFrame(1, 0, std::vector<uint8_t>(14, 0)), ReceivedFrame(0, 1, {0x80, 20, 0, 0, 5, 5, 25, 20, 0}),
-                        ReceivedFrame(1, 2, {0, 0, 'R', 'A', 'D', 'I', 'O', ' ', ' ', ' '}), ReceivedFrame(2, 0, {0x27})})
+  for (const auto& f :
+       {ReceivedFrame(1, 0, std::vector<uint8_t>(14, 0)), ReceivedFrame(0, 1, {0x80, 20, 0, 0, 5, 5, 25, 20, 0}),
+        ReceivedFrame(1, 2, {0, 0, 'R', 'A', 'D', 'I', 'O', ' ', ' ', ' '}), ReceivedFrame(2, 0, {0x27})})
     stream.insert(stream.end(), f.begin(), f.end());
 
   size_t frames = 0;

@@ -22,9 +22,9 @@
 #include "ce/ce.h"
 #include "devices/frame_log.h"
 #include "devices/spi_device.h"
-#include "percentiles.h"
 #include "mcu/frame.h"
 #include "mcu/model.h"
+#include "percentiles.h"
 
 namespace {
 
@@ -151,8 +151,8 @@ class Reader {
  public:
   Reader() {
     event_ = CreateEvent(nullptr, FALSE, FALSE, "MY_SPI_EVENT");
-    spi_ = CreateFile("SPI0:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, 0, nullptr);
+    spi_ = CreateFile("SPI0:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                      0, nullptr);
     if (!event_ || spi_ == INVALID_HANDLE_VALUE) std::abort();
   }
   ~Reader() {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench_board.h"
-#include "raw_ping_pong.h"
-#include "screen_surface.h"
 #include "ce/ce.h"
 #include "core/connection.h"
 #include "proto/window_ops.h"
+#include "raw_ping_pong.h"
+#include "screen_surface.h"
 
 namespace {
 
@@ -188,7 +188,8 @@ void BM_ResidentSize(benchmark::State& state) {
     // Idle: it has painted and waits for messages.
     SendMessage(hwnd, kAsk, 0, 0);
   }
-  state.counters["idle_window_process_kb"] = static_cast<double>(zel::bench::residentKb(static_cast<pid_t>(pi.dwProcessId)));
+  state.counters["idle_window_process_kb"] =
+      static_cast<double>(zel::bench::residentKb(static_cast<pid_t>(pi.dwProcessId)));
   state.counters["board_kb"] = static_cast<double>(zel::bench::residentKb(g_board->boardPid()));
   state.counters["goal_window_process_kb"] = 8 * 1024;
   PostMessage(hwnd, WM_CLOSE, 0, 0);

@@ -11,9 +11,9 @@ using namespace calculator;
 constexpr Rgb kDisplay{18, 34, 30};
 constexpr Rgb kSegment{150, 255, 196};
 
-constexpr const char* kLabels[] = {"", "7", "8", "9", "/", "4", "5", "6", "*", "1", "2", "3", "-", "0",
-                                   "+/-", ".", "+", "C", "CE", "BACKSPACE", "MC", "MR", "MS", "M+",
-                                   "\u221A", "%", "1/X", "="};
+constexpr const char* kLabels[] = {"",   "7",  "8",  "9",  "/",      "4", "5",   "6", "*",  "1",
+                                   "2",  "3",  "-",  "0",  "+/-",    ".", "+",   "C", "CE", "BACKSPACE",
+                                   "MC", "MR", "MS", "M+", "\u221A", "%", "1/X", "="};
 
 bool isOperator(int key) {
   return key == KEY_DIVIDE || key == KEY_MULTIPLY || key == KEY_MINUS || key == KEY_PLUS || key == KEY_EQUALS;

@@ -14,7 +14,7 @@ inline constexpr int IDB_CALENDAR_BG = 129;
 enum CalendarArea { AREA_BACK, AREA_YEAR_PREV, AREA_YEAR_NEXT, AREA_MONTH_PREV, AREA_MONTH_NEXT, AREA_MONTH_PICTURE };
 
 inline constexpr Button kCalendarButtons[] = {
-    {{445, 2, 477, 34}, 136},  {{14, 58, 46, 89}, 144},   {{114, 58, 146, 89}, 146},
+    {{445, 2, 477, 34}, 136},  {{14, 58, 46, 89}, 144},    {{114, 58, 146, 89}, 146},
     {{34, 222, 66, 254}, 140}, {{96, 222, 128, 254}, 142}, {{16, 108, 143, 216}},
 };
 

@@ -12,8 +12,8 @@ namespace {
 using namespace art;
 using namespace calendar;
 
-constexpr Rgb kGrid{20, 28, 42};         // the day grid's field
-constexpr Rgb kYearField{14, 20, 30};    // under the year digits
+constexpr Rgb kGrid{20, 28, 42};       // the day grid's field
+constexpr Rgb kYearField{14, 20, 30};  // under the year digits
 constexpr Rgb kDayText{232, 238, 246};
 constexpr Rgb kSundayText{255, 96, 86};
 constexpr Rgb kSaturdayText{110, 180, 255};

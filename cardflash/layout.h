@@ -20,7 +20,7 @@ inline constexpr int IDB_PROGRESS_BAR = 190;
 
 // By item: touch rectangle and pressed picture (while the touch is down).
 inline constexpr Button kMenuButtons[] = {
-    {{64, 37, 202, 123}, 167},  {{276, 37, 414, 123}, 164}, {{10, 175, 148, 261}, 155},
+    {{64, 37, 202, 123}, 167},   {{276, 37, 414, 123}, 164},  {{10, 175, 148, 261}, 155},
     {{170, 175, 308, 261}, 153}, {{330, 175, 468, 261}, 160}, {{439, 4, 474, 39}, 157},
 };
 // By item: the picture of the selected item.

@@ -89,8 +89,11 @@ art::Program art::describeProgram() {
   b.push_back(result(RESULT_NO_SOURCE, "No update data found on the card,\nor the card is wrong or damaged."));
 
   program.screens.assign(std::begin(kScreens), std::end(kScreens));
-  for (int i = 0; i <= EXIT; ++i) program.find(kHighlighted[i])->placedOn = Placement{IDB_MENU_BG, kMenuButtons[i].rect.left, kMenuButtons[i].rect.top};
-  for (const ResultPicture& r : kResults) program.find(r.picture)->placedOn = Placement{IDB_RESULT_BG, r.rect.left, r.rect.top};
+  for (int i = 0; i <= EXIT; ++i)
+    program.find(kHighlighted[i])->placedOn =
+        Placement{IDB_MENU_BG, kMenuButtons[i].rect.left, kMenuButtons[i].rect.top};
+  for (const ResultPicture& r : kResults)
+    program.find(r.picture)->placedOn = Placement{IDB_RESULT_BG, r.rect.left, r.rect.top};
   program.icons.push_back({128, "U"});  // id of the suite's other dialog programs
   program.dialogs.push_back({102, "Dialog", "cardflash", "System", 8});
   program.clickWave = true;

@@ -30,7 +30,8 @@ std::optional<std::string> Arguments::value(const std::string& option) const {
   return it->second;
 }
 
-bool Arguments::number(const std::string& option, unsigned long long max, std::optional<unsigned long long>& out) const {
+bool Arguments::number(const std::string& option, unsigned long long max,
+                       std::optional<unsigned long long>& out) const {
   auto v = value(option);
   if (!v) return true;
   if (v->empty() || v->find_first_not_of("0123456789") != std::string::npos || v->size() > 19) return false;

@@ -27,13 +27,13 @@ struct OverlayItem {
   int y;
 };
 inline constexpr OverlayItem kOverlayItems[] = {
-    {0, 138, 10, 10},  {1, 140, 10, 10},  {2, 139, 10, 10},  {3, 155, 0, 0},     {4, 141, 10, 10},
-    {5, 137, 10, 10},  {6, 136, 10, 10},  {7, 144, 10, 10},  {8, 145, 10, 10},   {9, 146, 10, 10},
-    {10, 162, 10, 10}, {11, 147, 10, 10}, {12, 148, 10, 10}, {13, 143, 10, 10},  {14, 150, 10, 10},
-    {15, 151, 10, 10}, {16, 152, 10, 10}, {17, 153, 10, 10}, {18, 154, 10, 10},  {19, 149, 145, 140},
+    {0, 138, 10, 10},    {1, 140, 10, 10},  {2, 139, 10, 10},  {3, 155, 0, 0},    {4, 141, 10, 10},
+    {5, 137, 10, 10},    {6, 136, 10, 10},  {7, 144, 10, 10},  {8, 145, 10, 10},  {9, 146, 10, 10},
+    {10, 162, 10, 10},   {11, 147, 10, 10}, {12, 148, 10, 10}, {13, 143, 10, 10}, {14, 150, 10, 10},
+    {15, 151, 10, 10},   {16, 152, 10, 10}, {17, 153, 10, 10}, {18, 154, 10, 10}, {19, 149, 145, 140},
     {20, 156, 165, 107}, {21, 159, 10, 10}, {22, 158, 10, 10}, {23, 160, 10, 10}, {24, 157, 10, 10},
-    {25, 167, 10, 10}, {26, 168, 0, 0},   {27, 176, 0, 0},   {28, 183, 10, 10},  {29, 190, 10, 10},
-    {30, 191, 10, 10}, {31, 192, 10, 10}, {32, 193, 10, 10},
+    {25, 167, 10, 10},   {26, 168, 0, 0},   {27, 176, 0, 0},   {28, 183, 10, 10}, {29, 190, 10, 10},
+    {30, 191, 10, 10},   {31, 192, 10, 10}, {32, 193, 10, 10},
 };
 
 // Control panel (status 3). The X has no area of its own: any point outside the controls
@@ -58,11 +58,22 @@ inline constexpr art::ControlPadLayout kControlPad{
 
 // Touch order of the panel (the medium areas are drawn by the program, not the picture).
 inline constexpr Button kPanelButtons[] = {
-    {kControlPad.down},       {kControlPad.up},        {kControlPad.left},   {kControlPad.right},
-    {kControlPad.enter},      {kControlPad.playPause}, {kControlPad.stop},   {kControlPad.previous},
-    {kControlPad.next},       {kControlPad.mediaIcons[0], -1, true},         {kControlPad.mediaIcons[2], -1, true},
-    {kControlPad.mediaIcons[1], -1, true},           {kControlPad.navi},   {kControlPad.naviVoice},
-    {kControlPad.power},      {kControlPad.screen},
+    {kControlPad.down},
+    {kControlPad.up},
+    {kControlPad.left},
+    {kControlPad.right},
+    {kControlPad.enter},
+    {kControlPad.playPause},
+    {kControlPad.stop},
+    {kControlPad.previous},
+    {kControlPad.next},
+    {kControlPad.mediaIcons[0], -1, true},
+    {kControlPad.mediaIcons[2], -1, true},
+    {kControlPad.mediaIcons[1], -1, true},
+    {kControlPad.navi},
+    {kControlPad.naviVoice},
+    {kControlPad.power},
+    {kControlPad.screen},
 };
 
 // Medium icons: drawn at y 7, 28 high; grey when present, yellow when current.
@@ -86,10 +97,9 @@ inline constexpr Rect kSettingsRightArrows[5] = {
 inline constexpr Rect kSettingsReset{371, 4, 427, 30};
 inline constexpr Rect kSettingsClose{439, 4, 476, 29};
 inline constexpr Button kSettingsButtons[] = {
-    {kSettingsReset},          {kSettingsClose},
-    {kSettingsLeftArrows[0]},  {kSettingsRightArrows[0]}, {kSettingsLeftArrows[1]}, {kSettingsRightArrows[1]},
-    {kSettingsLeftArrows[2]},  {kSettingsRightArrows[2]}, {kSettingsLeftArrows[3]}, {kSettingsRightArrows[3]},
-    {kSettingsLeftArrows[4]},  {kSettingsRightArrows[4]},
+    {kSettingsReset},         {kSettingsClose},          {kSettingsLeftArrows[0]}, {kSettingsRightArrows[0]},
+    {kSettingsLeftArrows[1]}, {kSettingsRightArrows[1]}, {kSettingsLeftArrows[2]}, {kSettingsRightArrows[2]},
+    {kSettingsLeftArrows[3]}, {kSettingsRightArrows[3]}, {kSettingsLeftArrows[4]}, {kSettingsRightArrows[4]},
 };
 
 inline constexpr ScreenLayout kScreens[] = {

@@ -44,9 +44,8 @@ art::Program art::describeProgram() {
     p.glyph({140, 30, 340, 190}, Glyph::Disc, palette::kAccent);
     p.text({20, 190, 460, 240}, "DVD PLAYER", Face::ArialBlack, 38, palette::kText);
   }));
-  b.push_back(screenPicture(IDB_DRIVE_WARNING, "driving warning", [](Painter& p) {
-    p.notice("WARNING!", "ENJOY SOUND ONLY WHILE DRIVING", true);
-  }));
+  b.push_back(screenPicture(IDB_DRIVE_WARNING, "driving warning",
+                            [](Painter& p) { p.notice("WARNING!", "ENJOY SOUND ONLY WHILE DRIVING", true); }));
 
   b.push_back(overlayText(136, 80, 22, "MUTE", OverlayTone::Lasting));
   b.push_back(overlayText(137, 84, 22, "MONO"));
@@ -92,8 +91,9 @@ art::Program art::describeProgram() {
   }));
 
   b.push_back(overlayScreenPicture(IDB_SETTINGS_PAGE, "picture settings page", settingsPage));
-  Picture bar{IDB_SETTINGS_BAR, kSettingsBarWidth, kSettingsBarHeight, "settings bar filling",
-              [](Painter& p) { p.barFill(p.bounds(), {150, 220, 255}, {40, 140, 240}); }};
+  Picture bar{IDB_SETTINGS_BAR, kSettingsBarWidth, kSettingsBarHeight, "settings bar filling", [](Painter& p) {
+                p.barFill(p.bounds(), {150, 220, 255}, {40, 140, 240});
+              }};
   bar.overlay = true;
   b.push_back(bar);
 

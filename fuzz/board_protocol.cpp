@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "core/board.h"
 #include "board_modules.h"
-#include "proto/frame.h"
+#include "core/board.h"
 #include "proto/core_ops.h"
 #include "proto/device_ops.h"
+#include "proto/frame.h"
 #include "proto/overlay_ops.h"
 #include "proto/schema_table.h"
 #include "proto/window_ops.h"

@@ -58,17 +58,50 @@ zel::board::Board* startBoard() {
 // Verbs that end the board, start programs or write host files do what they are
 // asked, so they are left out; the rest run as asked.
 const std::set<std::string> kLeftOut = {"down", "reboot", "start", "screenshot"};
-const char* const kVerbs[] = {"card-insert", "card-list",   "card-remove", "device",      "frame",      "key",
-                              "kill",        "log",         "mcu-get",     "mcu-run",     "mcu-set",    "mcu-ta",
-                              "msgbox-answer", "msgbox-list", "overlay-caps", "post",     "ps",         "queue-list",
-                              "queue-watch", "queue-write", "send",        "setting",     "spi",        "spi-inject",
-                              "time-get",    "time-set",    "touch",       "vkey",        "wait-frame", "wait-window",
+const char* const kVerbs[] = {"card-insert",   "card-list",   "card-remove",  "device",  "frame",      "key",
+                              "kill",          "log",         "mcu-get",      "mcu-run", "mcu-set",    "mcu-ta",
+                              "msgbox-answer", "msgbox-list", "overlay-caps", "post",    "ps",         "queue-list",
+                              "queue-watch",   "queue-write", "send",         "setting", "spi",        "spi-inject",
+                              "time-get",      "time-set",    "touch",        "vkey",    "wait-frame", "wait-window",
                               "windows"};
-const char* const kFields[] = {"action", "all",  "args",  "code",    "follow", "name",  "path",    "target",
-                               "time",   "value", "x",    "y",       "alert",  "class", "count",   "eon",
-                               "formats", "gone", "group", "hwnd",   "id",     "lparam", "raw",    "since",
-                               "sub",    "timeout", "title", "wparam", "data",   "hex",   "script", "field",
-                               "sender", "command", "length", "hold",  "backlight", "os-image-version",
+const char* const kFields[] = {"action",
+                               "all",
+                               "args",
+                               "code",
+                               "follow",
+                               "name",
+                               "path",
+                               "target",
+                               "time",
+                               "value",
+                               "x",
+                               "y",
+                               "alert",
+                               "class",
+                               "count",
+                               "eon",
+                               "formats",
+                               "gone",
+                               "group",
+                               "hwnd",
+                               "id",
+                               "lparam",
+                               "raw",
+                               "since",
+                               "sub",
+                               "timeout",
+                               "title",
+                               "wparam",
+                               "data",
+                               "hex",
+                               "script",
+                               "field",
+                               "sender",
+                               "command",
+                               "length",
+                               "hold",
+                               "backlight",
+                               "os-image-version",
                                "priority-changes-fail"};
 
 // Well-formed requests: a verb and fields whose values take every JSON type, edge
@@ -82,8 +115,8 @@ json structured(const uint8_t* data, size_t size) {
     const uint8_t type = next();
     switch (type % 8) {
       case 0: {
-        static constexpr int64_t kEdges[] = {0, 1, -1, 479, 480, 271, 272, 255, 256, 65535, INT32_MAX, INT32_MIN,
-                                             INT64_MAX, INT64_MIN};
+        static constexpr int64_t kEdges[] = {0,   1,   -1,    479,       480,       271,       272,
+                                             255, 256, 65535, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};
         request[field] = kEdges[type / 8 % std::size(kEdges)];
         break;
       }

@@ -7,8 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ce::resources::DecodedDib dib;
-  if (ce::resources::decodeDib(data, size, dib) &&
-      dib.pixels.size() != size_t(dib.width) * size_t(dib.height))
+  if (ce::resources::decodeDib(data, size, dib) && dib.pixels.size() != size_t(dib.width) * size_t(dib.height))
     std::abort();
   return 0;
 }

@@ -38,8 +38,8 @@ std::map<std::string, std::optional<std::vector<FolderEntry>>> treeFrom(const ui
     }
     const size_t length = at < size ? data[at++] % 40 : 0;
     const size_t take = std::min(length, size - at);
-    FolderEntry entry{std::string(reinterpret_cast<const char*>(data + at), take), attr == 0x11 ? ENTRY_DIRECTORY : attr,
-                      at + take < size ? data[at + take] * 0x01010101u : 0};
+    FolderEntry entry{std::string(reinterpret_cast<const char*>(data + at), take),
+                      attr == 0x11 ? ENTRY_DIRECTORY : attr, at + take < size ? data[at + take] * 0x01010101u : 0};
     at += take + 1;
     if (auto& folder = tree[open.back()]) folder->push_back(entry);
     if (entry.attributes == ENTRY_DIRECTORY && !entry.name.empty() && entry.name[0] != '.') {

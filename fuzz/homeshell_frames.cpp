@@ -18,11 +18,10 @@ void check(const CHomeShell& shell, const FakeHost& host) {
 }
 
 void poke(CHomeShell& shell, FakeHost& host, uint8_t selector) {
-  static constexpr UINT kTimers[] = {TIMER_HOLD_UP_REPEAT,  TIMER_HOLD_UP_FIRST,   TIMER_HOLD_DOWN_REPEAT,
-                                     TIMER_HOLD_DOWN_FIRST, TIMER_BACKLIGHT_HOLD,  TIMER_IDENT_POLL,
-                                     TIMER_APP_POLL,        TIMER_EXIT_GESTURE,    TIMER_WARNING,
-                                     TIMER_VERSION_POLL,    TIMER_DATETIME,        TIMER_TONE_RESEND,
-                                     TIMER_UPDATE_LOCK,     TIMER_NO_PAINT,        TIMER_INPUT_LOCK};
+  static constexpr UINT kTimers[] = {
+      TIMER_HOLD_UP_REPEAT, TIMER_HOLD_UP_FIRST, TIMER_HOLD_DOWN_REPEAT, TIMER_HOLD_DOWN_FIRST, TIMER_BACKLIGHT_HOLD,
+      TIMER_IDENT_POLL,     TIMER_APP_POLL,      TIMER_EXIT_GESTURE,     TIMER_WARNING,         TIMER_VERSION_POLL,
+      TIMER_DATETIME,       TIMER_TONE_RESEND,   TIMER_UPDATE_LOCK,      TIMER_NO_PAINT,        TIMER_INPUT_LOCK};
   static constexpr int kKeys[] = {KEY_NAVI, KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_AUDIO, 13, 195, 199, 0xC9};
   const POINT point{selector * 13 % 480, selector * 7 % 272};
   switch (selector % 5) {

@@ -84,8 +84,10 @@ void osImage(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size >= 8 && std::string_view(reinterpret_cast<const char*>(data), 8) == "ZELOSIMG") osImage(data, size);
-  else manifestAndTree(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (size >= 8 && std::string_view(reinterpret_cast<const char*>(data), 8) == "ZELOSIMG")
+    osImage(data, size);
+  else
+    manifestAndTree(std::string_view(reinterpret_cast<const char*>(data), size));
   signatureLine(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -117,8 +117,8 @@ void resetConfirm(Painter& p) {
   p.panel({30, 22, 450, 250});
   p.warningSign({210, 30, 270, 80});
   p.text({40, 80, 440, 104}, "FACTORY RESET", Face::ArialBlack, 20, palette::kWarning);
-  p.text({40, 104, 440, 140}, "Navigation, colour and personal settings\nwill be reset to their defaults.", Face::Arial, 14,
-         palette::kText);
+  p.text({40, 104, 440, 140}, "Navigation, colour and personal settings\nwill be reset to their defaults.", Face::Arial,
+         14, palette::kText);
   p.button(kResetButtons[0].rect, "YES", State::Normal);
   p.button(kResetButtons[1].rect, "NO", State::Normal);
 }
@@ -155,9 +155,9 @@ art::Program art::describeProgram() {
 
   b.push_back(screenPicture(IDB_SETUP_BG, "settings menu", [](Painter& p) {
     p.backdrop("SETTINGS", 52, 150);  // right of UPDATE
-    const std::pair<const char*, Glyph> tiles[] = {{"SOUND", Glyph::Speaker},       {"DISPLAY", Glyph::Display},
-                                                   {"DATE & TIME", Glyph::Clock},   {"RDS & RADIO", Glyph::Radio},
-                                                   {"SYSTEM\nINFORMATION", Glyph::Info}, {"CALIBRATION", Glyph::Target}};
+    const std::pair<const char*, Glyph> tiles[] = {
+        {"SOUND", Glyph::Speaker},     {"DISPLAY", Glyph::Display},          {"DATE & TIME", Glyph::Clock},
+        {"RDS & RADIO", Glyph::Radio}, {"SYSTEM\nINFORMATION", Glyph::Info}, {"CALIBRATION", Glyph::Target}};
     for (int i = 0; i < 6; ++i) p.tile(p.face(kSetupButtons[i]), tiles[i].first, tiles[i].second, State::Normal);
     p.button(p.face(kSetupButtons[6]), "BACK", State::Normal);
     p.button(p.face(kSetupButtons[7]), "UPDATE", State::Normal);
@@ -205,8 +205,10 @@ art::Program art::describeProgram() {
   b.push_back(arrowPicture(191, 30, 28, Direction::Right));
   b.push_back(arrowPicture(194, 30, 28, Direction::Left));
   b.push_back(arrowPicture(196, 30, 28, Direction::Right));
-  b.push_back({IDB_TONE_MARKER, 20, 24, "bass/treble marker", [](Painter& p) { p.marker(p.bounds(), palette::kWhite); }});
-  b.push_back({IDB_BALANCE_MARKER, 12, 24, "balance/fader marker", [](Painter& p) { p.marker(p.bounds(), palette::kWhite); }});
+  b.push_back(
+      {IDB_TONE_MARKER, 20, 24, "bass/treble marker", [](Painter& p) { p.marker(p.bounds(), palette::kWhite); }});
+  b.push_back(
+      {IDB_BALANCE_MARKER, 12, 24, "balance/fader marker", [](Painter& p) { p.marker(p.bounds(), palette::kWhite); }});
   b.push_back(labelPicture(299, 62, 28, "BASS"));
   b.push_back(labelPicture(302, 62, 28, "TREBLE"));
   b.push_back(labelPicture(300, 62, 28, "BALANCE"));
@@ -304,7 +306,8 @@ art::Program art::describeProgram() {
   b.push_back(arrowPicture(231, 32, 30, Direction::Right));
   b.push_back(arrowPicture(232, 32, 30, Direction::Left));
   b.push_back(arrowPicture(233, 32, 30, Direction::Right));
-  b.push_back({IDB_FIELD_WIDE, 52, 20, "selected field (YEAR)", [](Painter& p) { p.button(p.bounds(), "", State::Highlight); }});
+  b.push_back({IDB_FIELD_WIDE, 52, 20, "selected field (YEAR)",
+               [](Painter& p) { p.button(p.bounds(), "", State::Highlight); }});
   // One picture for boxes of 35 x 21 (MON, DAY) and 31 x 20 (TIME, HOUR, MIN): the larger.
   b.push_back({IDB_FIELD, 35, 21, "selected field", [](Painter& p) { p.button(p.bounds(), "", State::Highlight); }});
   b.push_back(labelPicture(IDB_DATE_LABEL_HIGHLIGHT, 72, 33, "DATE"));
@@ -325,19 +328,19 @@ art::Program art::describeProgram() {
   b.push_back(buttonPicture(330, 58, 27, "YES"));
   b.push_back(buttonPicture(331, 58, 27, "NO"));
 
-  b.push_back(screenPicture(IDB_WARN_NO_PROGRAM, "warning: program missing", [](Painter& p) {
-    p.notice("WARNING!", "The selected program does not exist.", true);
-  }));
-  b.push_back(screenPicture(IDB_WARN_NO_DISC, "warning: no disc", [](Painter& p) {
-    p.notice("WARNING!", "No disc.\nPlease insert a disc.", true);
-  }));
+  b.push_back(screenPicture(IDB_WARN_NO_PROGRAM, "warning: program missing",
+                            [](Painter& p) { p.notice("WARNING!", "The selected program does not exist.", true); }));
+  b.push_back(screenPicture(IDB_WARN_NO_DISC, "warning: no disc",
+                            [](Painter& p) { p.notice("WARNING!", "No disc.\nPlease insert a disc.", true); }));
   b.push_back(screenPicture(IDB_RESET_DONE, "factory reset complete", [](Painter& p) {
     p.notice("RESET COMPLETE", "The factory reset is complete.\nPlease wait...", false);
   }));
 
   // Pictures the shell lays over a background outside its button tables.
   program.screens.assign(std::begin(kScreens), std::end(kScreens));
-  auto place = [&program](int id, int background, Rect where) { program.find(id)->placedOn = Placement{background, where.left, where.top}; };
+  auto place = [&program](int id, int background, Rect where) {
+    program.find(id)->placedOn = Placement{background, where.left, where.top};
+  };
   auto placeRows = [&place](std::span<const RowLabel> rows, int background) {
     for (const RowLabel& row : rows) place(row.highlighted, background, row.rect);
   };

@@ -16,10 +16,9 @@ inline constexpr int IDB_VOLUME_GRADIENT = 202;
 enum RadioButton { BTN_POWER, BTN_NAVI, BTN_NAVI_VOICE, BTN_SEEK_DOWN, BTN_SEEK_UP, BTN_PRESET1 };
 
 inline constexpr Button kRadioButtons[] = {
-    {{435, 6, 473, 38}, 183},     {{11, 54, 92, 98}, 197},      {{11, 110, 92, 154}, 184},
-    {{111, 133, 235, 168}, 194},  {{284, 133, 408, 168}, 187},
-    {{17, 187, 153, 216}, 189},   {{172, 187, 308, 216}, 189},  {{327, 187, 463, 216}, 189},
-    {{17, 232, 153, 261}, 189},   {{172, 232, 308, 261}, 189},  {{327, 232, 463, 261}, 189},
+    {{435, 6, 473, 38}, 183},    {{11, 54, 92, 98}, 197},     {{11, 110, 92, 154}, 184},   {{111, 133, 235, 168}, 194},
+    {{284, 133, 408, 168}, 187}, {{17, 187, 153, 216}, 189},  {{172, 187, 308, 216}, 189}, {{327, 187, 463, 216}, 189},
+    {{17, 232, 153, 261}, 189},  {{172, 232, 308, 261}, 189}, {{327, 232, 463, 261}, 189},
 };
 
 // The face of the dialog template; every text is drawn in it, bold, at its own height.
@@ -33,8 +32,8 @@ inline constexpr Rect kVolumeNumberRect{432, 140, 468, 165};
 inline constexpr Rect kFrequencyRect{129, 62, 342, 112};
 inline constexpr Rect kFrequencyUnitRect{351, 90, 396, 112};
 inline constexpr Rect kMainLineRect{129, 70, 396, 112};
-inline constexpr Rect kPresetTextRects[6] = {{22, 190, 148, 208},  {180, 190, 306, 208}, {334, 190, 460, 208},
-                                             {22, 236, 148, 254},  {180, 236, 306, 254}, {334, 236, 460, 254}};
+inline constexpr Rect kPresetTextRects[6] = {{22, 190, 148, 208}, {180, 190, 306, 208}, {334, 190, 460, 208},
+                                             {22, 236, 148, 254}, {180, 236, 306, 254}, {334, 236, 460, 254}};
 inline constexpr Rect kClockTimeRect{129, 62, 342, 112};
 inline constexpr Rect kClockDateRect{301, 90, 396, 112};
 inline constexpr Rect kClockAmPmRect{130, 72, 210, 122};

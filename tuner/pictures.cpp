@@ -34,16 +34,15 @@ void radioScreen(Painter& p) {
   p.doubleArrow(p.face(kRadioButtons[BTN_SEEK_UP]), Direction::Right, State::Normal);
   for (int i = 0; i < 6; ++i) p.button(kRadioButtons[BTN_PRESET1 + i].rect, "", State::Light);
   p.panel(kVolumeSlot);
-  p.text({kVolumeSlot.left - 8, kVolumeSlot.top - 12, kVolumeSlot.right + 8, kVolumeSlot.top - 1}, "VOL", Face::Arial, 9,
-         palette::kDimText);
+  p.text({kVolumeSlot.left - 8, kVolumeSlot.top - 12, kVolumeSlot.right + 8, kVolumeSlot.top - 1}, "VOL", Face::Arial,
+         9, palette::kDimText);
   p.valueBox({kVolumeNumberRect.left - 1, kVolumeNumberRect.top - 1, kVolumeNumberRect.right + 1,
               kVolumeNumberRect.bottom + 1});
 }
 
 Picture letters(const Indicator& place, int width, std::string text) {
-  return patchPicture(place.picture, width, 12, place.x, place.y, "indicator " + text, titleBar, [text](Painter& p) {
-    p.text(p.bounds(), text, Face::Arial, 11, kIndicatorLit);
-  });
+  return patchPicture(place.picture, width, 12, place.x, place.y, "indicator " + text, titleBar,
+                      [text](Painter& p) { p.text(p.bounds(), text, Face::Arial, 11, kIndicatorLit); });
 }
 
 Picture mediumIcon(const Indicator& place, int width, std::string note, void (*draw)(cairo_t*, double, double)) {
@@ -66,7 +65,8 @@ art::Program art::describeProgram() {
   b.push_back(buttonPicture(IDB_NAVI_VOICE_ON, 81, 44, "NAVI VOICE"));
   b.push_back(doubleArrowPicture(194, 124, 35, Direction::Left));
   b.push_back(doubleArrowPicture(187, 124, 35, Direction::Right));
-  b.push_back({IDB_PRESET_LIGHT, 136, 29, "preset light bar", [](Painter& p) { p.button(p.bounds(), "", State::Highlight); }});
+  b.push_back(
+      {IDB_PRESET_LIGHT, 136, 29, "preset light bar", [](Painter& p) { p.button(p.bounds(), "", State::Highlight); }});
   // Row 0 is always the bar's top: hot at the top, cool at the foot.
   b.push_back({IDB_VOLUME_GRADIENT, 20, 69, "volume bar gradient", [](Painter& p) {
                  p.barFill(p.bounds(), {255, 176, 48}, {40, 140, 255}, true);

@@ -9,21 +9,30 @@ namespace {
 
 std::string stateName(State s) {
   switch (s) {
-    case State::Pressed: return "pressed";
-    case State::Grey: return "greyed";
-    case State::Highlight: return "highlighted";
-    case State::Light: return "light";
-    case State::Normal: break;
+    case State::Pressed:
+      return "pressed";
+    case State::Grey:
+      return "greyed";
+    case State::Highlight:
+      return "highlighted";
+    case State::Light:
+      return "light";
+    case State::Normal:
+      break;
   }
   return "normal";
 }
 
 std::string directionName(Direction d) {
   switch (d) {
-    case Direction::Left: return "'<'";
-    case Direction::Right: return "'>'";
-    case Direction::Up: return "up";
-    case Direction::Down: return "down";
+    case Direction::Left:
+      return "'<'";
+    case Direction::Right:
+      return "'>'";
+    case Direction::Up:
+      return "up";
+    case Direction::Down:
+      return "down";
   }
   return {};
 }

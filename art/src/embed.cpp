@@ -36,9 +36,12 @@ std::string cString(const std::string& s) {
 std::string asmPath(const std::filesystem::path& p) {
   std::string out;
   for (char c : p.string()) {
-    if (c == '"') out += "\\\\\\\"";       // a quote, escaped for both
-    else if (c == '\\') out += "\\\\\\\\";  // a backslash, doubled twice
-    else out += c;
+    if (c == '"')
+      out += "\\\\\\\"";  // a quote, escaped for both
+    else if (c == '\\')
+      out += "\\\\\\\\";  // a backslash, doubled twice
+    else
+      out += c;
   }
   return out;
 }
@@ -60,9 +63,9 @@ std::string resourceSource(const std::string& program, const std::vector<Embedde
   for (std::size_t i = 0; i < resources.size(); ++i) {
     const auto& r = resources[i];
     if (r.file.empty()) continue;
-    out << "        \".balign 4\\n\" \".globl " << prefix << i << "\\n\" \".hidden " << prefix << i << "\\n\" \"" << prefix
-        << i << ":\\n\" \".incbin \\\"" << asmPath(r.file) << "\\\" /* fnv1a " << std::hex << r.hash << std::dec
-        << " */\\n\"\n";
+    out << "        \".balign 4\\n\" \".globl " << prefix << i << "\\n\" \".hidden " << prefix << i << "\\n\" \""
+        << prefix << i << ":\\n\" \".incbin \\\"" << asmPath(r.file) << "\\\" /* fnv1a " << std::hex << r.hash
+        << std::dec << " */\\n\"\n";
   }
   out << "        \".popsection\\n\");\n\n";
   for (std::size_t i = 0; i < resources.size(); ++i)

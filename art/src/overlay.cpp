@@ -31,7 +31,8 @@ void transportSymbol(Painter& p, Rect r, int kind) {
       break;
     case 1:  // play / pause
       triangle(cx - s * 0.6, 1);
-      cairo_rectangle(cr, cx + s * 0.7, cy - s, s * 0.35, 2 * s), cairo_rectangle(cr, cx + s * 1.25, cy - s, s * 0.35, 2 * s);
+      cairo_rectangle(cr, cx + s * 0.7, cy - s, s * 0.35, 2 * s),
+          cairo_rectangle(cr, cx + s * 1.25, cy - s, s * 0.35, 2 * s);
       break;
     case 2:  // stop
       cairo_rectangle(cr, cx - s, cy - s, 2 * s, 2 * s);

@@ -24,20 +24,28 @@ struct FaceStyle {
 
 FaceStyle styleOf(State state) {
   switch (state) {
-    case State::Pressed: return {{70, 178, 255}, {18, 92, 178}, {170, 222, 255}};
-    case State::Grey: return {{66, 68, 72}, {48, 50, 54}, {82, 84, 88}};
-    case State::Highlight: return {{255, 200, 80}, {214, 130, 20}, {255, 230, 160}};
-    case State::Light: return {{236, 242, 248}, {188, 198, 212}, {120, 136, 160}};
-    case State::Normal: break;
+    case State::Pressed:
+      return {{70, 178, 255}, {18, 92, 178}, {170, 222, 255}};
+    case State::Grey:
+      return {{66, 68, 72}, {48, 50, 54}, {82, 84, 88}};
+    case State::Highlight:
+      return {{255, 200, 80}, {214, 130, 20}, {255, 230, 160}};
+    case State::Light:
+      return {{236, 242, 248}, {188, 198, 212}, {120, 136, 160}};
+    case State::Normal:
+      break;
   }
   return {{62, 74, 94}, {30, 36, 48}, {104, 122, 150}};
 }
 
 const char* familyOf(Face face) {
   switch (face) {
-    case Face::Arial: return "Arial";
-    case Face::TimesNewRoman: return "Times New Roman";
-    case Face::ArialBlack: break;
+    case Face::Arial:
+      return "Arial";
+    case Face::TimesNewRoman:
+      return "Times New Roman";
+    case Face::ArialBlack:
+      break;
   }
   return "Arial Black";
 }
@@ -82,11 +90,16 @@ std::string wrapIfNarrow(cairo_t* cr, std::string_view s, Face face, double px, 
 
 Rgb labelColour(State state) {
   switch (state) {
-    case State::Grey: return {112, 114, 118};
-    case State::Highlight: return {30, 22, 8};
-    case State::Light: return {20, 24, 32};
-    case State::Pressed: return palette::kWhite;
-    case State::Normal: break;
+    case State::Grey:
+      return {112, 114, 118};
+    case State::Highlight:
+      return {30, 22, 8};
+    case State::Light:
+      return {20, 24, 32};
+    case State::Pressed:
+      return palette::kWhite;
+    case State::Normal:
+      break;
   }
   return palette::kText;
 }
@@ -205,16 +218,20 @@ void Painter::arrow(Rect r, Direction d, State state) {
   setColour(cr_, labelColour(state));
   switch (d) {
     case Direction::Left:
-      cairo_move_to(cr_, cx - s, cy), cairo_line_to(cr_, cx + s * 0.7, cy - s), cairo_line_to(cr_, cx + s * 0.7, cy + s);
+      cairo_move_to(cr_, cx - s, cy), cairo_line_to(cr_, cx + s * 0.7, cy - s),
+          cairo_line_to(cr_, cx + s * 0.7, cy + s);
       break;
     case Direction::Right:
-      cairo_move_to(cr_, cx + s, cy), cairo_line_to(cr_, cx - s * 0.7, cy - s), cairo_line_to(cr_, cx - s * 0.7, cy + s);
+      cairo_move_to(cr_, cx + s, cy), cairo_line_to(cr_, cx - s * 0.7, cy - s),
+          cairo_line_to(cr_, cx - s * 0.7, cy + s);
       break;
     case Direction::Up:
-      cairo_move_to(cr_, cx, cy - s), cairo_line_to(cr_, cx - s, cy + s * 0.7), cairo_line_to(cr_, cx + s, cy + s * 0.7);
+      cairo_move_to(cr_, cx, cy - s), cairo_line_to(cr_, cx - s, cy + s * 0.7),
+          cairo_line_to(cr_, cx + s, cy + s * 0.7);
       break;
     case Direction::Down:
-      cairo_move_to(cr_, cx, cy + s), cairo_line_to(cr_, cx - s, cy - s * 0.7), cairo_line_to(cr_, cx + s, cy - s * 0.7);
+      cairo_move_to(cr_, cx, cy + s), cairo_line_to(cr_, cx - s, cy - s * 0.7),
+          cairo_line_to(cr_, cx + s, cy - s * 0.7);
       break;
   }
   cairo_close_path(cr_);
@@ -467,7 +484,8 @@ void Painter::glyph(Rect r, Glyph g, Rgb colour) {
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   cairo_new_path(cr_);
   switch (g) {
-    case Glyph::None: return;
+    case Glyph::None:
+      return;
     case Glyph::Compass:
       cairo_arc(cr_, cx, cy, s, 0, 2 * kPi), cairo_stroke(cr_);
       cairo_move_to(cr_, cx, cy - s * 0.8), cairo_line_to(cr_, cx + s * 0.3, cy), cairo_line_to(cr_, cx, cy + s * 0.8);
@@ -509,19 +527,22 @@ void Painter::glyph(Rect r, Glyph g, Rgb colour) {
       cairo_rectangle(cr_, cx - s * 0.75, cy - s, s * 1.5, s * 2), cairo_stroke(cr_);
       cairo_rectangle(cr_, cx - s * 0.5, cy - s * 0.75, s, s * 0.4), cairo_fill(cr_);
       for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) cairo_rectangle(cr_, cx - s * 0.5 + i * s * 0.38, cy - s * 0.15 + j * s * 0.38, s * 0.22, s * 0.22);
+        for (int j = 0; j < 3; ++j)
+          cairo_rectangle(cr_, cx - s * 0.5 + i * s * 0.38, cy - s * 0.15 + j * s * 0.38, s * 0.22, s * 0.22);
       cairo_fill(cr_);
       return;
     case Glyph::Calendar:
       cairo_rectangle(cr_, cx - s, cy - s * 0.8, 2 * s, s * 1.8), cairo_stroke(cr_);
       cairo_rectangle(cr_, cx - s, cy - s * 0.8, 2 * s, s * 0.45), cairo_fill(cr_);
       for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 2; ++j) cairo_rectangle(cr_, cx - s * 0.8 + i * s * 0.42, cy + j * s * 0.45, s * 0.25, s * 0.25);
+        for (int j = 0; j < 2; ++j)
+          cairo_rectangle(cr_, cx - s * 0.8 + i * s * 0.42, cy + j * s * 0.45, s * 0.25, s * 0.25);
       cairo_fill(cr_);
       return;
     case Glyph::Speaker:
       cairo_move_to(cr_, cx - s, cy - s * 0.35), cairo_line_to(cr_, cx - s * 0.5, cy - s * 0.35);
-      cairo_line_to(cr_, cx, cy - s * 0.8), cairo_line_to(cr_, cx, cy + s * 0.8), cairo_line_to(cr_, cx - s * 0.5, cy + s * 0.35);
+      cairo_line_to(cr_, cx, cy - s * 0.8), cairo_line_to(cr_, cx, cy + s * 0.8),
+          cairo_line_to(cr_, cx - s * 0.5, cy + s * 0.35);
       cairo_line_to(cr_, cx - s, cy + s * 0.35), cairo_close_path(cr_), cairo_fill(cr_);
       cairo_arc(cr_, cx, cy, s * 0.5, -0.8, 0.8), cairo_stroke(cr_);
       cairo_arc(cr_, cx, cy, s * 0.9, -0.8, 0.8), cairo_stroke(cr_);
@@ -532,7 +553,8 @@ void Painter::glyph(Rect r, Glyph g, Rgb colour) {
       return;
     case Glyph::Clock:
       cairo_arc(cr_, cx, cy, s, 0, 2 * kPi), cairo_stroke(cr_);
-      cairo_move_to(cr_, cx, cy - s * 0.65), cairo_line_to(cr_, cx, cy), cairo_line_to(cr_, cx + s * 0.45, cy + s * 0.3);
+      cairo_move_to(cr_, cx, cy - s * 0.65), cairo_line_to(cr_, cx, cy),
+          cairo_line_to(cr_, cx + s * 0.45, cy + s * 0.3);
       cairo_stroke(cr_);
       return;
     case Glyph::Info:

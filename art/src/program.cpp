@@ -8,9 +8,7 @@ const Picture* Program::find(int id) const {
   return nullptr;
 }
 
-Picture* Program::find(int id) {
-  return const_cast<Picture*>(static_cast<const Program*>(this)->find(id));
-}
+Picture* Program::find(int id) { return const_cast<Picture*>(static_cast<const Program*>(this)->find(id)); }
 
 void placePressedPictures(Program& program) {
   for (const ScreenLayout& screen : program.screens)

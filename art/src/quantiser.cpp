@@ -97,10 +97,14 @@ int distance(Rgb a, Rgb b) {
 // exactly the reserved colour ever use it.
 Rgb avoid(Rgb c, const std::vector<Rgb>& reserved) {
   while (std::find(reserved.begin(), reserved.end(), c) != reserved.end()) {
-    if (c.b < 255) ++c.b;
-    else if (c.g < 255) ++c.g;
-    else if (c.r < 255) ++c.r;
-    else --c.r;
+    if (c.b < 255)
+      ++c.b;
+    else if (c.g < 255)
+      ++c.g;
+    else if (c.r < 255)
+      ++c.r;
+    else
+      --c.r;
   }
   return c;
 }

@@ -28,7 +28,7 @@ void closePinholes(RgbImage& image) {
         return std::uint8_t(std::max(kOverlayFloor + 1, sum / 4));
       };
       image.pixels[std::size_t(y) * image.width + x] = {avg([](Rgb c) { return c.r; }), avg([](Rgb c) { return c.g; }),
-                                                         avg([](Rgb c) { return c.b; })};
+                                                        avg([](Rgb c) { return c.b; })};
     }
 }
 

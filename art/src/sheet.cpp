@@ -36,7 +36,8 @@ struct Placement {
 
 }  // namespace
 
-bool writeContactSheet(const std::filesystem::path& file, const std::string& program, const std::vector<SheetItem>& items) {
+bool writeContactSheet(const std::filesystem::path& file, const std::string& program,
+                       const std::vector<SheetItem>& items) {
   // Shelf packing, in the order the program lists its pictures.
   std::vector<Placement> places;
   int x = kMargin, y = 44, shelf = 0;
@@ -66,8 +67,8 @@ bool writeContactSheet(const std::filesystem::path& file, const std::string& pro
     cairo_set_source_rgb(cr.get(), 0.05, 0.05, 0.08);
     cairo_set_font_size(cr.get(), 11);
     cairo_move_to(cr.get(), places[i].x, places[i].y + item.image.height + 12);
-    std::string head = std::to_string(item.id) + "  " + std::to_string(item.image.width) + "x" +
-                       std::to_string(item.image.height);
+    std::string head =
+        std::to_string(item.id) + "  " + std::to_string(item.image.width) + "x" + std::to_string(item.image.height);
     cairo_show_text(cr.get(), head.c_str());
     cairo_set_font_size(cr.get(), 9);
     cairo_move_to(cr.get(), places[i].x, places[i].y + item.image.height + 24);

@@ -26,8 +26,10 @@ TEST(ZelAlmanacResources, DayCellsUseTheirKeyColourExactly) {
       for (int y = 0; y < cell.height; ++y)
         for (int x = 0; x < cell.width; ++x) {
           art::Rgb c = cell.at(x, y);
-          if (c == style.key) ++keyed;
-          else if (c == kWeekdayStyle.key || c == kSaturdayStyle.key || c == kTodayStyle.key) ++other;
+          if (c == style.key)
+            ++keyed;
+          else if (c == kWeekdayStyle.key || c == kSaturdayStyle.key || c == kTodayStyle.key)
+            ++other;
         }
       EXPECT_EQ(cell.at(0, 0), style.key);
       EXPECT_EQ(cell.at(cell.width - 1, cell.height - 1), style.key);

@@ -21,8 +21,10 @@ TEST(ZelHomeResources, EveryPressedPictureOfTheTablesExists) {
 
 // The highlighted pictures sit on the same place as the label drawn on the background.
 TEST(ZelHomeResources, RowHighlightsHaveTheSizeOfTheirLabel) {
-  for (auto rows : {std::span<const homeshell::RowLabel>(homeshell::kSound1Rows), std::span<const homeshell::RowLabel>(homeshell::kSound2Rows),
-                    std::span<const homeshell::RowLabel>(homeshell::kSound3Rows), std::span<const homeshell::RowLabel>(homeshell::kRds1Rows),
+  for (auto rows : {std::span<const homeshell::RowLabel>(homeshell::kSound1Rows),
+                    std::span<const homeshell::RowLabel>(homeshell::kSound2Rows),
+                    std::span<const homeshell::RowLabel>(homeshell::kSound3Rows),
+                    std::span<const homeshell::RowLabel>(homeshell::kRds1Rows),
                     std::span<const homeshell::RowLabel>(homeshell::kRds2Rows)})
     for (const auto& row : rows) {
       auto bmp = arttest::bitmap(row.highlighted);

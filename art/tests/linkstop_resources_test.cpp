@@ -4,7 +4,9 @@
 
 namespace {
 
-TEST(LinkStopResources, EveryListedResourceIsEmbedded) { arttest::expectListedResources(arttest::dataFile("LinkStop")); }
+TEST(LinkStopResources, EveryListedResourceIsEmbedded) {
+  arttest::expectListedResources(arttest::dataFile("LinkStop"));
+}
 
 }  // namespace
 

@@ -15,9 +15,16 @@ art::Program sampleProgram() {
     p.button({20, 70, 120, 110}, "BUTTON", art::State::Normal);
   }));
   program.bitmaps.push_back(art::buttonPicture(2, 60, 30, "PRESSED"));
-  program.bitmaps.push_back({3, 92, 22, "overlay", [](art::Painter& p) {
-                               p.outlinedText(p.bounds(), "TILT 0", 17, art::palette::kOverlayBlue, art::palette::kWhite);
-                             }, {}, true});
+  program.bitmaps.push_back({3,
+                             92,
+                             22,
+                             "overlay",
+                             [](art::Painter& p) {
+                               p.outlinedText(p.bounds(), "TILT 0", 17, art::palette::kOverlayBlue,
+                                              art::palette::kWhite);
+                             },
+                             {},
+                             true});
   return program;
 }
 
@@ -78,9 +85,8 @@ namespace {
 TEST(Render, ColourKeyReplacesOnlyTheUntouchedBackground) {
   art::Program program{"Keyed"};
   const art::Rgb key{2, 2, 253}, grid{24, 32, 46};
-  art::Picture cell{1, 35, 15, "cell", [](art::Painter& p) {
-                      p.text(p.bounds(), "28", art::Face::ArialBlack, 13, art::palette::kWhite);
-                    }};
+  art::Picture cell{1, 35, 15, "cell",
+                    [](art::Painter& p) { p.text(p.bounds(), "28", art::Face::ArialBlack, 13, art::palette::kWhite); }};
   cell.colourKey = art::ColourKey{key, grid};
   art::IndexedImage image = art::renderIndexed(cell, program);
   int keyed = 0, glyph = 0;

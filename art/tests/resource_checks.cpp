@@ -111,7 +111,9 @@ void expectPressedPicturesBlend(std::span<const art::ScreenLayout> screens) {
     for (const art::Button& b : screen.buttons) {
       if (b.pressed == art::kNoPicture || !seen.insert(b.pressed).second) continue;
       DecodedBmp pressed = bitmap(b.pressed);
-      for (auto [x, y] : {std::pair{0, 0}, {pressed.width - 1, 0}, {0, pressed.height - 1},
+      for (auto [x, y] : {std::pair{0, 0},
+                          {pressed.width - 1, 0},
+                          {0, pressed.height - 1},
                           {pressed.width - 1, pressed.height - 1}}) {
         int sx = b.rect.left + x, sy = b.rect.top + y;
         if (sx >= bg.width || sy >= bg.height) continue;

@@ -26,8 +26,8 @@ void expectButtonsDrawn(std::span<const art::ScreenLayout> screens);
 // own colours at its corners: laid over the screen it shows no frame of stray pixels.
 void expectPressedPicturesBlend(std::span<const art::ScreenLayout> screens);
 
-// Black border all round (items; full-screen pads reach the edges), something drawn, and no black pixel enclosed by artwork on
-// all four sides (a hole in a stroke would show the video through the letters).
+// Black border all round (items; full-screen pads reach the edges), something drawn, and no black pixel enclosed by
+// artwork on all four sides (a hole in a stroke would show the video through the letters).
 void expectOverlay(int id, bool blackBorder = true);
 
 std::filesystem::path dataFile(const std::string& program);

@@ -4,7 +4,9 @@
 
 namespace {
 
-TEST(RouteStartResources, EveryListedResourceIsEmbedded) { arttest::expectListedResources(arttest::dataFile("RouteStart")); }
+TEST(RouteStartResources, EveryListedResourceIsEmbedded) {
+  arttest::expectListedResources(arttest::dataFile("RouteStart"));
+}
 
 }  // namespace
 

@@ -33,7 +33,8 @@ TEST(ZelTunerResources, IndicatorsBlendIntoTheBackground) {
   for (const auto& place : {tuner::kAf, tuner::kTa, tuner::kTp, tuner::kPty, tuner::kEon, tuner::kStereo, tuner::kDz,
                             tuner::kDDz, tuner::kCDz, tuner::kMediumDisc, tuner::kMediumCase, tuner::kMediumCard}) {
     auto icon = arttest::bitmap(place.picture);
-    for (auto [x, y] : {std::pair{0, 0}, {icon.width - 1, 0}, {0, icon.height - 1}, {icon.width - 1, icon.height - 1}}) {
+    for (auto [x, y] :
+         {std::pair{0, 0}, {icon.width - 1, 0}, {0, icon.height - 1}, {icon.width - 1, icon.height - 1}}) {
       EXPECT_NEAR(luminance(icon.at(x, y)), luminance(bg.at(place.x + x, place.y + y)), 12.0)
           << place.picture << " at " << x << "," << y;
     }

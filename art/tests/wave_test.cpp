@@ -16,8 +16,8 @@ TEST(ClickSound, IsAShortPcmRiffWave) {
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
   EXPECT_EQ(u32(wav, 4), wav.size() - 8);
   EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-  EXPECT_EQ(wav[20], 1);                 // PCM
-  EXPECT_EQ(wav[22], 1);                 // mono
+  EXPECT_EQ(wav[20], 1);  // PCM
+  EXPECT_EQ(wav[22], 1);  // mono
   EXPECT_EQ(u32(wav, 24), 22050u);
   EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
   EXPECT_EQ(u32(wav, 40), wav.size() - 44);

@@ -31,7 +31,8 @@ bool writeIfChanged(const fs::path& file, const std::string& bytes) {
   return bool(out);
 }
 
-bool embedFile(std::vector<art::EmbeddedResource>& list, art::EmbeddedResource r, const std::vector<std::uint8_t>& bytes) {
+bool embedFile(std::vector<art::EmbeddedResource>& list, art::EmbeddedResource r,
+               const std::vector<std::uint8_t>& bytes) {
   r.size = bytes.size();
   r.hash = art::fnv1a(bytes);
   if (!writeIfChanged(r.file, std::string(bytes.begin(), bytes.end()))) {

@@ -59,8 +59,7 @@ bool privateFolder(const std::string& path, std::string& error) {
 }
 }  // namespace
 
-Board::Board(BoardConfig config)
-    : config_(std::move(config)), waits_(loop_), queues_(loop_, waits_), control_(loop_) {}
+Board::Board(BoardConfig config) : config_(std::move(config)), waits_(loop_), queues_(loop_, waits_), control_(loop_) {}
 
 Board::~Board() {
   // Nothing of this board outlives it.
@@ -147,8 +146,8 @@ bool Board::start(std::string& error) {
     return false;
   }
 
-  nlohmann::json state{{"pid", ::getpid()}, {"board", clientSocket_}, {"control", controlSocket_},
-                       {"http", httpAddress_}};
+  nlohmann::json state{
+      {"pid", ::getpid()}, {"board", clientSocket_}, {"control", controlSocket_}, {"http", httpAddress_}};
   std::ofstream(stateDir() + "/board.json", std::ios::trunc) << state.dump() << "\n";
   return true;
 }
@@ -314,11 +313,15 @@ void Board::onChildExit(int pid, int status) {
   auto process = processes_.find(static_cast<uint32_t>(pid));
   if (!process) return;
   uint32_t code;
-  if (process->announcedExitCode) code = *process->announcedExitCode;
-  else if (WIFEXITED(status)) code = static_cast<uint32_t>(WEXITSTATUS(status));
-  else code = 128u + static_cast<uint32_t>(WTERMSIG(status));
+  if (process->announcedExitCode)
+    code = *process->announcedExitCode;
+  else if (WIFEXITED(status))
+    code = static_cast<uint32_t>(WEXITSTATUS(status));
+  else
+    code = 128u + static_cast<uint32_t>(WTERMSIG(status));
   if (WIFSIGNALED(status) && !process->announcedExitCode)
-    log_.write("board", process->exeName + " (pid " + std::to_string(pid) + ") crashed: " + strsignal(WTERMSIG(status)));
+    log_.write("board",
+               process->exeName + " (pid " + std::to_string(pid) + ") crashed: " + strsignal(WTERMSIG(status)));
   process->announcedExitCode = code;
   for (auto& [fd, conn] : clients_) {
     if (conn->process() == process) {

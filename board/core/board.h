@@ -38,10 +38,10 @@
 namespace zel::board {
 
 struct BoardConfig {
-  std::string root;             // the device root (absolute)
-  uint64_t flashBytes = 0;      // the flash store's size
-  bool boot = true;             // start the shell when up
-  std::string http;             // ADDR:PORT for the page, empty for the module's default
+  std::string root;         // the device root (absolute)
+  uint64_t flashBytes = 0;  // the flash store's size
+  bool boot = true;         // start the shell when up
+  std::string http;         // ADDR:PORT for the page, empty for the module's default
   bool headless = false;
   std::string programPath;      // this program, for modules that need to find the build
   std::string msgbox;           // "auto": message boxes are logged and answered at once
@@ -87,9 +87,9 @@ class Board {
           if constexpr (std::is_void_v<std::invoke_result_t<Fn&, Call&, const typename Op::Request&>>) {
             fn(call, static_cast<const typename Op::Request&>(request));
           } else {
-            static_assert(std::is_same_v<std::invoke_result_t<Fn&, Call&, const typename Op::Request&>,
-                                         typename Op::Reply>,
-                          "a handler returns its op's reply");
+            static_assert(
+                std::is_same_v<std::invoke_result_t<Fn&, Call&, const typename Op::Request&>, typename Op::Reply>,
+                "a handler returns its op's reply");
             auto reply = fn(call, static_cast<const typename Op::Request&>(request));
             if (!call.answered()) call.reply(proto::encodeReply(reply));
           }

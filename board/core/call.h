@@ -14,7 +14,8 @@ class Process;
 class PendingReply {
  public:
   PendingReply() = default;
-  PendingReply(std::weak_ptr<Connection> conn, uint32_t seq, uint32_t thread) : conn_(std::move(conn)), seq_(seq), thread_(thread) {}
+  PendingReply(std::weak_ptr<Connection> conn, uint32_t seq, uint32_t thread)
+      : conn_(std::move(conn)), seq_(seq), thread_(thread) {}
   // Sends the reply (payload starts with the error code, see proto/frame.h). Does
   // nothing when the client is gone or the request was a notice.
   void reply(const proto::Writer& payload) const;

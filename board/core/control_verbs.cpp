@@ -16,14 +16,15 @@ using Request = std::shared_ptr<ControlRequest>;
 using nlohmann::json;
 
 json describe(const Process& p) {
-  json j{{"pid", p.pid}, {"exe", p.exeName}, {"path", p.cePath}, {"priority", p.topPriority()},
+  json j{{"pid", p.pid},        {"exe", p.exeName},  {"path", p.cePath}, {"priority", p.topPriority()},
          {"running", !p.ended}, {"system", p.system}};
   if (p.ended) j["exitCode"] = p.exitCode;
   return j;
 }
 
 void clockChanged(Board& board) {
-  board.broadcastEvent(proto::core::ClockChanged::id, proto::encode(proto::core::ClockOffset{board.clock().offsetMs()}));
+  board.broadcastEvent(proto::core::ClockChanged::id,
+                       proto::encode(proto::core::ClockOffset{board.clock().offsetMs()}));
 }
 }  // namespace
 
@@ -50,8 +51,7 @@ void installControlVerbs(Board& board) {
   board.registerControl("start", [&board](Request r) {
     std::string message;
     auto p = startProgram(board, stringField(r->args, "path"),
-                          optionalField(r->args, "args") ? stringField(r->args, "args") : std::string(), 0,
-                          message);
+                          optionalField(r->args, "args") ? stringField(r->args, "args") : std::string(), 0, message);
     if (!p) return r->fail(message);
     r->reply({{"pid", p->pid}, {"exe", p->exeName}});
   });
@@ -68,7 +68,11 @@ void installControlVerbs(Board& board) {
     json killed = json::array();
     for (auto& p : victims) {
       uint32_t error;
-      if (!terminateProcess(board, *p, optionalField(r->args, "code") ? static_cast<uint32_t>(intField(r->args, "code", 0, UINT32_MAX)) : 0u, error)) return r->fail(p->exeName + " cannot be ended");
+      if (!terminateProcess(
+              board, *p,
+              optionalField(r->args, "code") ? static_cast<uint32_t>(intField(r->args, "code", 0, UINT32_MAX)) : 0u,
+              error))
+        return r->fail(p->exeName + " cannot be ended");
       killed.push_back(p->pid);
     }
     r->reply({{"killed", killed}});
@@ -89,7 +93,8 @@ void installControlVerbs(Board& board) {
   board.registerControl("time-set", [&board](Request r) {
     auto t = proto::parseIsoTime(stringField(r->args, "time"));
     if (!t) return r->fail("not a valid date and time (YYYY-MM-DDTHH:MM:SS)");
-    if (!board.clock().setOffsetMs(proto::toEpochMs(*t) - hostNowMs())) return r->fail("the clock cannot be set to that date");
+    if (!board.clock().setOffsetMs(proto::toEpochMs(*t) - hostNowMs()))
+      return r->fail("the clock cannot be set to that date");
     clockChanged(board);
     r->reply({{"time", proto::formatIsoTime(*t)}});
   });

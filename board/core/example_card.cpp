@@ -83,7 +83,8 @@ bool layoutExampleCard(const std::string& root, std::string& error) {
   }
   fs::path flash = fs::path(root) / "ResidentFlash";
   for (const auto& entry : fs::directory_iterator(flash / "App", ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".exe" && !copyInto(entry.path(), app, error)) return false;
+    if (entry.is_regular_file() && entry.path().extension() == ".exe" && !copyInto(entry.path(), app, error))
+      return false;
   for (const char* program : {"RouteStart.exe", "igopna.exe"}) {
     fs::path from = flash / "IGO" / program;
     if (!fs::exists(from, ec)) continue;
@@ -92,13 +93,14 @@ bool layoutExampleCard(const std::string& root, std::string& error) {
   }
   if (!writeFile(maps / "Europe.fbl", sampleBytes(300'000, 1), error) ||
       !writeFile(maps / "Europe.poi", sampleBytes(120'000, 2), error) ||
-      !writeFile(osup / package::kOsImageName,
-                 [&] {
-                   auto image = package::makeOsImage(kExampleOsMajor, kExampleOsMinor,
-                                                     sampleBytes(kExampleOsPayload, 3), *secret);
-                   return std::string(image.begin(), image.end());
-                 }(),
-                 error))
+      !writeFile(
+          osup / package::kOsImageName,
+          [&] {
+            auto image =
+                package::makeOsImage(kExampleOsMajor, kExampleOsMinor, sampleBytes(kExampleOsPayload, 3), *secret);
+            return std::string(image.begin(), image.end());
+          }(),
+          error))
     return false;
   return package::signFolder(card.string(), *secret, &error).has_value();
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/board.h"
-#include "core/win32_errors.h"
 #include "core/core_handlers.h"
+#include "core/win32_errors.h"
 #include "files/path_resolver.h"
 #include "proto/core_ops.h"
 
@@ -21,7 +21,8 @@ std::shared_ptr<Process> startProgram(Board& board, const std::string& cePath, c
     return nullptr;
   };
   ce::ResolvedPath resolved;
-  if (!ce::resolveCePath(board.root(), cePath, resolved)) return failWith(kErrorFileNotFound, cePath + " is not a valid path");
+  if (!ce::resolveCePath(board.root(), cePath, resolved))
+    return failWith(kErrorFileNotFound, cePath + " is not a valid path");
   struct stat st;
   if (!resolved.exists || ::stat(resolved.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return failWith(kErrorFileNotFound, cePath + " is absent");
@@ -58,17 +59,18 @@ void installProcessHandlers(Board& board) {
             static_cast<uint64_t>(board.config().flashBytes)};
   });
 
-  board.handle<op::CreateProcess>([&board](Call& call, const op::CreateProcess::Request& r) -> op::CreateProcess::Reply {
-    std::string message;
-    uint32_t error = 0;
-    auto p = startProgram(board, r.cePath, r.commandLine, call.process.pid, message, &error);
-    if (!p) {
-      board.log().write("board", message);
-      call.fail(error);
-      return {};
-    }
-    return {call.process.addHandle(p), p->pid};
-  });
+  board.handle<op::CreateProcess>(
+      [&board](Call& call, const op::CreateProcess::Request& r) -> op::CreateProcess::Reply {
+        std::string message;
+        uint32_t error = 0;
+        auto p = startProgram(board, r.cePath, r.commandLine, call.process.pid, message, &error);
+        if (!p) {
+          board.log().write("board", message);
+          call.fail(error);
+          return {};
+        }
+        return {call.process.addHandle(p), p->pid};
+      });
 
   board.handle<op::OpenProcess>([&board](Call& call, const op::OpenProcess::Request& r) -> op::Handle {
     auto p = board.processes().find(r.processId);

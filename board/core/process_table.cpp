@@ -4,10 +4,10 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <strings.h>
 
 extern char** environ;
 

@@ -69,9 +69,7 @@ class QueueEnd : public Object {
   QueueEnd(std::shared_ptr<Queue> queue, bool read) : queue(std::move(queue)), read(read) {}
   bool waitable() const override { return true; }
   // A read end is signalled while records wait, a write end while there is room.
-  bool signaledFor(const Owner&) const override {
-    return read ? !queue->empty() : !queue->full();
-  }
+  bool signaledFor(const Owner&) const override { return read ? !queue->empty() : !queue->full(); }
   void handleClosed() override;
 
   std::shared_ptr<Queue> queue;

@@ -1,7 +1,7 @@
 // Message-queue requests of the clients.
 #include "core/board.h"
-#include "core/win32_errors.h"
 #include "core/core_handlers.h"
+#include "core/win32_errors.h"
 #include "proto/core_ops.h"
 
 namespace zel::board {
@@ -92,8 +92,10 @@ void installQueueHandlers(Board& board) {
           reply.ahead.push_back({std::move(ahead.bytes), ahead.flags});
       pending.reply(proto::encodeReply(reply));
     };
-    if (r.alertsOnly) board.queues().readAlert(end, bufferSize, answer);
-    else board.queues().read(end, bufferSize, r.timeoutMs, answer);
+    if (r.alertsOnly)
+      board.queues().readAlert(end, bufferSize, answer);
+    else
+      board.queues().read(end, bufferSize, r.timeoutMs, answer);
   });
 
   board.handle<op::QueueInfo>([](Call& call, const op::Handle& r) -> op::QueueInfo::Reply {
@@ -103,8 +105,13 @@ void installQueueHandlers(Board& board) {
       return {};
     }
     const Queue& q = *end->queue;
-    return {q.flags,   q.maxMessages, q.maxMessage, static_cast<uint32_t>(q.count()), q.maxSeen,
-            static_cast<uint16_t>(q.readers), static_cast<uint16_t>(q.writers)};
+    return {q.flags,
+            q.maxMessages,
+            q.maxMessage,
+            static_cast<uint32_t>(q.count()),
+            q.maxSeen,
+            static_cast<uint16_t>(q.readers),
+            static_cast<uint16_t>(q.writers)};
   });
 }
 

@@ -91,7 +91,8 @@ uint32_t QueueService::grantCredits(QueueEnd& end) {
   // Credits let writes skip the round trip; they are granted only where a later write
   // could not fail for another reason (a broken queue) and never past the free room.
   if (!(q.flags & Queue::kAllowBroken)) return 0;
-  uint32_t room = q.maxMessages == 0 ? kMaxCredits * 2 : q.maxMessages - std::min(q.maxMessages, q.count() + q.reserved);
+  uint32_t room =
+      q.maxMessages == 0 ? kMaxCredits * 2 : q.maxMessages - std::min(q.maxMessages, q.count() + q.reserved);
   uint32_t grant = std::min(kMaxCredits, room / (2 * std::max(1u, q.writers)));
   grant = grant > end.credits ? grant - end.credits : 0;
   end.credits += grant;
@@ -237,8 +238,10 @@ void QueueService::endClosed(QueueEnd& end) {
         auto b = *it;
         it = list.erase(it);
         if (b->timer) loop_.cancelTimer(b->timer);
-        if constexpr (std::is_same_v<std::decay_t<decltype(*b)>, BlockedRead>) b->done(kErrorInvalidHandle, nullptr);
-        else b->done(kErrorInvalidHandle);
+        if constexpr (std::is_same_v<std::decay_t<decltype(*b)>, BlockedRead>)
+          b->done(kErrorInvalidHandle, nullptr);
+        else
+          b->done(kErrorInvalidHandle);
       } else {
         ++it;
       }

@@ -18,29 +18,34 @@ constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 std::string errorText(uint32_t error) {
   switch (error) {
-    case kErrorTimeout: return "the queue is full";
-    case kErrorInsufficientBuffer: return "the record is larger than the queue takes";
-    case kErrorPipeNotConnected: return "the queue has no reader";
-    default: return "error " + std::to_string(error);
+    case kErrorTimeout:
+      return "the queue is full";
+    case kErrorInsufficientBuffer:
+      return "the record is larger than the queue takes";
+    case kErrorPipeNotConnected:
+      return "the queue has no reader";
+    default:
+      return "error " + std::to_string(error);
   }
 }
 
 // Reads records one after another until the count is reached or the watcher goes.
 void watchNext(Board& board, const std::shared_ptr<QueueEnd>& end, const Request& r, uint64_t left) {
-  board.queues().read(end, kWatchMaxMessage * 16, kInfinite, [&board, end, r, left](uint32_t error, const QueueRecord* record) {
-    if (!r->open()) return;
-    if (error) {
-      end->handleClosed();
-      return r->fail(errorText(error));
-    }
-    r->stream({{"record", proto::toHex(record->bytes)}, {"alert", (record->flags & Queue::kAlert) != 0}});
-    if (left == 1) {
-      end->handleClosed();
-      return r->reply();
-    }
-    // The next read is queued from the loop, so a burst of records is not a deep recursion.
-    board.loop().post([&board, end, r, left] { watchNext(board, end, r, left == 0 ? 0 : left - 1); });
-  });
+  board.queues().read(
+      end, kWatchMaxMessage * 16, kInfinite, [&board, end, r, left](uint32_t error, const QueueRecord* record) {
+        if (!r->open()) return;
+        if (error) {
+          end->handleClosed();
+          return r->fail(errorText(error));
+        }
+        r->stream({{"record", proto::toHex(record->bytes)}, {"alert", (record->flags & Queue::kAlert) != 0}});
+        if (left == 1) {
+          end->handleClosed();
+          return r->reply();
+        }
+        // The next read is queued from the loop, so a burst of records is not a deep recursion.
+        board.loop().post([&board, end, r, left] { watchNext(board, end, r, left == 0 ? 0 : left - 1); });
+      });
 }
 }  // namespace
 
@@ -48,7 +53,10 @@ void installQueueControlVerbs(Board& board) {
   board.registerControl("queue-list", [&board](Request r) {
     json list = json::array();
     for (auto& q : board.queues().list())
-      list.push_back({{"name", q->name}, {"count", q->count()}, {"readers", q->readers}, {"writers", q->writers},
+      list.push_back({{"name", q->name},
+                      {"count", q->count()},
+                      {"readers", q->readers},
+                      {"writers", q->writers},
                       {"max", q->maxMessages}});
     r->reply({{"queues", list}});
   });

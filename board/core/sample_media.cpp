@@ -91,7 +91,7 @@ uint32_t rgb(double r, double g, double b) {
 
 uint32_t sunset(int x, int y) {
   const double dx = x - 120.0, dy = y - 95.0;
-  if (y > 95) return rgb(0.1, 0.15 + 0.002 * (y - 95), 0.35);  // the sea
+  if (y > 95) return rgb(0.1, 0.15 + 0.002 * (y - 95), 0.35);   // the sea
   if (dx * dx + dy * dy < 30 * 30) return rgb(1.0, 0.85, 0.3);  // the sun
   return rgb(0.95, 0.35 + y / 300.0, 0.2 + y / 400.0);
 }

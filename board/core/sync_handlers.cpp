@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "core/board.h"
-#include "core/win32_errors.h"
 #include "core/core_handlers.h"
 #include "core/sync_objects.h"
+#include "core/win32_errors.h"
 #include "proto/core_ops.h"
 
 namespace zel::board {
@@ -88,7 +88,8 @@ void installSyncHandlers(Board& board) {
   });
 
   board.handle<op::CreateEvent>([&board](Call& call, const op::CreateEvent::Request& r) {
-    return createNamed<Event>(board, call, r.name, [&] { return std::make_shared<Event>(r.manualReset, r.initialState); });
+    return createNamed<Event>(board, call, r.name,
+                              [&] { return std::make_shared<Event>(r.manualReset, r.initialState); });
   });
 
   board.handle<op::OpenEvent>([&board](Call& call, const op::Name& r) -> op::Handle {

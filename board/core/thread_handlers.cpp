@@ -1,7 +1,7 @@
 // Threads: creation, attachment of the new thread, exit codes and priorities.
 #include "core/board.h"
-#include "core/win32_errors.h"
 #include "core/core_handlers.h"
+#include "core/win32_errors.h"
 #include "proto/core_ops.h"
 
 namespace zel::board {

@@ -15,7 +15,7 @@ inline constexpr uint32_t kErrorInvalidParameter = 87;
 
 struct ControlBuffers {
   std::span<const uint8_t> in;
-  bool hasIn = false;   // the caller passed an input pointer
+  bool hasIn = false;  // the caller passed an input pointer
   size_t outSize = 0;
   bool hasOut = false;  // the caller passed an output pointer
 

@@ -77,12 +77,13 @@ void installDeviceHandlers(DeviceHub& hub) {
     return {std::move(result.out)};
   });
 
-  board.handle<op::SetNotification>([&hub](board::Call& call,
-                                           const op::SetNotification::Request& r) -> op::SetNotification::Reply {
-    uint32_t id = r.event == kNotificationEventDeviceChange ? hub.notifications().add(call.process.pid, r.application) : 0;
-    if (!id) call.fail(kErrorInvalidParameter);
-    return {id};
-  });
+  board.handle<op::SetNotification>(
+      [&hub](board::Call& call, const op::SetNotification::Request& r) -> op::SetNotification::Reply {
+        uint32_t id =
+            r.event == kNotificationEventDeviceChange ? hub.notifications().add(call.process.pid, r.application) : 0;
+        if (!id) call.fail(kErrorInvalidParameter);
+        return {id};
+      });
 
   board.handle<op::ClearNotification>([&hub](board::Call& call, const op::ClearNotification::Request& r) {
     if (!hub.notifications().remove(r.id)) call.fail(kErrorInvalidHandle);

@@ -45,8 +45,9 @@ DeviceHub::DeviceHub(board::Board& board)
     if (screenChanged_) screenChanged_();
     if (kept) board_.log().write("board", "PWM1: backlight level " + std::to_string(level) + " kept");
   });
-  calibration_ = std::make_shared<CalibrationDevice>(
-      [this](int count) { board_.log().write("board", "PIC0: touch calibration recorded (" + std::to_string(count) + ")"); });
+  calibration_ = std::make_shared<CalibrationDevice>([this](int count) {
+    board_.log().write("board", "PIC0: touch calibration recorded (" + std::to_string(count) + ")");
+  });
   video_ = std::make_shared<VideoInputDevice>(state_.picture, [this](const VideoState& s) {
     state_.picture = s.applied;
     saveState();

@@ -34,8 +34,8 @@ void ExternalLink::attempt() {
   retryTimer_ = 0;
   OpenedEndpoint e = openEndpoint(spec_);
   if (e.fd < 0) {
-    if (e.error != lastFailure_) log("not connected (" + e.error + "), retrying every " +
-                                     std::to_string(retry_.count()) + " ms");
+    if (e.error != lastFailure_)
+      log("not connected (" + e.error + "), retrying every " + std::to_string(retry_.count()) + " ms");
     lastFailure_ = e.error;
     scheduleRetry();
     return;
@@ -67,8 +67,8 @@ void ExternalLink::onEvents(uint32_t events) {
       ::close(fd_);
       fd_ = -1;
       state_ = State::Down;
-      if (error != lastFailure_) log("not connected (" + error + "), retrying every " +
-                                     std::to_string(retry_.count()) + " ms");
+      if (error != lastFailure_)
+        log("not connected (" + error + "), retrying every " + std::to_string(retry_.count()) + " ms");
       lastFailure_ = error;
       scheduleRetry();
       return;

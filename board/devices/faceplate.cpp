@@ -31,8 +31,8 @@ constexpr std::array<EventField, 6> kEventFields{{{"source", "source"},
                                                   {"brake", "brake"},
                                                   {"panel", "panel"},
                                                   {"telmute", "telephone"}}};
-constexpr std::array<const char*, 9> kOtherFields{"volume", "mute", "band", "frequency", "ps", "ta", "moving",
-                                                  "dual", "player"};
+constexpr std::array<const char*, 9> kOtherFields{"volume", "mute",   "band", "frequency", "ps",
+                                                  "ta",     "moving", "dual", "player"};
 
 const char* const kScript = R"JS(
 (() => {

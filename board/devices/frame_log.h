@@ -17,8 +17,8 @@ namespace zel::devices {
 enum class LinkDirection { Rx, Tx };
 
 struct FrameLogEntry {
-  uint64_t seq = 0;        // 1, 2, ... for the board's life
-  int64_t timeMs = 0;      // device local time, ms since 1970
+  uint64_t seq = 0;    // 1, 2, ... for the board's life
+  int64_t timeMs = 0;  // device local time, ms since 1970
   LinkDirection direction = LinkDirection::Rx;
   std::vector<uint8_t> bytes;
   std::string description;  // decoded name and main fields

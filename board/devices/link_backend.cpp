@@ -21,10 +21,14 @@ bool isStandardBaud(unsigned baud) {
 
 std::string LinkSpec::text() const {
   switch (kind) {
-    case Kind::Sim: return "sim";
-    case Kind::Tcp: return "tcp:" + host + ":" + std::to_string(port);
-    case Kind::Unix: return "unix:" + path;
-    case Kind::Serial: return "serial:" + path + ":" + std::to_string(baud);
+    case Kind::Sim:
+      return "sim";
+    case Kind::Tcp:
+      return "tcp:" + host + ":" + std::to_string(port);
+    case Kind::Unix:
+      return "unix:" + path;
+    case Kind::Serial:
+      return "serial:" + path + ":" + std::to_string(baud);
   }
   return "sim";
 }

@@ -19,9 +19,9 @@ namespace zel::devices {
 struct LinkSpec {
   enum class Kind { Sim, Tcp, Unix, Serial };
   Kind kind = Kind::Sim;
-  std::string host;  // tcp
+  std::string host;   // tcp
   uint16_t port = 0;  // tcp
-  std::string path;  // unix socket or serial device
+  std::string path;   // unix socket or serial device
   unsigned baud = 115200;
 
   std::string text() const;

@@ -68,17 +68,28 @@ OpenedEndpoint openUnix(const LinkSpec& spec) {
 
 speed_t speedFor(unsigned baud) {
   switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 921600: return B921600;
-    default: return B115200;
+    case 1200:
+      return B1200;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 230400:
+      return B230400;
+    case 460800:
+      return B460800;
+    case 921600:
+      return B921600;
+    default:
+      return B115200;
   }
 }
 
@@ -102,10 +113,14 @@ OpenedEndpoint openSerial(const LinkSpec& spec) {
 
 OpenedEndpoint openEndpoint(const LinkSpec& spec) {
   switch (spec.kind) {
-    case LinkSpec::Kind::Tcp: return openTcp(spec);
-    case LinkSpec::Kind::Unix: return openUnix(spec);
-    case LinkSpec::Kind::Serial: return openSerial(spec);
-    case LinkSpec::Kind::Sim: break;
+    case LinkSpec::Kind::Tcp:
+      return openTcp(spec);
+    case LinkSpec::Kind::Unix:
+      return openUnix(spec);
+    case LinkSpec::Kind::Serial:
+      return openSerial(spec);
+    case LinkSpec::Kind::Sim:
+      break;
   }
   OpenedEndpoint e;
   e.error = "not an external link";

@@ -52,7 +52,8 @@ void waitForFrame(DeviceHub& hub, const Request& r) {
   // Frames logged before the wait count, as log lines do for `zel wait --log`.
   uint64_t since = r->args.value("since", uint64_t{0});
   for (auto& e : hub.frameLog().entries())
-    if (e.seq > since && entryMatches(e, dir, prefix)) return r->reply({{"line", formatEntry(e, false)}, {"seq", e.seq}});
+    if (e.seq > since && entryMatches(e, dir, prefix))
+      return r->reply({{"line", formatEntry(e, false)}, {"seq", e.seq}});
 
   // The first of a match, the time-out or the client going ends the wait.
   struct Pending {
@@ -72,13 +73,13 @@ void waitForFrame(DeviceHub& hub, const Request& r) {
     r->reply({{"line", formatEntry(e, false)}, {"seq", e.seq}});
   });
   int64_t timeoutMs = r->args.value("timeoutMs", int64_t{10000});
-  pending->timer = hub.board().loop().addTimer(std::chrono::milliseconds(std::max<int64_t>(timeoutMs, 0)),
-                                               [r, pending, finish] {
-                                                 pending->timer = 0;
-                                                 if (pending->done) return;
-                                                 finish();
-                                                 r->fail("timed out");
-                                               });
+  pending->timer =
+      hub.board().loop().addTimer(std::chrono::milliseconds(std::max<int64_t>(timeoutMs, 0)), [r, pending, finish] {
+        pending->timer = 0;
+        if (pending->done) return;
+        finish();
+        r->fail("timed out");
+      });
   r->onClose([pending, finish] {
     if (!pending->done) finish();
   });
@@ -162,9 +163,12 @@ void installLinkVerbs(DeviceHub& hub) {
     mcu::Model* model = modelFor(hub, r);
     if (!model) return;
     std::string action = text(r->args, "action");
-    if (action == "start") model->taStart(r->args.value("eon", false));
-    else if (action == "stop") model->taStop();
-    else return r->fail("ta start or ta stop");
+    if (action == "start")
+      model->taStart(r->args.value("eon", false));
+    else if (action == "stop")
+      model->taStop();
+    else
+      return r->fail("ta start or ta stop");
     hub.modelTouched();
     r->reply();
   });

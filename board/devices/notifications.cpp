@@ -15,9 +15,9 @@ constexpr size_t kMaxEventName = 260;
 std::optional<std::string> namedEventOf(std::string_view application) {
   if (application.size() <= kNamedEventPrefix.size()) return std::nullopt;
   auto head = application.substr(0, kNamedEventPrefix.size());
-  if (!std::equal(head.begin(), head.end(), kNamedEventPrefix.begin(), kNamedEventPrefix.end(),
-                  [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                              std::tolower(static_cast<unsigned char>(b)); }))
+  if (!std::equal(head.begin(), head.end(), kNamedEventPrefix.begin(), kNamedEventPrefix.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+      }))
     return std::nullopt;
   std::string name(application.substr(kNamedEventPrefix.size()));
   if (name.size() > kMaxEventName || name.find('\\') != std::string::npos) return std::nullopt;

@@ -50,9 +50,9 @@ void ScreenFeed::renderPicture() {
     std::string source = model->get("source").value_or("");
     if (source == "av") {
       if (!avSince_) avSince_ = std::chrono::steady_clock::now();
-      picture_.renderAvInput(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - *avSince_),
-                             hub_.video().state().applied);
+      picture_.renderAvInput(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *avSince_),
+          hub_.video().state().applied);
       return;
     }
     if (source == "disc") player = model->disc();

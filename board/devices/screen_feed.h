@@ -2,9 +2,9 @@
 // the video input shows, its picture fills the video plane and moves with the disc
 // player. Reaches the window module's screen once that is up.
 #pragma once
-#include "core/event_loop.h"
 #include <chrono>
 #include <optional>
+#include "core/event_loop.h"
 
 #include "devices/video_picture.h"
 

@@ -29,7 +29,8 @@ const char* const kScript = R"JS(
 std::string base64(std::span<const uint8_t> bytes) { return board::base64Encode(bytes); }
 
 bool isWaveImage(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
 }
 
 void installSoundRelay() { web::registerPageScript("sound", kScript); }

@@ -23,10 +23,10 @@ bool isRestartFrame(std::span<const uint8_t> bytes);
 class SpiDevice {
  public:
   struct Hooks {
-    std::function<void()> dataReady;                        // set "MY_SPI_EVENT"
+    std::function<void()> dataReady;                         // set "MY_SPI_EVENT"
     std::function<void(std::span<const uint8_t>)> transmit;  // to the link backend
-    std::function<void()> restart;                          // the restart frame was written
-    std::function<void(size_t)> overflow;                   // bytes dropped: nobody reads
+    std::function<void()> restart;                           // the restart frame was written
+    std::function<void(size_t)> overflow;                    // bytes dropped: nobody reads
   };
 
   explicit SpiDevice(Hooks hooks, size_t capacity = 1u << 20);

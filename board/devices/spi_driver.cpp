@@ -12,9 +12,9 @@ ControlResult SpiDriver::control(uint32_t code, const ControlBuffers& buffers) {
     if (installed_) installed_(static_cast<uint16_t>(buffers.in[0] << 8 | buffers.in[1]));
     return ControlResult::ok();
   }
-  if (code != kSpiImageVersionCode || !buffers.sizes(0, kSpiImageVersionSize))
-    return ControlResult::invalid();
-  return ControlResult::ok({static_cast<uint8_t>(imageVersion_ >> 8), static_cast<uint8_t>(imageVersion_ & 0xFF), 0, 0});
+  if (code != kSpiImageVersionCode || !buffers.sizes(0, kSpiImageVersionSize)) return ControlResult::invalid();
+  return ControlResult::ok(
+      {static_cast<uint8_t>(imageVersion_ >> 8), static_cast<uint8_t>(imageVersion_ & 0xFF), 0, 0});
 }
 
 uint32_t SpiDriver::read(size_t max, std::vector<uint8_t>& out) {

@@ -12,12 +12,18 @@ constexpr size_t kApplyOut = 4;
 // The index in PictureValues a set code changes, or -1.
 int setIndex(uint32_t code) {
   switch (code) {
-    case video_code::kSetBrightness: return 0;
-    case video_code::kSetContrast: return 1;
-    case video_code::kSetSharpness: return 2;
-    case video_code::kSetHue: return 3;
-    case video_code::kSetSaturation: return 4;
-    default: return -1;
+    case video_code::kSetBrightness:
+      return 0;
+    case video_code::kSetContrast:
+      return 1;
+    case video_code::kSetSharpness:
+      return 2;
+    case video_code::kSetHue:
+      return 3;
+    case video_code::kSetSaturation:
+      return 4;
+    default:
+      return -1;
   }
 }
 }  // namespace

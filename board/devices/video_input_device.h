@@ -32,7 +32,7 @@ inline constexpr uint8_t kNeutralPictureValue = 7;
 using PictureValues = std::array<uint8_t, kPictureValueCount>;  // brightness, contrast, sharpness, hue, saturation
 
 struct VideoState {
-  bool running = false;    // both start steps done, not stopped
+  bool running = false;  // both start steps done, not stopped
   bool suspended = false;
   PictureValues applied{kNeutralPictureValue, kNeutralPictureValue, kNeutralPictureValue, kNeutralPictureValue,
                         kNeutralPictureValue};

@@ -159,8 +159,7 @@ void VideoPicture::applyValues(const PictureValues& values) {
     yl = (yl - 128.0) * gain + 128.0 + offset;
     double i2 = (i * cosA - q * sinA) * colour, q2 = (i * sinA + q * cosA) * colour;
     p = static_cast<uint32_t>(clampByte(yl + 0.956 * i2 + 0.621 * q2)) << 16 |
-        static_cast<uint32_t>(clampByte(yl - 0.272 * i2 - 0.647 * q2)) << 8 |
-        clampByte(yl - 1.106 * i2 + 1.703 * q2);
+        static_cast<uint32_t>(clampByte(yl - 0.272 * i2 - 0.647 * q2)) << 8 | clampByte(yl - 1.106 * i2 + 1.703 * q2);
   }
 }
 

@@ -15,20 +15,29 @@ namespace ops = proto::overlay;
 
 std::optional<wm::PixelFormat> formatOfBit(uint32_t bit) {
   switch (bit) {
-    case ops::kRgb555: return wm::PixelFormat::Rgb555;
-    case ops::kRgb565: return wm::PixelFormat::Rgb565;
-    case ops::kUyvy: return wm::PixelFormat::Uyvy;
-    case ops::kYuy2: return wm::PixelFormat::Yuy2;
-    default: return std::nullopt;
+    case ops::kRgb555:
+      return wm::PixelFormat::Rgb555;
+    case ops::kRgb565:
+      return wm::PixelFormat::Rgb565;
+    case ops::kUyvy:
+      return wm::PixelFormat::Uyvy;
+    case ops::kYuy2:
+      return wm::PixelFormat::Yuy2;
+    default:
+      return std::nullopt;
   }
 }
 
 uint32_t bitOf(wm::PixelFormat f) {
   switch (f) {
-    case wm::PixelFormat::Rgb555: return ops::kRgb555;
-    case wm::PixelFormat::Rgb565: return ops::kRgb565;
-    case wm::PixelFormat::Uyvy: return ops::kUyvy;
-    case wm::PixelFormat::Yuy2: return ops::kYuy2;
+    case wm::PixelFormat::Rgb555:
+      return ops::kRgb555;
+    case wm::PixelFormat::Rgb565:
+      return ops::kRgb565;
+    case wm::PixelFormat::Uyvy:
+      return ops::kUyvy;
+    case wm::PixelFormat::Yuy2:
+      return ops::kYuy2;
   }
   return 0;
 }

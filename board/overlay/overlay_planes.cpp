@@ -28,7 +28,8 @@ Plane* OverlayPlanes::find(uint32_t owner, uint32_t id) {
 }
 
 bool OverlayPlanes::setPixels(Plane& plane, int pitch, std::vector<uint8_t> bytes) {
-  if (pitch < plane.width * wm::bytesPerPixel(plane.format) || bytes.size() != static_cast<size_t>(pitch) * plane.height)
+  if (pitch < plane.width * wm::bytesPerPixel(plane.format) ||
+      bytes.size() != static_cast<size_t>(pitch) * plane.height)
     return false;
   plane.pitch = pitch;
   plane.bytes = std::move(bytes);

@@ -31,7 +31,8 @@ void installOverlayVerbs(board::Board& board, OverlayPlanes* planes) {
       if (!a["formats"].is_array()) return r->fail("formats must be a list of 555, 565, UYVY, YUY2");
       next.formats.clear();
       for (const json& name : a["formats"]) {
-        std::optional<wm::PixelFormat> f = name.is_string() ? wm::parsePixelFormat(name.get<std::string>()) : std::nullopt;
+        std::optional<wm::PixelFormat> f =
+            name.is_string() ? wm::parsePixelFormat(name.get<std::string>()) : std::nullopt;
         if (!f) return r->fail("unknown overlay format " + name.dump() + " (555, 565, UYVY, YUY2)");
         next.formats.push_back(*f);
       }

@@ -22,7 +22,7 @@ struct PixelView {
 struct Layer {
   Rect screen;  // where the view's top-left pixel lands; clipped to the view's size
   PixelView view;
-  Rect clip;    // screen area the layer may touch (empty: the whole screen)
+  Rect clip;  // screen area the layer may touch (empty: the whole screen)
 };
 
 struct OverlayPlane {

@@ -14,10 +14,14 @@ std::optional<PixelFormat> parsePixelFormat(std::string_view name) {
 
 std::string_view pixelFormatName(PixelFormat f) {
   switch (f) {
-    case PixelFormat::Rgb555: return "555";
-    case PixelFormat::Rgb565: return "565";
-    case PixelFormat::Uyvy: return "UYVY";
-    case PixelFormat::Yuy2: return "YUY2";
+    case PixelFormat::Rgb555:
+      return "555";
+    case PixelFormat::Rgb565:
+      return "565";
+    case PixelFormat::Uyvy:
+      return "UYVY";
+    case PixelFormat::Yuy2:
+      return "YUY2";
   }
   return "";
 }
@@ -45,8 +49,10 @@ uint32_t yuvToXrgb(int y, int u, int v) {
 
 uint32_t pixelAt(PixelFormat f, const uint8_t* line, int x) {
   switch (f) {
-    case PixelFormat::Rgb555: return rgb555ToXrgb(static_cast<uint16_t>(line[2 * x] | line[2 * x + 1] << 8));
-    case PixelFormat::Rgb565: return rgb565ToXrgb(static_cast<uint16_t>(line[2 * x] | line[2 * x + 1] << 8));
+    case PixelFormat::Rgb555:
+      return rgb555ToXrgb(static_cast<uint16_t>(line[2 * x] | line[2 * x + 1] << 8));
+    case PixelFormat::Rgb565:
+      return rgb565ToXrgb(static_cast<uint16_t>(line[2 * x] | line[2 * x + 1] << 8));
     case PixelFormat::Yuy2: {
       const uint8_t* p = line + (x / 2) * 4;
       return yuvToXrgb(x % 2 ? p[2] : p[0], p[1], p[3]);

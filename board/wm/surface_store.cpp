@@ -98,8 +98,10 @@ void SurfaceStore::receive(int fd, uint32_t pid) {
       for (size_t i = 0; i < count; ++i) {
         int f;
         std::memcpy(&f, CMSG_DATA(c) + i * sizeof(int), sizeof f);
-        if (passed < 0) passed = f;
-        else ::close(f);
+        if (passed < 0)
+          passed = f;
+        else
+          ::close(f);
       }
     }
     if (n != static_cast<ssize_t>(kRequestBytes) || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {

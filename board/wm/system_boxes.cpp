@@ -72,12 +72,11 @@ std::optional<TouchAction> parseTouchAction(const std::string& name) {
 }
 
 Point calibrationTarget(int step) {
-  static constexpr Point targets[SystemBoxes::kCalibrationTargets] = {
-      {kScreenWidth / 2, kScreenHeight / 2},
-      {kScreenWidth / 8, kScreenHeight / 8},
-      {kScreenWidth / 8, kScreenHeight * 7 / 8},
-      {kScreenWidth * 7 / 8, kScreenHeight * 7 / 8},
-      {kScreenWidth * 7 / 8, kScreenHeight / 8}};
+  static constexpr Point targets[SystemBoxes::kCalibrationTargets] = {{kScreenWidth / 2, kScreenHeight / 2},
+                                                                      {kScreenWidth / 8, kScreenHeight / 8},
+                                                                      {kScreenWidth / 8, kScreenHeight * 7 / 8},
+                                                                      {kScreenWidth * 7 / 8, kScreenHeight * 7 / 8},
+                                                                      {kScreenWidth * 7 / 8, kScreenHeight / 8}};
   return targets[std::clamp(step, 0, SystemBoxes::kCalibrationTargets - 1)];
 }
 
@@ -190,7 +189,8 @@ bool SystemBoxes::touch(TouchAction action, Point p) {
 
 std::vector<Layer> SystemBoxes::layers() const {
   std::vector<Layer> out;
-  for (const Box& b : boxes_) out.push_back({b.rect, PixelView{b.pixels.data(), b.rect.width(), b.rect.height(), b.rect.width()}, {}});
+  for (const Box& b : boxes_)
+    out.push_back({b.rect, PixelView{b.pixels.data(), b.rect.width(), b.rect.height(), b.rect.width()}, {}});
   return out;
 }
 

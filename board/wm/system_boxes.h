@@ -14,9 +14,9 @@
 namespace zel::wm {
 
 struct BoxRequest {
-  uint32_t pid = 0;        // the process waiting for the answer
-  uint32_t thread = 0;     // its thread that waits
-  uint64_t clientId = 0;   // its id for the answer
+  uint32_t pid = 0;       // the process waiting for the answer
+  uint32_t thread = 0;    // its thread that waits
+  uint64_t clientId = 0;  // its id for the answer
   std::string caption;
   std::string text;
   uint32_t type = 0;

@@ -160,9 +160,8 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
     if (!svc->send(m.hwnd, m.msg, m.wParam, m.lParam, c.process.pid, answer)) answer(false, 0);
   });
 
-  board.handle<op::SendReply>([=](Call& c, const op::SendReply::Request& r) {
-    svc->sendReplied(c.process.pid, r.token, r.result, r.taken);
-  });
+  board.handle<op::SendReply>(
+      [=](Call& c, const op::SendReply::Request& r) { svc->sendReplied(c.process.pid, r.token, r.result, r.taken); });
 
   board.handle<op::SurfaceSocket>(
       [=](Call&, const proto::Empty&) -> op::SurfaceSocket::Reply { return {svc->surfaces().path()}; });

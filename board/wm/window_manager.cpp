@@ -114,8 +114,10 @@ bool WindowManager::setVisible(Hwnd hwnd, bool visible, bool activate, Activatio
   Hwnd before = foreground_;
   if (w->visible != visible) {
     w->visible = visible;
-    if (visible) w->style |= kStyleVisible;
-    else w->style &= ~kStyleVisible;
+    if (visible)
+      w->style |= kStyleVisible;
+    else
+      w->style &= ~kStyleVisible;
     changed();
   }
   if (visible && activate && !w->isChild() && !(w->exStyle & kExStyleNoActivate)) {
@@ -146,8 +148,7 @@ void WindowManager::raise(Hwnd hwnd) {
   std::erase(zOrder_, hwnd);
   bool topmost = windows_.at(hwnd).topmost;
   auto pos = zOrder_.begin();
-  if (!topmost)
-    pos = std::find_if(zOrder_.begin(), zOrder_.end(), [&](Hwnd h) { return !windows_.at(h).topmost; });
+  if (!topmost) pos = std::find_if(zOrder_.begin(), zOrder_.end(), [&](Hwnd h) { return !windows_.at(h).topmost; });
   zOrder_.insert(pos, hwnd);
 }
 
@@ -155,9 +156,19 @@ bool WindowManager::place(Hwnd hwnd, ZPlace where) {
   Window* w = find(hwnd);
   if (!w || w->isChild()) return w != nullptr;
   switch (where) {
-    case ZPlace::Topmost: w->topmost = true; w->exStyle |= kExStyleTopmost; raise(hwnd); break;
-    case ZPlace::NoTopmost: w->topmost = false; w->exStyle &= ~kExStyleTopmost; raise(hwnd); break;
-    case ZPlace::Top: raise(hwnd); break;
+    case ZPlace::Topmost:
+      w->topmost = true;
+      w->exStyle |= kExStyleTopmost;
+      raise(hwnd);
+      break;
+    case ZPlace::NoTopmost:
+      w->topmost = false;
+      w->exStyle &= ~kExStyleTopmost;
+      raise(hwnd);
+      break;
+    case ZPlace::Top:
+      raise(hwnd);
+      break;
     case ZPlace::Bottom:
       if (w->topmost) {
         w->topmost = false;
@@ -237,16 +248,20 @@ void WindowManager::refreshForeground(Activation* activation) {
   const Window* fg = get(foreground_);
   if (!fg || !fg->visible) {
     Hwnd next = nextForegroundCandidate();
-    if (next) setForeground(next);
-    else foreground_ = 0;
+    if (next)
+      setForeground(next);
+    else
+      foreground_ = 0;
   }
   if (activation) *activation = {before, foreground_};
 }
 
 Hwnd WindowManager::setFocus(uint32_t tid, Hwnd hwnd) {
   Hwnd previous = focus(tid);
-  if (hwnd) focus_[tid] = hwnd;
-  else focus_.erase(tid);
+  if (hwnd)
+    focus_[tid] = hwnd;
+  else
+    focus_.erase(tid);
   return previous;
 }
 

@@ -31,8 +31,8 @@ struct WindowSpec {
   uint32_t tid = 0;
   uint32_t style = 0;
   uint32_t exStyle = 0;
-  Rect rect;          // screen coordinates; for a child, relative to its parent
-  Hwnd parent = 0;    // the parent of a child, the owner of a popup
+  Rect rect;        // screen coordinates; for a child, relative to its parent
+  Hwnd parent = 0;  // the parent of a child, the owner of a popup
 };
 
 struct Window : WindowSpec {

@@ -98,8 +98,7 @@ bool WindowService::post(Hwnd hwnd, uint32_t msg, uint64_t wParam, int64_t lPara
   return true;
 }
 
-bool WindowService::send(Hwnd hwnd, uint32_t msg, uint64_t wParam, int64_t lParam, uint32_t senderPid,
-                         SendDone done) {
+bool WindowService::send(Hwnd hwnd, uint32_t msg, uint64_t wParam, int64_t lParam, uint32_t senderPid, SendDone done) {
   auto p = ownerOf(hwnd);
   if (!p) return false;
   uint64_t token = nextToken_++;
@@ -163,8 +162,10 @@ void WindowService::key(uint32_t virtualKey) {
 void WindowService::openBox(BoxRequest request) {
   auto p = board_.processes().find(request.pid);
   std::string who = p ? p->exeName : "board";
-  if (request.calibration) board_.log().write(who, "touch calibration");
-  else board_.log().write(who, "message box \"" + request.caption + "\": " + request.text);
+  if (request.calibration)
+    board_.log().write(who, "touch calibration");
+  else
+    board_.log().write(who, "message box \"" + request.caption + "\": " + request.text);
   uint64_t id = boxes_.open(std::move(request));
   if (autoAnswer_) boxes_.answer(id);
   damage();

@@ -16,9 +16,14 @@ constexpr uint32_t kMaxMessage = 0xFFFF;
 
 json describe(const WindowManager& wm, const Window& w) {
   Rect r = wm.screenRect(w.hwnd);
-  return json{{"hwnd", w.hwnd},           {"class", w.className},  {"title", w.title},
-              {"pid", w.pid},             {"tid", w.tid},          {"visible", w.visible},
-              {"foreground", wm.foreground() == w.hwnd},          {"parent", w.isChild() ? w.parent : 0},
+  return json{{"hwnd", w.hwnd},
+              {"class", w.className},
+              {"title", w.title},
+              {"pid", w.pid},
+              {"tid", w.tid},
+              {"visible", w.visible},
+              {"foreground", wm.foreground() == w.hwnd},
+              {"parent", w.isChild() ? w.parent : 0},
               {"rect", {r.left, r.top, r.right, r.bottom}}};
 }
 
@@ -88,8 +93,10 @@ void installWindowControlVerbs(board::Board& board, WindowService& service) {
           if (!r->open()) return true;
           Hwnd h = wm->find(cls, title);
           if (gone ? h != 0 : h == 0) return false;
-          if (gone) r->reply();
-          else r->reply({{"hwnd", h}});
+          if (gone)
+            r->reply();
+          else
+            r->reply({{"hwnd", h}});
           return true;
         },
         timeout, [r] { r->fail("timed out"); });

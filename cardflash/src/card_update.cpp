@@ -204,7 +204,9 @@ UpdateFrame CCardUpdate::Frame() const {
       }
       break;
     case PROGRESS:
-      f.background = m_iJobItem == APPS ? IDB_PROGRESS_APPS_BG : m_iJobItem == OS ? IDB_PROGRESS_OS_BG : IDB_PROGRESS_NAVI_BG;
+      f.background = m_iJobItem == APPS ? IDB_PROGRESS_APPS_BG
+                     : m_iJobItem == OS ? IDB_PROGRESS_OS_BG
+                                        : IDB_PROGRESS_NAVI_BG;
       f.progress = m_iProgress;
       break;
     case NO_CARD:

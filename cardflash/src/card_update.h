@@ -14,10 +14,10 @@
 
 enum UpdateState { MENU = 0, PROGRESS = 1, NO_CARD = 2, RESULT = 3 };
 
-inline constexpr UINT TIMER_START_JOB = 100;  // 10 ms, once
+inline constexpr UINT TIMER_START_JOB = 100;     // 10 ms, once
 inline constexpr UINT TIMER_BACK_TO_MENU = 200;  // 1000 ms, once
-inline constexpr UINT TIMER_RESTART = 300;  // 2000 ms, once, after the OS update
-inline constexpr UINT TIMER_OS_PULSE = 701;  // 220 ms, repeating
+inline constexpr UINT TIMER_RESTART = 300;       // 2000 ms, once, after the OS update
+inline constexpr UINT TIMER_OS_PULSE = 701;      // 220 ms, repeating
 
 inline constexpr const char* CARD_PATH = "\\Storage Card";
 inline constexpr const char* APPS_SOURCE = "\\Storage Card\\__swup__\\App";

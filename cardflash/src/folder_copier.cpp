@@ -38,7 +38,8 @@ class CFileHandle {
 
 }  // namespace
 
-bool ListCardFolder(const std::string& folder, std::vector<CardEntry>& entries, size_t longestSuffix, std::string* why) {
+bool ListCardFolder(const std::string& folder, std::vector<CardEntry>& entries, size_t longestSuffix,
+                    std::string* why) {
   entries.clear();
   std::string top = singleBackslashes(folder);
   WIN32_FIND_DATA data;
@@ -142,7 +143,8 @@ bool CFolderCopier::copyFolder(const std::string& destination, const std::string
   for (const auto& e : entries)
     if (destination.size() + 1 + e.name.size() + suffix.size() >= MAX_PATH)
       return fail("path too long: " + destination + "\\" + e.name);
-  if (!CreateDirectory(destination.c_str(), nullptr) && GetFileAttributes(destination.c_str()) == INVALID_FILE_ATTRIBUTES)
+  if (!CreateDirectory(destination.c_str(), nullptr) &&
+      GetFileAttributes(destination.c_str()) == INVALID_FILE_ATTRIBUTES)
     return fail("cannot create " + destination);
   for (const auto& e : entries) {
     if (!m_bRunning) return false;

@@ -47,7 +47,8 @@ bool WriteVersionFile(const char* cePath, const int32_t (&version)[3]) {
   HANDLE file = CreateFile(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  bool ok = WriteFile(file, bytes, sizeof bytes, &written, nullptr) && written == sizeof bytes && FlushFileBuffers(file);
+  bool ok =
+      WriteFile(file, bytes, sizeof bytes, &written, nullptr) && written == sizeof bytes && FlushFileBuffers(file);
   ok = CloseHandle(file) && ok;
   if (!ok || !MoveFileEx(temporary.c_str(), cePath, MOVEFILE_REPLACE_EXISTING)) {
     DeleteFile(temporary.c_str());

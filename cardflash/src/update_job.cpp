@@ -55,7 +55,8 @@ bool loadPackage(const UpdatePlan& plan, std::optional<package::Manifest>& manif
 bool swapIn(const std::string& staging, const std::string& destination, std::string* why) {
   std::string retired = destination + RETIRED_SUFFIX;
   bool hadOld = exists(destination);
-  if (hadOld && !MoveFile(destination.c_str(), retired.c_str())) return fail(why, "cannot move " + destination + " aside");
+  if (hadOld && !MoveFile(destination.c_str(), retired.c_str()))
+    return fail(why, "cannot move " + destination + " aside");
   if (!MoveFile(staging.c_str(), destination.c_str())) {
     if (hadOld) MoveFile(retired.c_str(), destination.c_str());
     return fail(why, "cannot move " + staging + " in place");

@@ -19,7 +19,7 @@ struct UpdatePlan {
   bool signedOnly = true;   // false (maps): a file is checked by hash only where the package lists it
   // One file of the new tree also installed elsewhere (name in the tree, CE path), when set.
   std::string alsoInstallName, alsoInstallTo;
-  std::string deleteAfter;                 // removed once everything is installed, if set
+  std::string deleteAfter;  // removed once everything is installed, if set
 };
 
 struct UpdateJobHooks {

@@ -76,9 +76,8 @@ class UpdateJobTest : public DeviceRoot {
 
 TEST_F(UpdateJobTest, AppsReplaceTheProgramsThroughAStagingFolder) {
   ASSERT_TRUE(run(apps())) << reason;
-  std::map<std::string, std::string> expected{{"LinkHub.exe", "new link"},
-                                              {"RouteStart.exe", "new route"},
-                                              {"ZelHome.exe", std::string(1'500'000, 'h')}};
+  std::map<std::string, std::string> expected{
+      {"LinkHub.exe", "new link"}, {"RouteStart.exe", "new route"}, {"ZelHome.exe", std::string(1'500'000, 'h')}};
   EXPECT_EQ(tree(flash() / "App"), expected);
   EXPECT_EQ(read(flash() / "igo" / "RouteStart.exe"), "new route");
   EXPECT_EQ(stops, 1);
@@ -126,7 +125,8 @@ TEST_F(UpdateJobTest, ARefusedOrFailedJobChangesNothing) {
        false},
       {"an extra file", [](UpdateJobTest& t) { write(t.card() / "__swup__" / "App" / "evil.exe", "x"); }, false},
       {"a missing file", [](UpdateJobTest& t) { fs::remove(t.card() / "__swup__" / "App" / "LinkHub.exe"); }, false},
-      {"a bad signature", [](UpdateJobTest& t) { write(t.card() / "manifest.sig", std::string(128, '0') + "\n"); }, false},
+      {"a bad signature", [](UpdateJobTest& t) { write(t.card() / "manifest.sig", std::string(128, '0') + "\n"); },
+       false},
       {"no package", [](UpdateJobTest& t) { fs::remove(t.card() / "manifest.txt"); }, false},
       {"another device's key",
        [](UpdateJobTest& t) {

@@ -52,8 +52,11 @@ TEST_F(ArtVerb, CopiesAProgramsSheetFromTheBuildAndRefusesAnUnknownProgram) {
 
 TEST_F(ArtVerb, BadArgumentsPrintTheUsage) {
   const std::vector<std::vector<std::string>> cases = {
-      {"art"}, {"art", "sheet", "ZelHome"}, {"art", "list", "ZelHome", "x.png"},
-      {"art", "sheet", "../ZelHome", "x.png"}, {"art", "sheet", "", "x.png"},
+      {"art"},
+      {"art", "sheet", "ZelHome"},
+      {"art", "list", "ZelHome", "x.png"},
+      {"art", "sheet", "../ZelHome", "x.png"},
+      {"art", "sheet", "", "x.png"},
   };
   for (auto args : cases) {
     args.insert(args.begin(), zelPath());

@@ -62,8 +62,8 @@ int runArt(VerbContext& ctx) {
     return kExitFailed;
   }
   if (!buildTarget(buildDir.string(), target)) {
-    std::fprintf(stderr, "zel art: could not draw the pictures of %s (cmake --build %s --target %s)\n",
-                 program.c_str(), buildDir.c_str(), target.c_str());
+    std::fprintf(stderr, "zel art: could not draw the pictures of %s (cmake --build %s --target %s)\n", program.c_str(),
+                 buildDir.c_str(), target.c_str());
     std::string known;
     for (const auto& entry : fs::directory_iterator(buildDir / "art", ec))
       if (fs::exists(entry.path() / "sheet.png", ec)) known += " " + entry.path().filename().string();

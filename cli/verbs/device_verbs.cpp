@@ -28,10 +28,14 @@ int runTime(VerbContext& ctx) {
 
 int runCard(VerbContext& ctx) {
   json request;
-  if (ctx.args.size() == 2 && ctx.args[0] == "insert") request = {{"cmd", "card-insert"}, {"name", ctx.args[1]}};
-  else if (ctx.args.size() == 1 && ctx.args[0] == "remove") request = {{"cmd", "card-remove"}};
-  else if (ctx.args.size() == 1 && ctx.args[0] == "list") request = {{"cmd", "card-list"}};
-  else return kExitUsage;
+  if (ctx.args.size() == 2 && ctx.args[0] == "insert")
+    request = {{"cmd", "card-insert"}, {"name", ctx.args[1]}};
+  else if (ctx.args.size() == 1 && ctx.args[0] == "remove")
+    request = {{"cmd", "card-remove"}};
+  else if (ctx.args.size() == 1 && ctx.args[0] == "list")
+    request = {{"cmd", "card-list"}};
+  else
+    return kExitUsage;
   json result;
   int code = controlRequest(ctx.root, request, result);
   if (code) return reportFailure(ctx.root, code, result);

@@ -14,8 +14,7 @@ namespace zel::cli {
 namespace {
 using nlohmann::json;
 
-int request(VerbContext& ctx, const json& req, json& result,
-            const std::function<bool(const json&)>& onLine = nullptr) {
+int request(VerbContext& ctx, const json& req, json& result, const std::function<bool(const json&)>& onLine = nullptr) {
   int code = controlRequest(ctx.root, req, result, onLine);
   return code ? reportFailure(ctx.root, code, result) : kExitOk;
 }
@@ -51,8 +50,10 @@ int runFrameWait(VerbContext& ctx) {
   std::optional<unsigned long long> timeout;
   if (!a.number("--timeout", 24ull * 3600 * 1000, timeout)) return kExitUsage;
   bool rx = a.value("--rx").has_value();
-  json req{{"cmd", "wait-frame"}, {"direction", rx ? "rx" : "tx"},
-           {"prefix", rx ? *a.value("--rx") : *a.value("--tx")}, {"timeoutMs", timeout.value_or(10000)}};
+  json req{{"cmd", "wait-frame"},
+           {"direction", rx ? "rx" : "tx"},
+           {"prefix", rx ? *a.value("--rx") : *a.value("--tx")},
+           {"timeoutMs", timeout.value_or(10000)}};
   json result;
   int code = request(ctx, req, result);
   if (code == kExitOk) std::printf("%s\n", result.value("line", std::string()).c_str());
@@ -67,8 +68,7 @@ int runFrame(VerbContext& ctx) {
   json req{{"cmd", "frame"}};
   if (a.value("--group") || a.value("--sub")) {
     std::optional<unsigned long long> group, sub;
-    if (!a.number("--group", 255, group) || !a.number("--sub", 255, sub) || !group || !sub ||
-        !a.positional().empty())
+    if (!a.number("--group", 255, group) || !a.number("--sub", 255, sub) || !group || !sub || !a.positional().empty())
       return kExitUsage;
     req["group"] = *group;
     req["sub"] = *sub;

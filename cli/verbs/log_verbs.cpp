@@ -4,9 +4,9 @@
 
 #include "arguments.h"
 #include "control_client.h"
+#include "verb.h"
 #include "verbs/link_verbs.h"
 #include "verbs/window_verbs.h"
-#include "verb.h"
 
 namespace zel::cli {
 
@@ -66,7 +66,9 @@ int runWait(VerbContext& ctx) {
 }  // namespace
 
 ZEL_VERB(log, "zel log [--root DIR] [-f]", runLog);
-ZEL_VERB(wait, "zel wait [--root DIR] --log REGEX | --rx HEXPREFIX | --tx HEXPREFIX\n"
-         "       | --window CLASS[/TITLE] | --gone CLASS [--timeout MS]", runWait);
+ZEL_VERB(wait,
+         "zel wait [--root DIR] --log REGEX | --rx HEXPREFIX | --tx HEXPREFIX\n"
+         "       | --window CLASS[/TITLE] | --gone CLASS [--timeout MS]",
+         runWait);
 
 }  // namespace zel::cli

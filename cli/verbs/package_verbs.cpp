@@ -52,7 +52,8 @@ int sign(const VerbContext& ctx, const Arguments& a, const std::string& folder) 
   if (!key) return failed(why);
   auto files = package::signFolder(folder, *key, &why);
   if (!files) return failed(why);
-  std::printf("%s: %zu files signed by %s\n", folder.c_str(), *files, package::toHex(package::publicKeyOf(*key)).c_str());
+  std::printf("%s: %zu files signed by %s\n", folder.c_str(), *files,
+              package::toHex(package::publicKeyOf(*key)).c_str());
   return kExitOk;
 }
 

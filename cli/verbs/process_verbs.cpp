@@ -28,7 +28,8 @@ int runPs(VerbContext& ctx) {
   if (code) return reportFailure(ctx.root, code, result);
   for (auto& p : result["processes"]) {
     if (p["running"].get<bool>())
-      std::printf("%u %s %d\n", p["pid"].get<unsigned>(), p["exe"].get<std::string>().c_str(), p["priority"].get<int>());
+      std::printf("%u %s %d\n", p["pid"].get<unsigned>(), p["exe"].get<std::string>().c_str(),
+                  p["priority"].get<int>());
     else
       std::printf("%u %s ended exit=%u\n", p["pid"].get<unsigned>(), p["exe"].get<std::string>().c_str(),
                   p["exitCode"].get<unsigned>());

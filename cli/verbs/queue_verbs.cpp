@@ -97,7 +97,8 @@ int runWrite(VerbContext& ctx) {
   }
   json result;
   int code = controlRequest(
-      ctx.root, {{"cmd", "queue-write"}, {"name", a.positional()[0]}, {"hex", proto::toHex(record)}, {"alert", a.has("--alert")}},
+      ctx.root,
+      {{"cmd", "queue-write"}, {"name", a.positional()[0]}, {"hex", proto::toHex(record)}, {"alert", a.has("--alert")}},
       result);
   return reportFailure(ctx.root, code, result);
 }

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "arguments.h"
-#include "core/board.h"
 #include "board_modules.h"
+#include "core/board.h"
 #include "core/device_image.h"
 #include "verb.h"
 
@@ -28,9 +28,10 @@ void printFirstSteps(const board::Board& b, const VerbContext& ctx) {
   if (b.httpAddress() != "none") std::printf("simulator page: %s\n", b.httpAddress().c_str());
   const char* zel = ctx.programPath.c_str();
   const char* root = ctx.root.c_str();
-  std::printf("try:  touch RADIO on the screen; in another shell: %s key VOLUP --root %s\n"
-              "stop: Ctrl-C here, or %s down --root %s\n",
-              zel, root, zel, root);
+  std::printf(
+      "try:  touch RADIO on the screen; in another shell: %s key VOLUP --root %s\n"
+      "stop: Ctrl-C here, or %s down --root %s\n",
+      zel, root, zel, root);
 }
 
 // One board per root: held until this process ends, so of two boards started at once
@@ -55,7 +56,8 @@ bool lockRoot(const std::string& root, std::string& error) {
 
 int runUp(VerbContext& ctx) {
   Arguments a;
-  if (!a.parse(ctx.args, {"--headless", "--no-boot"}, {"--http", "--flash-size", "--link", "--profile", "--msgbox"}) || !a.positional().empty())
+  if (!a.parse(ctx.args, {"--headless", "--no-boot"}, {"--http", "--flash-size", "--link", "--profile", "--msgbox"}) ||
+      !a.positional().empty())
     return kExitUsage;
   if (a.value("--msgbox").value_or("auto") != "auto") return kExitUsage;
   std::optional<unsigned long long> flashMb;
@@ -103,7 +105,9 @@ int runUp(VerbContext& ctx) {
 }
 }  // namespace
 
-ZEL_VERB(up, "zel up [--root DIR] [--headless] [--no-boot] [--http ADDR:PORT] [--flash-size MB]\n"
-         "       [--link sim|tcp:HOST:PORT|unix:PATH|serial:DEVICE[:BAUD]] [--profile FILE] [--msgbox auto]", runUp);
+ZEL_VERB(up,
+         "zel up [--root DIR] [--headless] [--no-boot] [--http ADDR:PORT] [--flash-size MB]\n"
+         "       [--link sim|tcp:HOST:PORT|unix:PATH|serial:DEVICE[:BAUD]] [--profile FILE] [--msgbox auto]",
+         runUp);
 
 }  // namespace zel::cli

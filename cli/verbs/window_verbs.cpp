@@ -132,8 +132,10 @@ int runMessage(VerbContext& ctx, bool send) {
   }
   if (rest.size() != 3) return kExitUsage;
   auto msg = number(rest[0]);
-  if (msg) request["msg"] = *msg;
-  else request["msg"] = rest[0];
+  if (msg)
+    request["msg"] = *msg;
+  else
+    request["msg"] = rest[0];
   auto wp = number(rest[1]);
   auto lp = signedNumber(rest[2]);
   if (!wp || !lp) return kExitUsage;

@@ -66,11 +66,16 @@ void CDiscScreen::onPanelTouch(POINT point) {
     return closePanel();
   }
   switch (button) {
-    case BUTTON_NAVI: return startNavigation(true);
-    case BUTTON_NAVI_VOICE: return toggleNaviVoice();
-    case BUTTON_POWER: return leave(true, true);
-    case BUTTON_SCREEN: return openPage();
-    default: return closePanel();
+    case BUTTON_NAVI:
+      return startNavigation(true);
+    case BUTTON_NAVI_VOICE:
+      return toggleNaviVoice();
+    case BUTTON_POWER:
+      return leave(true, true);
+    case BUTTON_SCREEN:
+      return openPage();
+    default:
+      return closePanel();
   }
 }
 

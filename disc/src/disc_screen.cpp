@@ -19,8 +19,10 @@ void CDiscScreen::WriteTranslateCmdId(int32_t command, int32_t value, std::span<
     return;
   }
   LinkMessage record;
-  if (data.empty()) BuildLinkMessage(&record, APP_DISC, command, value);
-  else BuildLinkMessage(&record, APP_DISC, command, value, data.data(), static_cast<int>(data.size()));
+  if (data.empty())
+    BuildLinkMessage(&record, APP_DISC, command, value);
+  else
+    BuildLinkMessage(&record, APP_DISC, command, value, data.data(), static_cast<int>(data.size()));
   m_host.WriteCommand(record);
 }
 
@@ -50,35 +52,55 @@ void CDiscScreen::OnFrame(std::span<const uint8_t> record) {
 
   const int group = f[2];
   const int sub = f[3];
-  if (group == 0 && sub == 0) onSourceReport(f);
-  else if (group == 0 && sub == 1) onAudioStatus(f);
-  else if (group == 0 && sub == 7) onTilt(f);
-  else if (group == 0 && sub == 8) onSecondZone(f);
-  else if (group == 0 && sub == 9) onFirmware(f);
-  else if (group == 1 && sub == 3) onIdentification(f);
-  else if (group == 2 && sub == 0) onKey(f[4]);
-  else if (group == 1 && sub == 0) onTunerStatus(f);
-  else m_host.Redraw(false);
+  if (group == 0 && sub == 0)
+    onSourceReport(f);
+  else if (group == 0 && sub == 1)
+    onAudioStatus(f);
+  else if (group == 0 && sub == 7)
+    onTilt(f);
+  else if (group == 0 && sub == 8)
+    onSecondZone(f);
+  else if (group == 0 && sub == 9)
+    onFirmware(f);
+  else if (group == 1 && sub == 3)
+    onIdentification(f);
+  else if (group == 2 && sub == 0)
+    onKey(f[4]);
+  else if (group == 1 && sub == 0)
+    onTunerStatus(f);
+  else
+    m_host.Redraw(false);
 }
 
 void CDiscScreen::OnTimer(UINT id) {
   switch (id) {
-    case TIMER_VIDEO_START: startVideo(); break;
+    case TIMER_VIDEO_START:
+      startVideo();
+      break;
     case TIMER_START_GRACE:
       m_host.StopTimer(TIMER_START_GRACE);
       m_video.m_bGraceOver = true;
       break;
-    case TIMER_PICTURE_TIMEOUT: onPictureTimeout(); break;
-    case TIMER_INDICATOR_CYCLE: onCycleTick(); break;
+    case TIMER_PICTURE_TIMEOUT:
+      onPictureTimeout();
+      break;
+    case TIMER_INDICATOR_CYCLE:
+      onCycleTick();
+      break;
     case TIMER_INFO_POLL:
-      if (m_link.m_bTextReceived) m_host.StopTimer(TIMER_INFO_POLL);
-      else WriteTranslateCmdId(LINK_CMD_INFO_QUERY);
+      if (m_link.m_bTextReceived)
+        m_host.StopTimer(TIMER_INFO_POLL);
+      else
+        WriteTranslateCmdId(LINK_CMD_INFO_QUERY);
       break;
     case TIMER_VERSION_POLL:
-      if (m_link.m_bVersionReceived) m_host.StopTimer(TIMER_VERSION_POLL);
-      else WriteTranslateCmdId(LINK_CMD_KEY, 31);
+      if (m_link.m_bVersionReceived)
+        m_host.StopTimer(TIMER_VERSION_POLL);
+      else
+        WriteTranslateCmdId(LINK_CMD_KEY, 31);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -21,12 +21,18 @@ bool bit(uint8_t byte, int n) { return (byte >> n) & 1; }
 
 int presetStatus(int preset) {
   switch (preset) {
-    case 8: return STATUS_LOUD;
-    case 16: return STATUS_POP;
-    case 32: return STATUS_ROCK;
-    case 64: return STATUS_CLASSIC;
-    case 128: return STATUS_FLAT;
-    default: return STATUS_DSP_OFF;
+    case 8:
+      return STATUS_LOUD;
+    case 16:
+      return STATUS_POP;
+    case 32:
+      return STATUS_ROCK;
+    case 64:
+      return STATUS_CLASSIC;
+    case 128:
+      return STATUS_FLAT;
+    default:
+      return STATUS_DSP_OFF;
   }
 }
 }  // namespace

@@ -53,8 +53,10 @@ void CDiscScreen::clearMarks() {
 }
 
 void CDiscScreen::restoreStep() {
-  if (m_memory.flags.dzMute) showStatus(STATUS_DZ_MUTE);
-  else if (!m_marks.m_bVolShown) hidePicture();
+  if (m_memory.flags.dzMute)
+    showStatus(STATUS_DZ_MUTE);
+  else if (!m_marks.m_bVolShown)
+    hidePicture();
   if (m_memory.flags.mute && !m_memory.flags.dDz) showStatus(STATUS_MUTE);
 }
 

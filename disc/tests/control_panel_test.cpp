@@ -56,14 +56,15 @@ TEST_P(PanelControl, SendsItsDiscCommandAndKeepsThePanelTenSecondsMore) {
   EXPECT_EQ(screen.ShownStatus(), STATUS_PANEL);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, PanelControl,
-    ::testing::Values(ControlCase{"down", {380, 250}, 1}, ControlCase{"up", {380, 150}, 2},
-                      ControlCase{"left", {300, 200}, 3}, ControlCase{"right", {440, 200}, 4},
-                      ControlCase{"enter", {380, 200}, 5}, ControlCase{"playPause", {100, 250}, 7},
-                      ControlCase{"stop", {160, 250}, 8}, ControlCase{"previous", {30, 250}, 12},
-                      ControlCase{"next", {230, 250}, 13}),
-    [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, PanelControl,
+                         ::testing::Values(ControlCase{"down", {380, 250}, 1}, ControlCase{"up", {380, 150}, 2},
+                                           ControlCase{"left", {300, 200}, 3}, ControlCase{"right", {440, 200}, 4},
+                                           ControlCase{"enter", {380, 200}, 5}, ControlCase{"playPause", {100, 250}, 7},
+                                           ControlCase{"stop", {160, 250}, 8}, ControlCase{"previous", {30, 250}, 12},
+                                           ControlCase{"next", {230, 250}, 13}),
+                         [](const ::testing::TestParamInfo<ControlCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(PanelTest, CurrentMediumClosesThePanelWithoutACommand) {
   touch(270, 18);

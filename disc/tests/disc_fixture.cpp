@@ -10,12 +10,18 @@ bool FakeHost::VideoControl(HANDLE video, DWORD code, std::span<const uint8_t> i
   using namespace disc;
   auto setIndex = [](DWORD c) -> int {
     switch (c) {
-      case VIDEO_SET_BRIGHTNESS: return 0;
-      case VIDEO_SET_CONTRAST: return 1;
-      case VIDEO_SET_SHARPNESS: return 2;
-      case VIDEO_SET_HUE: return 3;
-      case VIDEO_SET_SATURATION: return 4;
-      default: return -1;
+      case VIDEO_SET_BRIGHTNESS:
+        return 0;
+      case VIDEO_SET_CONTRAST:
+        return 1;
+      case VIDEO_SET_SHARPNESS:
+        return 2;
+      case VIDEO_SET_HUE:
+        return 3;
+      case VIDEO_SET_SATURATION:
+        return 4;
+      default:
+        return -1;
     }
   };
   if (code == VIDEO_RESET_VALUES) values = resetTo;

@@ -11,9 +11,11 @@ using namespace disc;
 
 TEST_F(DiscTest, RegistrationSendsTheStartCommandsAndShowsTheSplash) {
   start();
-  const std::vector<std::pair<int32_t, int32_t>> expected{
-      {LINK_CMD_APP_OPEN, 0}, {LINK_CMD_SOURCE_ON, 0}, {LINK_CMD_AUDIO_QUERY, 0}, {LINK_CMD_DUAL, 0},
-      {LINK_CMD_AUDIO_QUERY, 0}};
+  const std::vector<std::pair<int32_t, int32_t>> expected{{LINK_CMD_APP_OPEN, 0},
+                                                          {LINK_CMD_SOURCE_ON, 0},
+                                                          {LINK_CMD_AUDIO_QUERY, 0},
+                                                          {LINK_CMD_DUAL, 0},
+                                                          {LINK_CMD_AUDIO_QUERY, 0}};
   EXPECT_EQ(host.commandWords(), expected);
   for (const LinkMessage& m : host.commands) EXPECT_EQ(m.sender, 5);
   EXPECT_EQ(host.commands[3].length, 2);
@@ -62,15 +64,14 @@ std::vector<uint8_t> withByte(std::vector<uint8_t> f, size_t i, uint8_t v) {
   return f;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, FrameCheck,
-    ::testing::Values(BadFrame{"wrongType", withByte(TunerStatus().frame(), 0, 0x18)},
-                      BadFrame{"badChecksum", withByte(TunerStatus().frame(), 18, 0)},
-                      // A zero length would put the checksum before the frame.
-                      BadFrame{"lengthZero", {0x17, 0x00, 0x01, 0x00}},
-                      BadFrame{"lengthOverFifty", withByte(TunerStatus().frame(), 1, 51)},
-                      BadFrame{"empty", {}}),
-    [](const ::testing::TestParamInfo<BadFrame>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, FrameCheck,
+                         ::testing::Values(BadFrame{"wrongType", withByte(TunerStatus().frame(), 0, 0x18)},
+                                           BadFrame{"badChecksum", withByte(TunerStatus().frame(), 18, 0)},
+                                           // A zero length would put the checksum before the frame.
+                                           BadFrame{"lengthZero", {0x17, 0x00, 0x01, 0x00}},
+                                           BadFrame{"lengthOverFifty", withByte(TunerStatus().frame(), 1, 51)},
+                                           BadFrame{"empty", {}}),
+                         [](const ::testing::TestParamInfo<BadFrame>& info) { return std::string(info.param.name); });
 
 TEST_F(DiscTest, FirstStatusStartsTheVideoOnceASecondLater) {
   start();
@@ -194,16 +195,12 @@ TEST_P(Leaving, HandsBackOnlyWhenTheUserLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, Leaving,
-    ::testing::Values(LeaveCase{"power", [](DiscTest& t) { static_cast<Leaving&>(t).tapAt(450, 18); }, true, true,
-                                false, false},
-                      LeaveCase{"home", [](DiscTest& t) { static_cast<Leaving&>(t).press(195); }, true, true, false,
-                                false},
-                      LeaveCase{"close", [](DiscTest& t) { static_cast<Leaving&>(t).press(199); }, true, true,
-                                false, false},
-                      LeaveCase{"naviButton", [](DiscTest& t) { static_cast<Leaving&>(t).tapAt(40, 18); }, false,
-                                false, true, true},
-                      LeaveCase{"naviKey", [](DiscTest& t) { static_cast<Leaving&>(t).press(198); }, false, false,
-                                true, false}),
+    ::testing::Values(
+        LeaveCase{"power", [](DiscTest& t) { static_cast<Leaving&>(t).tapAt(450, 18); }, true, true, false, false},
+        LeaveCase{"home", [](DiscTest& t) { static_cast<Leaving&>(t).press(195); }, true, true, false, false},
+        LeaveCase{"close", [](DiscTest& t) { static_cast<Leaving&>(t).press(199); }, true, true, false, false},
+        LeaveCase{"naviButton", [](DiscTest& t) { static_cast<Leaving&>(t).tapAt(40, 18); }, false, false, true, true},
+        LeaveCase{"naviKey", [](DiscTest& t) { static_cast<Leaving&>(t).press(198); }, false, false, true, false}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DiscTest, HomeKeyTellsTheShellToShowItsHome) {

@@ -20,8 +20,8 @@ CivilDate DateFromModifiedJulianDay(uint32_t mjd) {
 }
 
 std::array<uint8_t, 7> ClockPayload(const SYSTEMTIME& time) {
-  return {static_cast<uint8_t>(time.wHour),  static_cast<uint8_t>(time.wMinute), static_cast<uint8_t>(time.wSecond),
-          static_cast<uint8_t>(time.wDay),   static_cast<uint8_t>(time.wMonth),  static_cast<uint8_t>(time.wYear),
+  return {static_cast<uint8_t>(time.wHour),     static_cast<uint8_t>(time.wMinute), static_cast<uint8_t>(time.wSecond),
+          static_cast<uint8_t>(time.wDay),      static_cast<uint8_t>(time.wMonth),  static_cast<uint8_t>(time.wYear),
           static_cast<uint8_t>(time.wYear >> 8)};
 }
 
@@ -50,8 +50,8 @@ void CHomeShell::decodeClockFrame() {
     m_host.SetClock(time);
     return;
   }
-  const uint32_t mjd = uint32_t{dataByte(3)} << 24 | uint32_t{dataByte(4)} << 16 | uint32_t{dataByte(5)} << 8 |
-                       uint32_t{dataByte(6)};
+  const uint32_t mjd =
+      uint32_t{dataByte(3)} << 24 | uint32_t{dataByte(4)} << 16 | uint32_t{dataByte(5)} << 8 | uint32_t{dataByte(6)};
   const CivilDate date = DateFromModifiedJulianDay(mjd);
   if (!skin::CalendarDate::IsValid(date.year, date.month, date.day)) return;
   time = m_host.LocalTime();

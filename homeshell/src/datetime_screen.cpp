@@ -12,8 +12,20 @@ using namespace homeshell;
 namespace {
 
 enum DateField { FIELD_NONE, FIELD_YEAR, FIELD_MONTH, FIELD_DAY, FIELD_AMPM, FIELD_HOUR, FIELD_MINUTE };
-enum DateButton { BTN_BACK, BTN_DATE_MINUS, BTN_YEAR, BTN_MONTH, BTN_DAY, BTN_DATE_PLUS, BTN_TIME_MINUS, BTN_AMPM,
-                  BTN_HOUR, BTN_MINUTE, BTN_TIME_PLUS, BTN_HOUR_MODE };
+enum DateButton {
+  BTN_BACK,
+  BTN_DATE_MINUS,
+  BTN_YEAR,
+  BTN_MONTH,
+  BTN_DAY,
+  BTN_DATE_PLUS,
+  BTN_TIME_MINUS,
+  BTN_AMPM,
+  BTN_HOUR,
+  BTN_MINUTE,
+  BTN_TIME_PLUS,
+  BTN_HOUR_MODE
+};
 constexpr int YEAR_MIN = 1950;
 constexpr int kFieldButtons[] = {-1, BTN_YEAR, BTN_MONTH, BTN_DAY, BTN_AMPM, BTN_HOUR, BTN_MINUTE};
 constexpr int DATE_FONT_HEIGHT = 15;
@@ -138,8 +150,10 @@ void CHomeShell::dateTimeKey(int code) {
   switch (code) {
     case KEY_LEFT:
     case KEY_RIGHT:
-      if (onDate) stepDate(code == KEY_RIGHT ? 1 : -1);
-      else if (onTime) stepTime(code == KEY_RIGHT ? 1 : -1);
+      if (onDate)
+        stepDate(code == KEY_RIGHT ? 1 : -1);
+      else if (onTime)
+        stepTime(code == KEY_RIGHT ? 1 : -1);
       break;
     case KEY_UP:
       if (field != FIELD_NONE) field = field == FIELD_YEAR ? FIELD_MINUTE : field - 1;
@@ -151,8 +165,10 @@ void CHomeShell::dateTimeKey(int code) {
       return;
   }
   if (code == KEY_UP || code == KEY_DOWN) {
-    if (field >= FIELD_YEAR && field <= FIELD_DAY) m_iRow = 1;
-    else if (field == FIELD_HOUR || field == FIELD_MINUTE) m_iRow = 2;
+    if (field >= FIELD_YEAR && field <= FIELD_DAY)
+      m_iRow = 1;
+    else if (field == FIELD_HOUR || field == FIELD_MINUTE)
+      m_iRow = 2;
   }
   m_host.Invalidate();
 }

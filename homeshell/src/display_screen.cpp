@@ -13,9 +13,20 @@ namespace {
 
 // Indices of kDisplayButtons; page II's are its table's from kDisplayPage2First on.
 enum DisplayButton {
-  BTN_BACK_1 = 0, BTN_LIGHT_DOWN = 1, BTN_LIGHT_UP = 2, BTN_TAB_I_ON_1 = 9, BTN_TAB_II_ON_1 = 10,
-  BTN_BACK_2 = 11, BTN_DUAL_ON = 12, BTN_DUAL_OFF = 13, BTN_KEY_DVD = 14, BTN_KEY_CURRENT = 15,
-  BTN_VOL_DOWN = 16, BTN_VOL_UP = 17, BTN_TAB_I_ON_2 = 18, BTN_TAB_II_ON_2 = 19,
+  BTN_BACK_1 = 0,
+  BTN_LIGHT_DOWN = 1,
+  BTN_LIGHT_UP = 2,
+  BTN_TAB_I_ON_1 = 9,
+  BTN_TAB_II_ON_1 = 10,
+  BTN_BACK_2 = 11,
+  BTN_DUAL_ON = 12,
+  BTN_DUAL_OFF = 13,
+  BTN_KEY_DVD = 14,
+  BTN_KEY_CURRENT = 15,
+  BTN_VOL_DOWN = 16,
+  BTN_VOL_UP = 17,
+  BTN_TAB_I_ON_2 = 18,
+  BTN_TAB_II_ON_2 = 19,
 };
 
 constexpr DWORD BACKLIGHT_SET_CONTROL = 0x40000;
@@ -176,9 +187,12 @@ void CHomeShell::displayKey(int code) {
     case KEY_LEFT:
     case KEY_RIGHT: {
       const bool left = code == KEY_LEFT;
-      if (m_iRow == 1) runDisplayAction(local(left ? BTN_DUAL_ON : BTN_DUAL_OFF));
-      else if (m_iRow == 2) runDisplayAction(local(left ? BTN_KEY_DVD : BTN_KEY_CURRENT));
-      else if (m_iRow == 3) stepDualVolume(left ? -1 : 1);
+      if (m_iRow == 1)
+        runDisplayAction(local(left ? BTN_DUAL_ON : BTN_DUAL_OFF));
+      else if (m_iRow == 2)
+        runDisplayAction(local(left ? BTN_KEY_DVD : BTN_KEY_CURRENT));
+      else if (m_iRow == 3)
+        stepDualVolume(left ? -1 : 1);
       return;
     }
     case KEY_UP:
@@ -186,9 +200,12 @@ void CHomeShell::displayKey(int code) {
       break;
     case KEY_DOWN:
       ++m_iRow;
-      if (m_iRow == 2 && !m_display.m_bDualOn) m_iRow = 1;
-      else if (m_iRow == 3 && !m_display.m_bDualKeyDvd) m_iRow = 2;
-      else if (m_iRow >= 4) m_iRow = 1;
+      if (m_iRow == 2 && !m_display.m_bDualOn)
+        m_iRow = 1;
+      else if (m_iRow == 3 && !m_display.m_bDualKeyDvd)
+        m_iRow = 2;
+      else if (m_iRow >= 4)
+        m_iRow = 1;
       break;
     default:
       return;

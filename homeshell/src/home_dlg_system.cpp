@@ -22,7 +22,8 @@ std::optional<std::vector<FolderEntry>> CHomeDlg::ListFolder(const std::string& 
   WIN32_FIND_DATA found{};
   HANDLE find = FindFirstFile((ceFolder + "\\*.*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_NO_MORE_FILES) return std::vector<FolderEntry>{};
+    if (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_NO_MORE_FILES)
+      return std::vector<FolderEntry>{};
     return std::nullopt;
   }
   std::vector<FolderEntry> entries;

@@ -12,8 +12,8 @@ namespace {
 
 // Programs the back key closes, searched in this order.
 constexpr std::array<const char*, 8> kClosableTitles{
-    "ZEL_CALC",      "ZEL_CALENDAR",     "ZEL_PICTURE",       "Arvale: Journey of Illusion",
-    "GameBox Asia",  "GameBox Classics", "GameBox Solitaire", "Firefly",
+    "ZEL_CALC",     "ZEL_CALENDAR",     "ZEL_PICTURE",       "Arvale: Journey of Illusion",
+    "GameBox Asia", "GameBox Classics", "GameBox Solitaire", "Firefly",
 };
 
 constexpr int kMenuButtons = 6;  // home and settings menu: two rows of three
@@ -40,8 +40,10 @@ void CHomeShell::OnKeyCode(int code) {
     return;
   }
   if (code == KEY_NAVI) {
-    if (navigation && m_host.ForegroundWindow() == navigation) m_host.HideWindow(navigation);
-    else StartNavigation();
+    if (navigation && m_host.ForegroundWindow() == navigation)
+      m_host.HideWindow(navigation);
+    else
+      StartNavigation();
   }
   if (m_iTouchIdx == -1 || m_iKeyIdx == -1) {
     m_iTouchIdx = 0;
@@ -162,9 +164,12 @@ void CHomeShell::onAudioKey() {
     m_hSavedWnd = m_host.ForegroundWindow();
     if (m_hSavedWnd && m_hSavedWnd == m_host.ShellWindow()) {
       m_iSavedScreen = m_iScreen;
-      if (m_iScreen == SCR_SOUND) m_iSavedPage = m_sound.m_iSoundPage;
-      else if (m_iScreen == SCR_DISPLAY) m_iSavedPage = m_display.m_iDisplayPage;
-      else if (m_iScreen == SCR_RDS) m_iSavedPage = m_rds.m_iRdsPage;
+      if (m_iScreen == SCR_SOUND)
+        m_iSavedPage = m_sound.m_iSoundPage;
+      else if (m_iScreen == SCR_DISPLAY)
+        m_iSavedPage = m_display.m_iDisplayPage;
+      else if (m_iScreen == SCR_RDS)
+        m_iSavedPage = m_rds.m_iRdsPage;
     }
     if (!m_bOwnMedia) {
       m_host.StopVideoPicture();

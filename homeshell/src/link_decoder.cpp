@@ -50,8 +50,8 @@ bool CHomeShell::DecodeLinkFrame() {
         m_display.m_iDualVolume = dataByte(1);
         break;
       case 9:
-        m_system.m_strRadioVersion = FormatFirmwareVersion(static_cast<char>(dataByte(0)), static_cast<char>(dataByte(1)),
-                                                  static_cast<char>(dataByte(2)));
+        m_system.m_strRadioVersion = FormatFirmwareVersion(
+            static_cast<char>(dataByte(0)), static_cast<char>(dataByte(1)), static_cast<char>(dataByte(2)));
         m_bVersionRcvd = true;
         break;
     }
@@ -92,11 +92,16 @@ void CHomeShell::decodeAudioStatus() {
   m_sound.m_bAudioRcvd = true;
   const uint8_t presets = dataByte(0);
   // The higher bit is tested first where a status carries several.
-  if (bit(presets, 7)) m_sound.m_iEqSel = 0;
-  else if (bit(presets, 6)) m_sound.m_iEqSel = 1;
-  else if (bit(presets, 4)) m_sound.m_iEqSel = 2;
-  else if (bit(presets, 5)) m_sound.m_iEqSel = 3;
-  else m_sound.m_iEqSel = 4;
+  if (bit(presets, 7))
+    m_sound.m_iEqSel = 0;
+  else if (bit(presets, 6))
+    m_sound.m_iEqSel = 1;
+  else if (bit(presets, 4))
+    m_sound.m_iEqSel = 2;
+  else if (bit(presets, 5))
+    m_sound.m_iEqSel = 3;
+  else
+    m_sound.m_iEqSel = 4;
   m_sound.m_iTaVolume = dataByte(6);
   m_sound.m_iBass = ToneLevelFromCode(dataByte(5));
   m_sound.m_iTreble = ToneLevelFromCode(dataByte(4));
@@ -132,8 +137,10 @@ void CHomeShell::decodeKeyFrame() { routeUnitKey(dataByte(0)); }
 // rather than handing over their frames: they take the frames' way on to navigation.
 void CHomeShell::OnPostedKey(int code) {
   HWND navigation = m_host.FindWindowByClass(NAVIGATION_WINDOW_CLASS);
-  if (navigation && m_host.ForegroundWindow() == navigation) routeUnitKey(code);
-  else OnKeyCode(code);
+  if (navigation && m_host.ForegroundWindow() == navigation)
+    routeUnitKey(code);
+  else
+    OnKeyCode(code);
 }
 
 void CHomeShell::routeUnitKey(int code) {

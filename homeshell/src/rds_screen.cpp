@@ -9,7 +9,7 @@ using namespace homeshell;
 
 namespace {
 
-constexpr int RDS_TAB_FIRST = 9;    // pages I and II
+constexpr int RDS_TAB_FIRST = 9;  // pages I and II
 constexpr int RDS3_TAB_FIRST = 5;
 constexpr int RDS_ROWS = 4;
 constexpr int AREA_COUNT = 4;
@@ -49,8 +49,10 @@ void CHomeShell::runRdsAction(int index) {
     return;
   }
   if (page == 3) {
-    if (index >= RDS3_TAB_FIRST) changeRdsPage(index - RDS3_TAB_FIRST + 1);
-    else sendRadioArea(index - 1);
+    if (index >= RDS3_TAB_FIRST)
+      changeRdsPage(index - RDS3_TAB_FIRST + 1);
+    else
+      sendRadioArea(index - 1);
     return;
   }
   if (index >= RDS_TAB_FIRST) {
@@ -94,9 +96,12 @@ void CHomeShell::rdsKey(int code) {
     // The reported area may be any nibble; the keys only walk the four that exist.
     int area = m_rds.m_iRadioArea >= 0 && m_rds.m_iRadioArea < AREA_COUNT ? m_rds.m_iRadioArea : 0;
     m_iRow = 1;
-    if (code == KEY_LEFT) area = (area + AREA_COUNT - 1) % AREA_COUNT;
-    else if (code == KEY_RIGHT) area = (area + 1) % AREA_COUNT;
-    else if (code == KEY_UP || code == KEY_DOWN) area = (area + 2) % AREA_COUNT;
+    if (code == KEY_LEFT)
+      area = (area + AREA_COUNT - 1) % AREA_COUNT;
+    else if (code == KEY_RIGHT)
+      area = (area + 1) % AREA_COUNT;
+    else if (code == KEY_UP || code == KEY_DOWN)
+      area = (area + 2) % AREA_COUNT;
     runRdsAction(area + 1);
     return;
   }

@@ -56,8 +56,7 @@ class ShellHost {
   virtual SystemFigures ReadSystemFigures() = 0;
 
   // A control on the backlight device opened at start-up; false when it failed.
-  virtual bool BacklightControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out,
-                                DWORD* returned) = 0;
+  virtual bool BacklightControl(DWORD code, std::span<const uint8_t> in, std::span<uint8_t> out, DWORD* returned) = 0;
   // A control on "SPI0:", opened for this call only; false when it failed.
   virtual bool SpiControl(DWORD code, std::span<uint8_t> out, DWORD* returned) = 0;
 

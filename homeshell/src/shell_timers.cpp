@@ -6,8 +6,10 @@
 void CHomeShell::SendLinkCommand(int32_t command, int32_t value, const uint8_t* data, int count) {
   if (command == 0) return;
   LinkMessage record;
-  if (data && count > 0) BuildLinkMessage(&record, APP_HOMESHELL, command, value, data, count);
-  else BuildLinkMessage(&record, APP_HOMESHELL, command, value);
+  if (data && count > 0)
+    BuildLinkMessage(&record, APP_HOMESHELL, command, value, data, count);
+  else
+    BuildLinkMessage(&record, APP_HOMESHELL, command, value);
   // Without a channel the command is dropped silently.
   m_host.WriteCommand(record);
 }

@@ -209,7 +209,7 @@ void CHomeShell::startSoundHold(POINT point) {
 void CHomeShell::paintSound(skin::Canvas& canvas) const {
   const int page = m_sound.m_iSoundPage;
   std::span<const art::Button> table = SoundPageTable(page);
-  std::span<const RowLabel> rows = page == 2 ? std::span<const RowLabel>(kSound2Rows)
+  std::span<const RowLabel> rows = page == 2   ? std::span<const RowLabel>(kSound2Rows)
                                    : page == 3 ? std::span<const RowLabel>(kSound3Rows)
                                                : std::span<const RowLabel>(kSound1Rows);
   auto rowLabel = [&] { drawRowLabel(canvas, rows, m_iRow); };
@@ -217,8 +217,7 @@ void CHomeShell::paintSound(skin::Canvas& canvas) const {
     rowLabel();
     canvas.DrawPicture(IDB_TONE_MARKER, SoundMarkerX(kToneMarkerOrigin, 11.5, m_sound.m_iBass), kBassMarkerY);
     canvas.DrawPicture(IDB_TONE_MARKER, SoundMarkerX(kToneMarkerOrigin, 11.5, m_sound.m_iTreble), kTrebleMarkerY);
-    canvas.DrawPicture(IDB_BALANCE_MARKER, SoundMarkerX(kBalanceMarkerOrigin, 12, m_sound.m_iBalance),
-                       kBalanceMarkerY);
+    canvas.DrawPicture(IDB_BALANCE_MARKER, SoundMarkerX(kBalanceMarkerOrigin, 12, m_sound.m_iBalance), kBalanceMarkerY);
     canvas.DrawPicture(IDB_BALANCE_MARKER, SoundMarkerX(kBalanceMarkerOrigin, 12, m_sound.m_iFader), kFaderMarkerY);
     return;
   }

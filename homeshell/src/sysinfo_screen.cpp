@@ -16,7 +16,7 @@ constexpr int SYSINFO_FONT_HEIGHT = 13;
 constexpr COLORREF kSysInfoColour = RGB(0, 0, 0);
 
 // Files of the suite's settings, matched by the start of their name.
-constexpr std::array<const char*, 7> kResetNames{"cam_set_AVIN.dat", "cam_set_DVD.dat",    "igo.db",        "last.dat",
+constexpr std::array<const char*, 7> kResetNames{"cam_set_AVIN.dat", "cam_set_DVD.dat",   "igo.db",        "last.dat",
                                                  "pwm_set.dat",      "SystemSet_Cal.txt", "TimeSystem.bin"};
 
 RECT rectOf(const art::Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
@@ -24,8 +24,10 @@ RECT rectOf(const art::Rect& r) { return RECT{r.left, r.top, r.right, r.bottom};
 }  // namespace
 
 void CHomeShell::runSysInfoAction(int index) {
-  if (index == SYSINFO_BACK) GoScreen(SCR_SETUP, IDB_SETUP_BG);
-  else if (index == SYSINFO_RESET) GoScreen(SCR_RESET, IDB_RESET_BG);
+  if (index == SYSINFO_BACK)
+    GoScreen(SCR_SETUP, IDB_SETUP_BG);
+  else if (index == SYSINFO_RESET)
+    GoScreen(SCR_RESET, IDB_RESET_BG);
   m_host.Invalidate();
 }
 
@@ -66,7 +68,8 @@ void CHomeShell::factoryReset() {
 void CHomeShell::writeSystemReport() {
   const ExamineFacts facts{m_system.m_strOsVersion, m_system.m_strRadioVersion, SerialText(m_system.m_abIdent),
                            m_host.FlashBytesFree()};
-  const auto report = BuildExamineReport(facts, [this](const std::string& folder) { return m_host.ListFolder(folder); });
+  const auto report =
+      BuildExamineReport(facts, [this](const std::string& folder) { return m_host.ListFolder(folder); });
   if (!m_host.ReplaceStateFile(EXAMINE_FILE, report)) {
     m_host.DebugLine("Examine.txt create file failed!\r\n");
     return;

@@ -33,9 +33,12 @@ std::string utf8ToLatin1(std::string_view text) {
     const auto c = static_cast<unsigned char>(text[i]);
     uint32_t code = c;
     size_t length = 1;
-    if (c >= 0xF0) code = c & 0x07, length = 4;
-    else if (c >= 0xE0) code = c & 0x0F, length = 3;
-    else if (c >= 0xC0) code = c & 0x1F, length = 2;
+    if (c >= 0xF0)
+      code = c & 0x07, length = 4;
+    else if (c >= 0xE0)
+      code = c & 0x0F, length = 3;
+    else if (c >= 0xC0)
+      code = c & 0x1F, length = 2;
     for (size_t k = 1; k < length && i + k < text.size(); ++k) code = code << 6 | (text[i + k] & 0x3F);
     out += code < 0x100 && (length == 1 || c >= 0xC0) ? static_cast<char>(code) : '?';
     i += length;
@@ -97,7 +100,8 @@ void walk(const std::string& folder, bool top, const std::vector<FolderEntry>& e
 
 std::string SerialText(std::span<const uint8_t, IDENT_SIZE> ident) {
   std::string text = IdentText(ident) + " \n";
-  const bool letter = text.size() > SERIAL_LETTER_AT && isLatin1Letter(static_cast<unsigned char>(text[SERIAL_LETTER_AT]));
+  const bool letter =
+      text.size() > SERIAL_LETTER_AT && isLatin1Letter(static_cast<unsigned char>(text[SERIAL_LETTER_AT]));
   text.resize(std::min(text.size(), letter ? SERIAL_CUT_LETTER : SERIAL_CUT_OTHER));
   return latin1ToUtf8(text);
 }

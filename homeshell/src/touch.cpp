@@ -50,8 +50,10 @@ bool CHomeShell::touchDownHome(POINT point) {
     return false;
   }
   m_iTouchIdx = index;
-  if (index >= EXIT_TOP_LEFT) hidePressed();
-  else showPressed(index);
+  if (index >= EXIT_TOP_LEFT)
+    hidePressed();
+  else
+    showPressed(index);
   m_host.Invalidate();
   return true;
 }
@@ -98,8 +100,10 @@ void CHomeShell::onHoldTimer(UINT id) {
 }
 
 void CHomeShell::holdStep() {
-  if (m_iScreen == SCR_SOUND) soundStepAt(m_ptHold);
-  else if (m_iScreen == SCR_DISPLAY) dualVolumeHoldStep();
+  if (m_iScreen == SCR_SOUND)
+    soundStepAt(m_ptHold);
+  else if (m_iScreen == SCR_DISPLAY)
+    dualVolumeHoldStep();
 }
 
 void CHomeShell::stopHold() {

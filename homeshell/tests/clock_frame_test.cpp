@@ -19,12 +19,8 @@ TEST(ClockFrameTest, ModifiedJulianDaysToDates) {
     int year, month, day;
   };
   const Case cases[] = {
-      {45218, 1982, 9, 6},
-      {51544, 2000, 1, 1},    // January: the year correction
-      {51603, 2000, 2, 29},
-      {51604, 2000, 3, 1},
-      {55524, 2010, 11, 24},
-      {61392, 2026, 12, 18},
+      {45218, 1982, 9, 6},  {51544, 2000, 1, 1},  // January: the year correction
+      {51603, 2000, 2, 29}, {51604, 2000, 3, 1}, {55524, 2010, 11, 24}, {61392, 2026, 12, 18},
   };
   for (const Case& c : cases) {
     const CivilDate date = DateFromModifiedJulianDay(c.mjd);

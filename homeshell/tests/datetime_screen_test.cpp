@@ -44,16 +44,17 @@ TEST_P(DateSteps, StayWithinTheEditedMonth) {
 }
 INSTANTIATE_TEST_SUITE_P(
     DateTime, DateSteps,
-    ::testing::Values(DateCase{"year not below 1950", {1950, 1, 0, 1, 9, 0, 0, 0}, YEAR, DATE_MINUS, 1950, 1, 1},
-                      DateCase{"month 12 plus", {2026, 12, 0, 5, 9, 0, 0, 0}, MONTH, DATE_PLUS, 2026, 1, 5},
-                      DateCase{"month 1 minus", {2026, 1, 0, 5, 9, 0, 0, 0}, MONTH, DATE_MINUS, 2026, 12, 5},
-                      DateCase{"day 1 minus in April", {2026, 4, 0, 1, 9, 0, 0, 0}, DAY, DATE_MINUS, 2026, 4, 30},
-                      DateCase{"day 28 plus in February 2026", {2026, 2, 0, 28, 9, 0, 0, 0}, DAY, DATE_PLUS, 2026, 2, 1},
-                      DateCase{"day 28 plus in February 2024", {2024, 2, 0, 28, 9, 0, 0, 0}, DAY, DATE_PLUS, 2024, 2, 29},
-                      DateCase{"day 31 plus", {2026, 1, 0, 31, 9, 0, 0, 0}, DAY, DATE_PLUS, 2026, 1, 1},
-                      DateCase{"31 March, month minus", {2026, 3, 0, 31, 9, 0, 0, 0}, MONTH, DATE_MINUS, 2026, 2, 28},
-                      DateCase{"29 February, year plus", {2024, 2, 0, 29, 9, 0, 0, 0}, YEAR, DATE_PLUS, 2025, 2, 28},
-                      DateCase{"the hour field leaves the date", {2026, 5, 0, 5, 9, 0, 0, 0}, HOUR, DATE_PLUS, 2026, 5, 5}));
+    ::testing::Values(
+        DateCase{"year not below 1950", {1950, 1, 0, 1, 9, 0, 0, 0}, YEAR, DATE_MINUS, 1950, 1, 1},
+        DateCase{"month 12 plus", {2026, 12, 0, 5, 9, 0, 0, 0}, MONTH, DATE_PLUS, 2026, 1, 5},
+        DateCase{"month 1 minus", {2026, 1, 0, 5, 9, 0, 0, 0}, MONTH, DATE_MINUS, 2026, 12, 5},
+        DateCase{"day 1 minus in April", {2026, 4, 0, 1, 9, 0, 0, 0}, DAY, DATE_MINUS, 2026, 4, 30},
+        DateCase{"day 28 plus in February 2026", {2026, 2, 0, 28, 9, 0, 0, 0}, DAY, DATE_PLUS, 2026, 2, 1},
+        DateCase{"day 28 plus in February 2024", {2024, 2, 0, 28, 9, 0, 0, 0}, DAY, DATE_PLUS, 2024, 2, 29},
+        DateCase{"day 31 plus", {2026, 1, 0, 31, 9, 0, 0, 0}, DAY, DATE_PLUS, 2026, 1, 1},
+        DateCase{"31 March, month minus", {2026, 3, 0, 31, 9, 0, 0, 0}, MONTH, DATE_MINUS, 2026, 2, 28},
+        DateCase{"29 February, year plus", {2024, 2, 0, 29, 9, 0, 0, 0}, YEAR, DATE_PLUS, 2025, 2, 28},
+        DateCase{"the hour field leaves the date", {2026, 5, 0, 5, 9, 0, 0, 0}, HOUR, DATE_PLUS, 2026, 5, 5}));
 
 struct TimeCase {
   int hour, minute;
@@ -71,16 +72,17 @@ TEST_P(TimeSteps, WrapAroundTheDay) {
   EXPECT_EQ(edit().wMinute, c.toMinute);
   EXPECT_EQ(edit().wSecond, 7);
 }
-INSTANTIATE_TEST_SUITE_P(DateTime, TimeSteps,
-                         ::testing::Values(TimeCase{3, 0, AMPM, TIME_MINUS, 15, 0}, TimeCase{15, 0, AMPM, TIME_PLUS, 3, 0},
-                                           TimeCase{23, 0, HOUR, TIME_PLUS, 0, 0}, TimeCase{0, 0, HOUR, TIME_MINUS, 23, 0},
-                                           TimeCase{9, 59, MINUTE, TIME_PLUS, 9, 0}, TimeCase{9, 0, MINUTE, TIME_MINUS, 9, 59},
-                                           TimeCase{9, 30, DAY, TIME_PLUS, 9, 30}));
+INSTANTIATE_TEST_SUITE_P(
+    DateTime, TimeSteps,
+    ::testing::Values(TimeCase{3, 0, AMPM, TIME_MINUS, 15, 0}, TimeCase{15, 0, AMPM, TIME_PLUS, 3, 0},
+                      TimeCase{23, 0, HOUR, TIME_PLUS, 0, 0}, TimeCase{0, 0, HOUR, TIME_MINUS, 23, 0},
+                      TimeCase{9, 59, MINUTE, TIME_PLUS, 9, 0}, TimeCase{9, 0, MINUTE, TIME_MINUS, 9, 59},
+                      TimeCase{9, 30, DAY, TIME_PLUS, 9, 30}));
 
 TEST(HourText, TwelveAndTwentyFourHourDisplay) {
   const std::tuple<int, bool, const char*> cases[] = {
-      {0, false, "12"}, {1, false, "1"}, {11, false, "11"}, {12, false, "12"}, {13, false, "1"}, {23, false, "11"},
-      {0, true, "0"},   {12, true, "12"}, {13, true, "13"},
+      {0, false, "12"},  {1, false, "1"}, {11, false, "11"}, {12, false, "12"}, {13, false, "1"},
+      {23, false, "11"}, {0, true, "0"},  {12, true, "12"},  {13, true, "13"},
   };
   for (auto [hour, mode, text] : cases) EXPECT_EQ(HourText(hour, mode), text) << hour << " " << mode;
 }

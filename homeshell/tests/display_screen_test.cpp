@@ -137,16 +137,16 @@ TEST_F(DisplayScreenTest, WithTheKeyOnCurrentTheVolumeArrowsAreGreyAndDead) {
   tap(kVolUp);
   tap(kVolDown);
   EXPECT_TRUE(host.commands.empty());
-  EXPECT_EQ(paint(), (std::vector<Drawn>{{IDB_DISPLAY2_BG, 0, 0}, {273, 117, 65}, {276, 234, 121}, {280, 117, 181},
-                                         {281, 413, 181}}));
+  EXPECT_EQ(paint(), (std::vector<Drawn>{
+                         {IDB_DISPLAY2_BG, 0, 0}, {273, 117, 65}, {276, 234, 121}, {280, 117, 181}, {281, 413, 181}}));
   EXPECT_TRUE(canvas.texts.empty());
 }
 
 TEST_F(DisplayScreenTest, DisplayStateFrameShowsDualOnKeyDvdAndTheVolumeBar) {
   open(2);
   reportDual(0xC0, 20);
-  EXPECT_EQ(paint(), (std::vector<Drawn>{{IDB_DISPLAY2_BG, 0, 0}, {273, 117, 65}, {275, 117, 121},
-                                         {IDB_LEVEL_BAR, 158, 183, 99}}));
+  EXPECT_EQ(paint(), (std::vector<Drawn>{
+                         {IDB_DISPLAY2_BG, 0, 0}, {273, 117, 65}, {275, 117, 121}, {IDB_LEVEL_BAR, 158, 183, 99}}));
   ASSERT_EQ(canvas.texts.size(), 1u);
   EXPECT_EQ(canvas.texts[0].text, "20");
   EXPECT_EQ(canvas.texts[0].rect.left, 158);
@@ -156,9 +156,16 @@ TEST_F(DisplayScreenTest, DisplayStateFrameShowsDualOnKeyDvdAndTheVolumeBar) {
 TEST_F(DisplayScreenTest, DualOffGreysEverythingButStillAnswersTouches) {
   open(2);
   reportDual(0x00, 200);  // a volume beyond the scale draws at most the whole bar
-  EXPECT_EQ(paint(), (std::vector<Drawn>{{IDB_DISPLAY2_BG, 0, 0}, {274, 234, 65}, {276, 234, 121}, {280, 117, 181},
-                                         {281, 413, 181}, {270, 117, 121}, {279, 234, 121}, {280, 117, 181},
-                                         {281, 413, 181}, {282, 156, 181}}));
+  EXPECT_EQ(paint(), (std::vector<Drawn>{{IDB_DISPLAY2_BG, 0, 0},
+                                         {274, 234, 65},
+                                         {276, 234, 121},
+                                         {280, 117, 181},
+                                         {281, 413, 181},
+                                         {270, 117, 121},
+                                         {279, 234, 121},
+                                         {280, 117, 181},
+                                         {281, 413, 181},
+                                         {282, 156, 181}}));
   tap(kKeyDvd);
   EXPECT_EQ(dualSent(), (std::vector<std::pair<int, int>>{{0xC0, 50}}));
 }

@@ -129,7 +129,7 @@ class FakeHost : public ShellHost {
   HWND shell = reinterpret_cast<HWND>(0x100);
   HWND foreground = shell;
   bool channelOpen = true;
-  std::optional<uint8_t> backlightValue;  // none: the read control fails
+  std::optional<uint8_t> backlightValue;          // none: the read control fails
   std::optional<std::vector<uint8_t>> spiAnswer;  // none: the control fails
   SYSTEMTIME clock{2026, 12, 5, 18, 15, 4, 33, 0};
   bool filesWritable = true;

@@ -42,9 +42,9 @@ TEST_P(HomeCursorMoves, MovesOverTheSixButtons) {
   EXPECT_EQ(shell.m_iPressBmp, kHomeButtons[GetParam().to].pressed);
 }
 INSTANTIATE_TEST_SUITE_P(Home, HomeCursorMoves,
-                         ::testing::Values(MoveCase{0, KEY_RIGHT, 1}, MoveCase{5, KEY_RIGHT, 0}, MoveCase{0, KEY_LEFT, 5},
-                                           MoveCase{3, KEY_LEFT, 2}, MoveCase{0, KEY_UP, 3}, MoveCase{3, KEY_UP, 0},
-                                           MoveCase{2, KEY_DOWN, 5}, MoveCase{4, KEY_DOWN, 1}));
+                         ::testing::Values(MoveCase{0, KEY_RIGHT, 1}, MoveCase{5, KEY_RIGHT, 0},
+                                           MoveCase{0, KEY_LEFT, 5}, MoveCase{3, KEY_LEFT, 2}, MoveCase{0, KEY_UP, 3},
+                                           MoveCase{3, KEY_UP, 0}, MoveCase{2, KEY_DOWN, 5}, MoveCase{4, KEY_DOWN, 1}));
 
 TEST_F(KeyRoutingTest, UpFromNaviSelectsAvInAndBack) {
   shell.OnKeyCode(KEY_UP);

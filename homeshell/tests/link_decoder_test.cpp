@@ -131,16 +131,14 @@ TEST_P(TunerStatusBits, EachBitReachesItsField) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Tuner, TunerStatusBits,
-    ::testing::Values(StatusBit{0, 0x04, FIELD(m_rds.m_bMono), true}, StatusBit{0, 0x02, FIELD(m_rds.m_bDxLocal), true},
-                      StatusBit{1, 0x02, FIELD(m_rds.m_bRegOn), true}, StatusBit{6, 0x08, FIELD(m_bDiscA), true},
-                      StatusBit{6, 0x10, FIELD(m_rds.m_bRetuneLong), true},
-                      StatusBit{6, 0x20, FIELD(m_rds.m_bMaskAll), true},
-                      StatusBit{6, 0x04, FIELD(m_rds.m_bEonLocal), true}, StatusBit{8, 0x02, FIELD(m_bDiscB), true},
-                      StatusBit{9, 0x40, FIELD(m_sound.m_bNaviVoice), true},
-                      StatusBit{9, 0x80, FIELD(m_bDiscC), true}, StatusBit{10, 0x08, FIELD(m_rds.m_bTaAlarm), true},
-                      StatusBit{10, 0x04, FIELD(m_rds.m_bPiSound), false},
-                      StatusBit{10, 0x20, FIELD(m_display.m_bDualOn), true},
-                      StatusBit{10, 0x01, FIELD(m_bNoRestore), true}));
+    ::testing::Values(
+        StatusBit{0, 0x04, FIELD(m_rds.m_bMono), true}, StatusBit{0, 0x02, FIELD(m_rds.m_bDxLocal), true},
+        StatusBit{1, 0x02, FIELD(m_rds.m_bRegOn), true}, StatusBit{6, 0x08, FIELD(m_bDiscA), true},
+        StatusBit{6, 0x10, FIELD(m_rds.m_bRetuneLong), true}, StatusBit{6, 0x20, FIELD(m_rds.m_bMaskAll), true},
+        StatusBit{6, 0x04, FIELD(m_rds.m_bEonLocal), true}, StatusBit{8, 0x02, FIELD(m_bDiscB), true},
+        StatusBit{9, 0x40, FIELD(m_sound.m_bNaviVoice), true}, StatusBit{9, 0x80, FIELD(m_bDiscC), true},
+        StatusBit{10, 0x08, FIELD(m_rds.m_bTaAlarm), true}, StatusBit{10, 0x04, FIELD(m_rds.m_bPiSound), false},
+        StatusBit{10, 0x20, FIELD(m_display.m_bDualOn), true}, StatusBit{10, 0x01, FIELD(m_bNoRestore), true}));
 
 TEST_F(LinkDecoderTest, BeepSelection) {
   for (auto [d6, beep] : {std::pair{0x80, 0}, {0xC0, 0}, {0x40, 2}, {0x00, 1}}) {

@@ -9,7 +9,8 @@ using namespace homeshell;
 
 constexpr POINT kTab1{330, 245}, kTab3{440, 245};
 // The centre of each option, left then right per row.
-constexpr POINT kOptions[8] = {{160, 85}, {270, 85}, {160, 130}, {270, 130}, {160, 175}, {270, 175}, {160, 220}, {270, 220}};
+constexpr POINT kOptions[8] = {{160, 85},  {270, 85},  {160, 130}, {270, 130},
+                               {160, 175}, {270, 175}, {160, 220}, {270, 220}};
 
 class RdsScreenTest : public ShellTest {
  protected:
@@ -42,14 +43,16 @@ TEST_F(RdsScreenTest, EachRowLightsTheReportedOption) {
   open(1);
   shell.m_rds.m_bTaAlarm = true;
   shell.m_rds.m_bRegOn = true;
-  EXPECT_EQ(paint(), (std::vector<Drawn>{{IDB_RDS1_BG, 0, 0}, {207, 237, 72}, {203, 129, 116}, {202, 129, 161},
-                                         {182, 129, 205}}));
+  EXPECT_EQ(paint(), (std::vector<Drawn>{
+                         {IDB_RDS1_BG, 0, 0}, {207, 237, 72}, {203, 129, 116}, {202, 129, 161}, {182, 129, 205}}));
   open(2);
   shell.m_rds.m_bMaskAll = true;
   shell.m_rds.m_bDxLocal = true;
   shell.m_iRow = 4;
-  EXPECT_EQ(paint(), (std::vector<Drawn>{{IDB_RDS2_BG, 0, 0}, {317, 16, 205}, {197, 237, 72}, {199, 237, 116},
-                                         {206, 237, 161}, {212, 129, 205}}));
+  EXPECT_EQ(
+      paint(),
+      (std::vector<Drawn>{
+          {IDB_RDS2_BG, 0, 0}, {317, 16, 205}, {197, 237, 72}, {199, 237, 116}, {206, 237, 161}, {212, 129, 205}}));
 }
 
 TEST_F(RdsScreenTest, PageThreeThroughItsTabSendsNothingAndLightsTheArea) {
@@ -98,8 +101,8 @@ TEST_P(AreaKeys, MoveFromTheReportedAreaAndSendAtOnce) {
 }
 INSTANTIATE_TEST_SUITE_P(Rds, AreaKeys,
                          ::testing::Values(AreaKey{0, KEY_LEFT, 3}, AreaKey{3, KEY_RIGHT, 0}, AreaKey{1, KEY_UP, 3},
-                                           AreaKey{2, KEY_DOWN, 0}, AreaKey{1, KEY_ENTER, 1},
-                                           AreaKey{15, KEY_RIGHT, 1}, AreaKey{9, KEY_ENTER, 0}));
+                                           AreaKey{2, KEY_DOWN, 0}, AreaKey{1, KEY_ENTER, 1}, AreaKey{15, KEY_RIGHT, 1},
+                                           AreaKey{9, KEY_ENTER, 0}));
 
 TEST_F(RdsScreenTest, KeysRunTheRowsOptions) {
   open(1);

@@ -137,8 +137,8 @@ TEST_F(SoundScreenTest, PageOneButtonsSendTheirCommands) {
 TEST_F(SoundScreenTest, PageThreeButtonsSendTheirCommands) {
   open(3);
   const std::pair<POINT, Sent> cases[] = {
-      {{160, 90}, {LINK_CMD_KEY, 17, {}}},   {{280, 90}, {LINK_CMD_KEY, 18, {}}},
-      {{400, 90}, {LINK_CMD_KEY, 19, {}}},   {{160, 145}, {LINK_CMD_AUDIO, 11, {}}},
+      {{160, 90}, {LINK_CMD_KEY, 17, {}}},    {{280, 90}, {LINK_CMD_KEY, 18, {}}},
+      {{400, 90}, {LINK_CMD_KEY, 19, {}}},    {{160, 145}, {LINK_CMD_AUDIO, 11, {}}},
       {{280, 145}, {LINK_CMD_AUDIO, 12, {}}}, {{160, 200}, {LINK_CMD_AUDIO, 13, {}}},
       {{280, 200}, {LINK_CMD_AUDIO, 14, {}}},
   };
@@ -204,13 +204,14 @@ TEST_P(Markers, SitAtTheirLevel) {
   const int level = GetParam().level;
   shell.m_sound.m_iBass = shell.m_sound.m_iTreble = shell.m_sound.m_iBalance = shell.m_sound.m_iFader = level;
   const int tone = GetParam().toneX, balance = GetParam().balanceX;
-  EXPECT_EQ(paint(), (std::vector<Drawn>{{IDB_SOUND2_BG, 0, 0}, {296, tone, 69}, {296, tone, 113},
-                                         {244, balance, 157}, {244, balance, 200}}));
+  EXPECT_EQ(paint(),
+            (std::vector<Drawn>{
+                {IDB_SOUND2_BG, 0, 0}, {296, tone, 69}, {296, tone, 113}, {244, balance, 157}, {244, balance, 200}}));
 }
 INSTANTIATE_TEST_SUITE_P(Sound, Markers,
-                         ::testing::Values(MarkerCase{0, 276, 280}, MarkerCase{10, 391, 400},
-                                           MarkerCase{-10, 161, 160}, MarkerCase{-3, 242, 244},
-                                           MarkerCase{5, 333, 340}, MarkerCase{40, 391, 400}));
+                         ::testing::Values(MarkerCase{0, 276, 280}, MarkerCase{10, 391, 400}, MarkerCase{-10, 161, 160},
+                                           MarkerCase{-3, 242, 244}, MarkerCase{5, 333, 340},
+                                           MarkerCase{40, 391, 400}));
 
 TEST_F(SoundScreenTest, PageThreeLightsTheReportedOptions) {
   open(3);

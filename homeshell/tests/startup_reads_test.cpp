@@ -15,8 +15,8 @@ TEST_F(ShellTest, BacklightLevelIsReadFromTheDriverAndAppliedAgain) {
       {3, 7, 3},
       {0, 10, 0},
       {10, 0, 10},
-      {200, 0, 10},            // beyond the scale: its dark end
-      {std::nullopt, 10, 0},   // no answer: the start level stays
+      {200, 0, 10},           // beyond the scale: its dark end
+      {std::nullopt, 10, 0},  // no answer: the start level stays
   };
   for (const Case& c : cases) {
     FakeHost fresh;
@@ -59,9 +59,9 @@ TEST_F(ShellTest, HourModeFromTimeSystemFile) {
       {{'1', 0}, 1},
       {{'2', 0}, 1},
       {{}, 1},
-      {{'0'}, 0},                              // one byte: the rest of the buffer is zero
-      {{'0', 0, '0', 0}, 1},                   // "00"
-      {{'0', 0, 0, 0, '1', 0}, 0},             // text ends at the first zero unit
+      {{'0'}, 0},                   // one byte: the rest of the buffer is zero
+      {{'0', 0, '0', 0}, 1},        // "00"
+      {{'0', 0, 0, 0, '1', 0}, 0},  // text ends at the first zero unit
       {{'1', 0, '1', 0, '1', 0, '1', 0, '1', 0, '0', 0}, 1},
   };
   for (const Case& c : cases) {

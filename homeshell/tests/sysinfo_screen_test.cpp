@@ -48,15 +48,15 @@ TEST_F(SysInfoScreenTest, ResetAndNoLeadBackBackLeadsToTheMenu) {
 }
 
 TEST_F(SysInfoScreenTest, FactoryResetDeletesTheSettingsByTheStartOfTheirNameThenRestarts) {
-  host.folders["\\ResidentFlash"] = {{"last.dat.bak", 0x20, 4}, {"LAST.DAT", 0x20, 4},     {"TimeSystem.bin", 0x20, 2},
-                                     {"igo.db-old", 0x20, 9},   {"SerialNum.bin", 0x20, 68}, {"App", 0x10, 0},
-                                     {"cam_set_DVD.dat", 0x20, 1}};
+  host.folders["\\ResidentFlash"] = {
+      {"last.dat.bak", 0x20, 4},   {"LAST.DAT", 0x20, 4}, {"TimeSystem.bin", 0x20, 2}, {"igo.db-old", 0x20, 9},
+      {"SerialNum.bin", 0x20, 68}, {"App", 0x10, 0},      {"cam_set_DVD.dat", 0x20, 1}};
   open();
   tap(kReset);
   tap(kYes);
-  EXPECT_EQ(host.deleted, (std::vector<std::string>{"\\ResidentFlash\\last.dat.bak", "\\ResidentFlash\\TimeSystem.bin",
-                                                    "\\ResidentFlash\\igo.db-old",
-                                                    "\\ResidentFlash\\cam_set_DVD.dat"}));
+  EXPECT_EQ(host.deleted,
+            (std::vector<std::string>{"\\ResidentFlash\\last.dat.bak", "\\ResidentFlash\\TimeSystem.bin",
+                                      "\\ResidentFlash\\igo.db-old", "\\ResidentFlash\\cam_set_DVD.dat"}));
   EXPECT_EQ(host.events, (std::vector<std::string>{"end navigation", "restart"}));
   EXPECT_EQ(paint().back(), (Drawn{IDB_RESET_DONE, 0, 0}));
   shell.GoScreen(SCR_HOME, IDB_HOME_BG);

@@ -18,7 +18,10 @@ TEST(SerialText, CutAfterThirtyOrThirtyTwoCharactersByTheFifteenth) {
       {"SIMHU20712060010000000000000001", "SIMHU2071206001000000000000000"},
       {"ABC", "ABC \n"},
       {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO \n"},
-      {"ABCDEFGHIJKLMN\xE9""0123456789", "ABCDEFGHIJKLMN\xC3\xA9""0123456789 \n"},
+      {"ABCDEFGHIJKLMN\xE9"
+       "0123456789",
+       "ABCDEFGHIJKLMN\xC3\xA9"
+       "0123456789 \n"},
       {"", " \n"},
   };
   for (const auto& [serial, shown] : cases) EXPECT_EQ(SerialText(ident(serial)), shown) << serial;
@@ -27,10 +30,12 @@ TEST(SerialText, CutAfterThirtyOrThirtyTwoCharactersByTheFifteenth) {
 TEST(SysInfoText, ColumnsFromTheFigures) {
   SystemFigures f{true, 5, 0, 64u << 20, 20u << 20, 32u << 20, 30u << 20};
   const SysInfoColumns c = SysInfoText(f, "01.05", "01.08.02", "SERIAL \n");
-  EXPECT_EQ(c.labels, "OS Version:\nProcessor:\nMemory total: \nRAM free: \nStorage free: \nSW Version:\nRADIO "
-                      "Version:\nSYS Serial num:\n");
-  EXPECT_EQ(c.values, "WinCE 5.0 ( v01.05 ) \nSAMSUNG ARM920T-S3C2443 400MHz\n98304 KB \n20480 KB \n30720 KB \n"
-                      "ZEV_OZUZ V0.9.58 07/12/06 \nv01.08.02  \nSERIAL \n");
+  EXPECT_EQ(c.labels,
+            "OS Version:\nProcessor:\nMemory total: \nRAM free: \nStorage free: \nSW Version:\nRADIO "
+            "Version:\nSYS Serial num:\n");
+  EXPECT_EQ(c.values,
+            "WinCE 5.0 ( v01.05 ) \nSAMSUNG ARM920T-S3C2443 400MHz\n98304 KB \n20480 KB \n30720 KB \n"
+            "ZEV_OZUZ V0.9.58 07/12/06 \nv01.08.02  \nSERIAL \n");
   f.totalPhys = 0xFFFFFFFF;  // no wrap-around of the sum
   EXPECT_NE(SysInfoText(f, "", "", "").values.find("\n4227071 KB \n"), std::string::npos);
   f.ceOsVersion = false;

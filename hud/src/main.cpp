@@ -25,9 +25,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
 
   overlay::OverlayState overlay(instance, overlay::BoardOverlayServices(), hud::OsdOverlayPictures());
   hud::CRidEvuWnd window(overlay);
-  HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, OSD_WINDOW_CLASS, hud::RIDEVU_WINDOW_TITLE, WS_POPUP, 0, 0,
-                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance,
-                             &window);
+  HWND hwnd =
+      CreateWindowEx(WS_EX_TOPMOST, OSD_WINDOW_CLASS, hud::RIDEVU_WINDOW_TITLE, WS_POPUP, 0, 0,
+                     GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, &window);
   if (hwnd == nullptr) {
     OutputDebugString("[RIDEVU] CreateWindow() Error!!!\n");
     return 0;

@@ -30,11 +30,26 @@ void COsdDisplay::DisplayOsd(int item, int value) {
   CeDebugPrintf("\n\n\n[RIDEVU]\tDisplayOsd OSD NO ==>[ %d ]\t Vol ==>[ %d ]\n\n\n", item, value);
   if (m_overlay.Displayed() && !(m_bVolumeMode && item == OSD_VOLUME)) clearForNewItem();
   switch (item) {
-    case OSD_DZON: case OSD_DZOFF:
-    case OSD_TILT0: case OSD_TILT0 + 1: case OSD_TILT0 + 2: case OSD_TILT0 + 3:
-    case OSD_TILT0 + 4: case OSD_TILT0 + 5: case OSD_TILT0 + 6: case OSD_TILT0 + 7:
-    case OSD_FLAT: case OSD_CLASSIC: case OSD_POP: case OSD_ROCK: case OSD_DSPOFF: case OSD_LCDWARN:
-    case OSD_LOUD: case OSD_SW: case OSD_CDZ: case OSD_DDZ:
+    case OSD_DZON:
+    case OSD_DZOFF:
+    case OSD_TILT0:
+    case OSD_TILT0 + 1:
+    case OSD_TILT0 + 2:
+    case OSD_TILT0 + 3:
+    case OSD_TILT0 + 4:
+    case OSD_TILT0 + 5:
+    case OSD_TILT0 + 6:
+    case OSD_TILT0 + 7:
+    case OSD_FLAT:
+    case OSD_CLASSIC:
+    case OSD_POP:
+    case OSD_ROCK:
+    case OSD_DSPOFF:
+    case OSD_LCDWARN:
+    case OSD_LOUD:
+    case OSD_SW:
+    case OSD_CDZ:
+    case OSD_DDZ:
       show(item);
       m_timer.start();
       break;
@@ -54,8 +69,10 @@ void COsdDisplay::DisplayOsd(int item, int value) {
       m_timer.stop();
       m_overlay.SetVolume(value);
       // In place only while the box really is up; a box that failed is shown anew.
-      if (m_bVolumeMode && m_overlay.Displayed()) m_overlay.RedrawVolume();
-      else show(item);
+      if (m_bVolumeMode && m_overlay.Displayed())
+        m_overlay.RedrawVolume();
+      else
+        show(item);
       m_bVolumeMode = true;
       m_bMute = false;
       m_bDualMute = false;
@@ -70,14 +87,19 @@ void COsdDisplay::DisplayOsd(int item, int value) {
 void COsdDisplay::CloseOsd(int item) {
   if (m_overlay.Displayed()) clearForNewItem();
   switch (item) {
-    case OSD_MUTE: m_bMute = false; break;
-    case OSD_TELMUTE: m_bTelMute = false; break;
+    case OSD_MUTE:
+      m_bMute = false;
+      break;
+    case OSD_TELMUTE:
+      m_bTelMute = false;
+      break;
     case OSD_DUALMUTE:
       m_overlay.ClearScreen();
       m_bDualMute = false;
       OutputDebugString("[RIDEVU] UM_CLOSEOSD ==> OSD_DUALMUTE \n");
       break;
-    default: break;
+    default:
+      break;
   }
   bringBackLastingItem();
 }
@@ -90,9 +112,12 @@ void COsdDisplay::OnTimeout() {
 void COsdDisplay::ShowStoredVolume() { DisplayOsd(OSD_VOLUME, m_overlay.Volume()); }
 
 void COsdDisplay::bringBackLastingItem() {
-  if (m_bTelMute) show(OSD_TELMUTE);
-  else if (m_bMute) show(OSD_MUTE);
-  else if (m_bDualMute) show(OSD_DUALMUTE);
+  if (m_bTelMute)
+    show(OSD_TELMUTE);
+  else if (m_bMute)
+    show(OSD_MUTE);
+  else if (m_bDualMute)
+    show(OSD_DUALMUTE);
 }
 
 }  // namespace hud

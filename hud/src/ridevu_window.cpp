@@ -11,18 +11,27 @@ void CRidEvuWnd::onCreate(HWND hwnd, HINSTANCE instance) {
 void CRidEvuWnd::handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!m_pDisplay) return;
   switch (msg) {
-    case UM_SHOWOSD: m_pDisplay->DisplayOsd(static_cast<int>(wParam), static_cast<int>(lParam)); break;
-    case UM_CLOSEOSD: m_pDisplay->CloseOsd(static_cast<int>(wParam)); break;
+    case UM_SHOWOSD:
+      m_pDisplay->DisplayOsd(static_cast<int>(wParam), static_cast<int>(lParam));
+      break;
+    case UM_CLOSEOSD:
+      m_pDisplay->CloseOsd(static_cast<int>(wParam));
+      break;
     case WM_TIMER:
       if (wParam == OSD_TIMER_ID) m_pDisplay->OnTimeout();
       break;
-    case WM_LBUTTONDOWN: m_pDisplay->ShowStoredVolume(); break;
-    case WM_ACTIVATE: SetFocus(hwnd); break;
+    case WM_LBUTTONDOWN:
+      m_pDisplay->ShowStoredVolume();
+      break;
+    case WM_ACTIVATE:
+      SetFocus(hwnd);
+      break;
     case WM_DESTROY:
       KillTimer(hwnd, OSD_TIMER_ID);
       PostQuitMessage(0);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ItemCase{OSD_DZON, 104}, ItemCase{OSD_DZOFF, 116}, ItemCase{OSD_TILT0, 92},
                       ItemCase{OSD_TILT0 + 5, 92}, ItemCase{OSD_TILT0 + 6, 92}, ItemCase{OSD_TILT0 + 7, 92},
                       ItemCase{OSD_FLAT, 72}, ItemCase{OSD_CLASSIC, 118}, ItemCase{OSD_POP, 60}, ItemCase{OSD_ROCK, 80},
-                      ItemCase{OSD_DSPOFF, 130}, ItemCase{OSD_LCDWARN, 480}, ItemCase{OSD_LOUD, 76}, ItemCase{OSD_SW, 48},
-                      ItemCase{OSD_CDZ, 70}, ItemCase{OSD_DDZ, 82},
+                      ItemCase{OSD_DSPOFF, 130}, ItemCase{OSD_LCDWARN, 480}, ItemCase{OSD_LOUD, 76},
+                      ItemCase{OSD_SW, 48}, ItemCase{OSD_CDZ, 70}, ItemCase{OSD_DDZ, 82},
                       // Not shown by the display program: they only clear the screen.
                       ItemCase{OSD_AF, 0}, ItemCase{OSD_DVDPAD, 0}, ItemCase{OSD_EON, 0}, ItemCase{OSD_MONO, 0},
                       ItemCase{OSD_PTY, 0}, ItemCase{OSD_STEREO, 0}, ItemCase{OSD_TA, 0}, ItemCase{OSD_TP, 0},

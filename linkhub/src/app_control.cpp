@@ -18,10 +18,14 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 const char* AppControl::sourceProgram(uint8_t sourceMask) {
   switch (sourceMask) {
-    case SOURCE_AUX: return "VEZUDO.exe";
-    case SOURCE_DISC: return "ZelDisc.exe";
-    case SOURCE_RADIO: return "ZelTuner.exe";
-    default: return nullptr;
+    case SOURCE_AUX:
+      return "VEZUDO.exe";
+    case SOURCE_DISC:
+      return "ZelDisc.exe";
+    case SOURCE_RADIO:
+      return "ZelTuner.exe";
+    default:
+      return nullptr;
   }
 }
 

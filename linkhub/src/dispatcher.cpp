@@ -10,17 +10,24 @@
 
 namespace {
 
-bool isOneOf(int value, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), value) != set.end(); }
+bool isOneOf(int value, std::initializer_list<int> set) {
+  return std::find(set.begin(), set.end(), value) != set.end();
+}
 bool discOrAux(uint8_t source) { return source == SOURCE_DISC || source == SOURCE_AUX; }
 bool ownMediaOrRadio(uint8_t source) { return source == SOURCE_OWN_MEDIA || source == SOURCE_RADIO; }
 
 int presetItem(uint8_t preset) {
   switch (preset) {
-    case 0x10: return OSD_POP;
-    case 0x20: return OSD_ROCK;
-    case 0x40: return OSD_CLASSIC;
-    case 0x80: return OSD_FLAT;
-    default: return OSD_DSPOFF;
+    case 0x10:
+      return OSD_POP;
+    case 0x20:
+      return OSD_ROCK;
+    case 0x40:
+      return OSD_CLASSIC;
+    case 0x80:
+      return OSD_FLAT;
+    default:
+      return OSD_DSPOFF;
   }
 }
 }  // namespace
@@ -62,15 +69,21 @@ int Dispatcher::dispatch(const uint8_t* frame, int length, LinkMessage& out) {
   const uint8_t subType = out.data[3];
   if (group == LINK_GROUP_SYSTEM) {
     switch (subType) {
-      case 0: return sourceReport(out);
-      case 1: return audioStatus(out);
+      case 0:
+        return sourceReport(out);
+      case 1:
+        return audioStatus(out);
       case 5:
         if (byte(out, 0) & 0x40) copyToShell(out);
         return 1;
-      case 7: return tiltStep(out);
-      case 8: return secondZone(out);
-      case 9: return firmwareVersion(out);
-      default: return 1;
+      case 7:
+        return tiltStep(out);
+      case 8:
+        return secondZone(out);
+      case 9:
+        return firmwareVersion(out);
+      default:
+        return 1;
     }
   }
   if (group == LINK_GROUP_TUNER) {

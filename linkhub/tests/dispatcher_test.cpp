@@ -24,7 +24,6 @@ class Dispatch : public HubTest {
   static std::vector<uint8_t> Key(int code) { return Frame(2, 0, Bytes({code})); }
 
  protected:
-
   std::vector<LinkMessage> shellRecords() const { return env.recordsOf("ZEV_OZUZMENU_MQUEUENAME"); }
 
   HWND shell = nullptr;
@@ -120,13 +119,11 @@ TEST_P(AudioForeground, SuppressesBySourceProgramInFront) {
   EXPECT_EQ(env.osd, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Foregrounds, AudioForeground,
-                         testing::Values(ForegroundCase{"ZEV_OZUZMENU", true, true},
-                                         ForegroundCase{"ZEL_MUSIC", true, false},
-                                         ForegroundCase{"ZEL_RADIO", false, false},
-                                         ForegroundCase{"ZEL_DVD", false, false},
-                                         ForegroundCase{"ZEL_AUX", false, false},
-                                         ForegroundCase{"iGO 2006", true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Foregrounds, AudioForeground,
+    testing::Values(ForegroundCase{"ZEV_OZUZMENU", true, true}, ForegroundCase{"ZEL_MUSIC", true, false},
+                    ForegroundCase{"ZEL_RADIO", false, false}, ForegroundCase{"ZEL_DVD", false, false},
+                    ForegroundCase{"ZEL_AUX", false, false}, ForegroundCase{"iGO 2006", true, true}));
 
 TEST_F(Dispatch, LoudnessBeforeSubwooferOnePerFrame) {
   dispatcher.enableOsd();
@@ -192,17 +189,14 @@ TEST_P(TunerChanges, FirstDifferenceActs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, TunerChanges,
-    testing::Values(ChangeCase{"status12_store_only", {{1, 0x04}}, {}},
-                    ChangeCase{"eon", {{2, 0x80}}, {Show(OSD_EON)}},
-                    ChangeCase{"tp", {{3, 0x40}}, {Show(OSD_TP)}},
-                    ChangeCase{"not35_store_only", {{3, 0x20}}, {}},
+    testing::Values(ChangeCase{"status12_store_only", {{1, 0x04}}, {}}, ChangeCase{"eon", {{2, 0x80}}, {Show(OSD_EON)}},
+                    ChangeCase{"tp", {{3, 0x40}}, {Show(OSD_TP)}}, ChangeCase{"not35_store_only", {{3, 0x20}}, {}},
                     ChangeCase{"dual_zone_c", {{10, 0x20}}, {Show(OSD_CDZ)}},
                     ChangeCase{"dual_zone_d", {{10, 0x30}}, {Show(OSD_DDZ)}},
                     ChangeCase{"mute", {{0, 0x01}}, {Show(OSD_MUTE)}},
                     ChangeCase{"mute_ignored_in_zone_mode", {{0, 0x01}, {10, 0x10}}, {Show(OSD_DZOFF)}},
                     ChangeCase{"tel_mute", {{8, 0x04}}, {Show(OSD_TELMUTE)}},
-                    ChangeCase{"tilt_3", {{12, 3}}, {Show(OSD_TILT0 + 2)}},
-                    ChangeCase{"tilt_over_7", {{12, 8}}, {}},
+                    ChangeCase{"tilt_3", {{12, 3}}, {Show(OSD_TILT0 + 2)}}, ChangeCase{"tilt_over_7", {{12, 8}}, {}},
                     ChangeCase{"dual_mute", {{13, 0x80}}, {Show(OSD_DUALMUTE)}},
                     ChangeCase{"pty_wins_over_dual_mute", {{1, 0x01}, {13, 0x80}}, {Show(OSD_PTY)}}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
@@ -253,16 +247,15 @@ TEST_P(DualMute, ForwardedUnlessTheDisplayActs) {
   EXPECT_EQ(dispatch(Tuner({{13, 0x80}})), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, DualMute,
-    testing::Values(DualMuteCase{"disc_shown", 0x20, true, true, 0, {}},
-                    DualMuteCase{"aux_shown", 0x08, true, true, 0, {}},
-                    DualMuteCase{"disc_in_grace", 0x20, false, true, 1, {}},
-                    DualMuteCase{"aux_in_grace", 0x08, false, true, 1, {}},
-                    DualMuteCase{"disc_without_display", 0x20, true, false, 1, {}},
-                    DualMuteCase{"radio_shown", 0x40, true, true, 1, {Show(OSD_DUALMUTE)}},
-                    DualMuteCase{"radio_in_grace", 0x40, false, true, 1, {}}),
-    [](const testing::TestParamInfo<DualMuteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, DualMute,
+                         testing::Values(DualMuteCase{"disc_shown", 0x20, true, true, 0, {}},
+                                         DualMuteCase{"aux_shown", 0x08, true, true, 0, {}},
+                                         DualMuteCase{"disc_in_grace", 0x20, false, true, 1, {}},
+                                         DualMuteCase{"aux_in_grace", 0x08, false, true, 1, {}},
+                                         DualMuteCase{"disc_without_display", 0x20, true, false, 1, {}},
+                                         DualMuteCase{"radio_shown", 0x40, true, true, 1, {Show(OSD_DUALMUTE)}},
+                                         DualMuteCase{"radio_in_grace", 0x40, false, true, 1, {}}),
+                         [](const testing::TestParamInfo<DualMuteCase>& info) { return std::string(info.param.name); });
 
 struct GraceCase {
   const char* name;
@@ -290,13 +283,25 @@ TEST_P(StartUpGrace, ShowsNothingUntilTheOsdIsEnabled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, StartUpGrace,
-    testing::Combine(testing::Values(
-        GraceCase{"loudness", 0x40, {Dispatch::Audio(0x80, 20, 0x00), Dispatch::Audio(0x80, 20, 0x08), Dispatch::Audio(0x80, 20, 0x00)},
-                  {Show(OSD_LOUD), Close(0)}},
-        GraceCase{"subwoofer", 0x80, {Dispatch::Audio(0x80, 20, 0x00, 20), Dispatch::Audio(0x80, 20, 0x04, 20)}, {Show(OSD_SW)}},
-        GraceCase{"panel_warning", 0x40, {Dispatch::Tuner({}), Dispatch::Tuner({{9, 0x20}}), Dispatch::Tuner({})}, {Show(OSD_LCDWARN), Close(0)}},
-        GraceCase{"display_clear", 0x80, {Dispatch::Source(0x40), Dispatch::Tuner({{8, 0x04}})}, {Show(OSD_CLEAR)}}),
-        testing::Bool()),
+    testing::Combine(testing::Values(GraceCase{"loudness",
+                                               0x40,
+                                               {Dispatch::Audio(0x80, 20, 0x00), Dispatch::Audio(0x80, 20, 0x08),
+                                                Dispatch::Audio(0x80, 20, 0x00)},
+                                               {Show(OSD_LOUD), Close(0)}},
+                                     GraceCase{
+                                         "subwoofer",
+                                         0x80,
+                                         {Dispatch::Audio(0x80, 20, 0x00, 20), Dispatch::Audio(0x80, 20, 0x04, 20)},
+                                         {Show(OSD_SW)}},
+                                     GraceCase{"panel_warning",
+                                               0x40,
+                                               {Dispatch::Tuner({}), Dispatch::Tuner({{9, 0x20}}), Dispatch::Tuner({})},
+                                               {Show(OSD_LCDWARN), Close(0)}},
+                                     GraceCase{"display_clear",
+                                               0x80,
+                                               {Dispatch::Source(0x40), Dispatch::Tuner({{8, 0x04}})},
+                                               {Show(OSD_CLEAR)}}),
+                     testing::Bool()),
     [](const testing::TestParamInfo<std::tuple<GraceCase, bool>>& info) {
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_enabled" : "_in_grace");
     });

@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Resync{"wrong_end_byte", Bytes({0xAA, 0x17, 0x06, 0x02, 0x00, 0xC3, 0xE2, 0x54})},
                     Resync{"length_is_end_byte", Bytes({0xAA, 0x17, 0x55})},
                     Resync{"length_zero", Bytes({0xAA, 0x17, 0x00, 0x00})},
-                    Resync{"length_one", Bytes({0xAA, 0x17, 0x01, 0x00})},
-                    Resync{"lone_start_byte", Bytes({0xAA})},
+                    Resync{"length_one", Bytes({0xAA, 0x17, 0x01, 0x00})}, Resync{"lone_start_byte", Bytes({0xAA})},
                     Resync{"length_over_fifty", Bytes({0xAA, 0x17, 0x31, 0x00, 0x00})},
                     Resync{"length_255", Bytes({0xAA, 0x17, 0xFF})}),
     [](const testing::TestParamInfo<Resync>& info) { return std::string(info.param.name); });

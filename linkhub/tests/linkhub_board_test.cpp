@@ -39,8 +39,8 @@ class LinkHubOnBoard : public zel::testing::BoardFixture {
   bool waitForQueueEmpty(const std::string& queue) { return waitForQueueLine(queue, "count=0 "); }
 
   CommandResult writeCommand(const std::string& command, const std::string& value, const std::string& data = "") {
-    std::vector<std::string> args = {"queue", "write", "ZEL_COMMANDQUEUE", "--sender", "2", "--command", command,
-                                     "--value", value};
+    std::vector<std::string> args = {"queue",     "write", "ZEL_COMMANDQUEUE", "--sender", "2",
+                                     "--command", command, "--value",          value};
     if (!data.empty()) args.insert(args.end(), {"--data", data});
     return zel(args);
   }
@@ -89,7 +89,8 @@ TEST_F(LinkHubOnBoard, FramesReachTheRegisteredApplication) {
   EXPECT_EQ(zel({"frame", "--group", "3", "--sub", "7", "--data", "5A5B"}).exitCode, 0);
   watcher.join();
   // Only the frame's own bytes, the rest of the 50 zero.
-  const std::string forwarded = "sender=1 command=0x00000000 value=0 length=50 data=170703075a5bdd55" + std::string(84, '0');
+  const std::string forwarded =
+      "sender=1 command=0x00000000 value=0 length=50 data=170703075a5bdd55" + std::string(84, '0');
   EXPECT_NE(watched.out.find(forwarded + "\n"), std::string::npos) << watched.out;
 }
 
@@ -102,9 +103,7 @@ TEST_F(LinkHubOnBoard, SourceApplicationClosesTheOthers) {
 TEST_F(LinkHubOnBoard, SecondInstanceExits) {
   ASSERT_NE(start("\\ResidentFlash\\App\\LinkHub.exe"), 0u);
   EXPECT_TRUE(waitForPs(
-      [](const std::string& ps) {
-        return std::regex_search(ps, std::regex("LinkHub.exe ended exit=4294967295"));
-      },
+      [](const std::string& ps) { return std::regex_search(ps, std::regex("LinkHub.exe ended exit=4294967295")); },
       15000, true));
 }
 

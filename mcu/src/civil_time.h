@@ -5,12 +5,12 @@
 namespace zel::mcu {
 
 struct CivilTime {
-    int year = 2000;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
+  int year = 2000;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
 };
 
 bool isValid(const CivilTime& time);

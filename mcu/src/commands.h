@@ -113,8 +113,8 @@ inline constexpr uint8_t kDiscEject = 0x85;
 // Frames the model sends: group and sub-type.
 namespace zel::mcu::rx {
 struct Id {
-    uint8_t group;
-    uint8_t sub;
+  uint8_t group;
+  uint8_t sub;
 };
 inline constexpr Id kSourceReport{0, 0}, kAudioStatus{0, 1}, kTunerConfig{0, 4}, kClock{0, 5}, kTilt{0, 7},
     kSecondZone{0, 8}, kFirmware{0, 9}, kTunerStatus{1, 0}, kPresetList{1, 1}, kServiceName{1, 2},

@@ -8,23 +8,23 @@ namespace zel::mcu::testing {
 namespace {
 
 struct Id {
-    uint8_t group;
-    uint8_t sub;
+  uint8_t group;
+  uint8_t sub;
 };
 
 struct Check {
-    size_t frame;  // index into the answer
-    size_t byte;   // data byte
-    uint8_t mask;
-    uint8_t value;
+  size_t frame;  // index into the answer
+  size_t byte;   // data byte
+  uint8_t mask;
+  uint8_t value;
 };
 
 struct AnswerCase {
-    const char* name;
-    std::vector<Bytes> before;  // sent first, answers discarded
-    Bytes command;
-    std::vector<Id> answer;
-    std::optional<Check> check;
+  const char* name;
+  std::vector<Bytes> before;  // sent first, answers discarded
+  Bytes command;
+  std::vector<Id> answer;
+  std::optional<Check> check;
 };
 
 Bytes audio(uint8_t code, uint8_t arg = 0) { return buildCommandFrame(0, 1, code, std::vector<uint8_t>{arg}); }
@@ -32,18 +32,22 @@ Bytes keyCmd(uint8_t code) { return buildCommandFrame(1, 0, code); }
 Bytes preset(uint8_t code, uint8_t arg) { return buildCommandFrame(1, 1, code, std::vector<uint8_t>{arg}); }
 Bytes dual(uint8_t mode, uint8_t volume) { return buildCommandFrame(0, 8, mode, std::vector<uint8_t>{volume}); }
 Bytes hex(const char* text) {
-    Bytes bytes;
-    EXPECT_TRUE(parseHex(text, bytes)) << text;
-    return bytes;
+  Bytes bytes;
+  EXPECT_TRUE(parseHex(text, bytes)) << text;
+  return bytes;
 }
 
-constexpr Id kSource{0, 0}, kAudio{0, 1}, kConfig{0, 4}, kClock{0, 5}, kZone{0, 8}, kFirmware{0, 9},
-    kStatus{1, 0}, kList{1, 1}, kName{1, 2}, kIdent{1, 3}, kLongWave{1, 4};
+constexpr Id kSource{0, 0}, kAudio{0, 1}, kConfig{0, 4}, kClock{0, 5}, kZone{0, 8}, kFirmware{0, 9}, kStatus{1, 0},
+    kList{1, 1}, kName{1, 2}, kIdent{1, 3}, kLongWave{1, 4};
 
 const AnswerCase kCases[] = {
     {"SOURCE_RADIO", {}, hex("71 06 00 00 40 B7"), {kSource, kStatus, kAudio}, Check{0, 0, 0xFF, 0x40}},
     {"SOURCE_AUX", {}, hex("71 06 00 00 08 7F"), {kSource, kStatus, kAudio}, Check{0, 0, 0xFF, 0x08}},
-    {"SOURCE_MEDIA", {hex("71 06 00 00 40 B7")}, hex("71 06 00 00 80 F7"), {kSource, kStatus, kAudio}, Check{0, 0, 0xFF, 0x80}},
+    {"SOURCE_MEDIA",
+     {hex("71 06 00 00 40 B7")},
+     hex("71 06 00 00 80 F7"),
+     {kSource, kStatus, kAudio},
+     Check{0, 0, 0xFF, 0x80}},
     {"SOURCE_DISC first medium", {}, hex("71 06 00 00 20 97"), {kSource, kStatus, kAudio}, Check{0, 1, 0xFF, 1}},
     {"SOURCE_DISC absent medium", {}, hex("71 07 00 00 20 02 9A"), {}, std::nullopt},
     {"AUDIO_QUERY", {}, hex("71 06 00 01 0C 84"), {kAudio}, Check{0, 1, 0xFF, 20}},
@@ -116,34 +120,38 @@ const AnswerCase kCases[] = {
     {"area Europe", {preset(0x66, 0x1C)}, preset(0x66, 0x0C), {kStatus, kName}, Check{0, 10, 0x80, 0}},
     {"disc play", {}, hex("76 04 04 7E"), {}, std::nullopt},
     {"disc next", {}, hex("76 04 14 8E"), {}, std::nullopt},
-    {"never sent 0x00060000", {}, buildCommandFrame(0, 6, 1, std::vector<uint8_t>{2, 3, 4, 5, 6, 7, 8}), {}, std::nullopt},
+    {"never sent 0x00060000",
+     {},
+     buildCommandFrame(0, 6, 1, std::vector<uint8_t>{2, 3, 4, 5, 6, 7, 8}),
+     {},
+     std::nullopt},
     {"SOURCE_OFF", {}, hex("71 06 01 00 2D A5"), {}, std::nullopt},
 };
 
 class Answers : public ModelFixture, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(Answers, AnswerAtOnce) {
-    const AnswerCase& c = GetParam();
-    start();
-    for (const Bytes& before : c.before) command(before);
-    sent.clear();
-    command(c.command);
-    ASSERT_EQ(sent.size(), c.answer.size()) << c.name;
-    for (size_t i = 0; i < c.answer.size(); ++i) {
-        EXPECT_EQ(sent[i].group, c.answer[i].group) << c.name << " frame " << i;
-        EXPECT_EQ(sent[i].sub, c.answer[i].sub) << c.name << " frame " << i;
-    }
-    if (c.check) {
-        const Bytes& data = sent[c.check->frame].data;
-        ASSERT_LT(c.check->byte, data.size());
-        EXPECT_EQ(data[c.check->byte] & c.check->mask, c.check->value) << c.name;
-    }
+  const AnswerCase& c = GetParam();
+  start();
+  for (const Bytes& before : c.before) command(before);
+  sent.clear();
+  command(c.command);
+  ASSERT_EQ(sent.size(), c.answer.size()) << c.name;
+  for (size_t i = 0; i < c.answer.size(); ++i) {
+    EXPECT_EQ(sent[i].group, c.answer[i].group) << c.name << " frame " << i;
+    EXPECT_EQ(sent[i].sub, c.answer[i].sub) << c.name << " frame " << i;
+  }
+  if (c.check) {
+    const Bytes& data = sent[c.check->frame].data;
+    ASSERT_LT(c.check->byte, data.size());
+    EXPECT_EQ(data[c.check->byte] & c.check->mask, c.check->value) << c.name;
+  }
 }
 
 std::string caseName(const ::testing::TestParamInfo<AnswerCase>& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Answers, ::testing::ValuesIn(kCases), caseName);

@@ -1,8 +1,8 @@
 // The runtime's connection against a scripted board on a socket pair of its own:
 // replies find their thread, and events run on the thread they are addressed to,
 // even while it waits for a reply.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,13 +22,13 @@ namespace {
 namespace proto = zel::proto;
 
 // Ops of this test only.
-constexpr proto::Op kEcho = 0x7001;        // u32 v -> u32 v
+constexpr proto::Op kEcho = 0x7001;            // u32 v -> u32 v
 constexpr proto::Op kBlockUntilEcho = 0x7002;  // answered after the next echo of the same thread
-constexpr proto::Op kMarkThenEcho = 0x7003;   // a process event kProcessMark, then the echo
-constexpr proto::Op kPingThread = 0x7004;     // u32 tid: event kPing (u32 7) to that thread
-constexpr proto::Op kPing = 0x7801;        // event: u32 v
-constexpr proto::Op kProcessPing = 0x7802;  // event to the process
-constexpr proto::Op kProcessMark = 0x7803;  // event to the process
+constexpr proto::Op kMarkThenEcho = 0x7003;    // a process event kProcessMark, then the echo
+constexpr proto::Op kPingThread = 0x7004;      // u32 tid: event kPing (u32 7) to that thread
+constexpr proto::Op kPing = 0x7801;            // event: u32 v
+constexpr proto::Op kProcessPing = 0x7802;     // event to the process
+constexpr proto::Op kProcessMark = 0x7803;     // event to the process
 
 class ScriptedBoard {
  public:

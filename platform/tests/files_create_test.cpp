@@ -22,8 +22,8 @@ TEST_P(DispositionTest, OpensCreatesOrRefusesAsTheDispositionSays) {
   const auto& c = GetParam();
   fs::path host = root_ / "ResidentFlash" / "last.dat";
   if (c.fileExists) writeHost(host, "old");
-  HANDLE h = CreateFile("\\ResidentFlash\\LAST.DAT", GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0,
-                        nullptr);
+  HANDLE h =
+      CreateFile("\\ResidentFlash\\LAST.DAT", GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
   DWORD error = GetLastError();
   EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
   EXPECT_EQ(error, c.error);
@@ -73,7 +73,8 @@ TEST_F(CreateFileTest, MissingFolderOnTheWayIsPathNotFound) {
 TEST_F(CreateFileTest, EscapingCreateTouchesNothingOutside) {
   fs::create_directory_symlink(outside_, root_ / "ResidentFlash" / "out");
   std::string before = outsideSnapshot();
-  for (const char* path : {"\\..\\outside\\secret.txt", "\\ResidentFlash\\out\\secret.txt", "\\ResidentFlash\\out\\new.txt"}) {
+  for (const char* path :
+       {"\\..\\outside\\secret.txt", "\\ResidentFlash\\out\\secret.txt", "\\ResidentFlash\\out\\new.txt"}) {
     EXPECT_EQ(CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE) << path;
     EXPECT_FALSE(CopyFile("\\ResidentFlash\\none", path, FALSE)) << path;
     EXPECT_FALSE(DeleteFile(path)) << path;
@@ -108,7 +109,7 @@ TEST_F(CreateFileTest, ReadWriteSeekAndSize) {
   LONG high = 0;
   EXPECT_EQ(SetFilePointer(h, 0, &high, FILE_END), 3u);
   EXPECT_EQ(high, 0);
-  FILETIME created {}, written {};
+  FILETIME created{}, written{};
   ASSERT_TRUE(GetFileTime(h, &created, nullptr, &written));
   EXPECT_GT(written.dwHighDateTime, 0x01D00000u);  // after 2015
   EXPECT_TRUE(FlushFileBuffers(h));
@@ -118,7 +119,8 @@ TEST_F(CreateFileTest, ReadWriteSeekAndSize) {
 
 TEST_F(CreateFileTest, AccessNotAskedForIsRefused) {
   writeHost(root_ / "ResidentFlash" / "a.txt", "abc");
-  HANDLE reader = CreateFile("\\ResidentFlash\\a.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE reader =
+      CreateFile("\\ResidentFlash\\a.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   DWORD done = 0;
   EXPECT_FALSE(WriteFile(reader, "x", 1, &done, nullptr));
@@ -171,7 +173,8 @@ TEST_F(CreateFileTest, DeviceNamesGoToTheDevicesLayer) {
 TEST_F(CreateFileTest, CallsOnBadHandlesFailHarmlessly) {
   DWORD done = 7;
   char c;
-  for (HANDLE h : {static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE, reinterpret_cast<HANDLE>(uintptr_t{1} << 30 | 4)}) {
+  for (HANDLE h :
+       {static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE, reinterpret_cast<HANDLE>(uintptr_t{1} << 30 | 4)}) {
     EXPECT_FALSE(ReadFile(h, &c, 1, &done, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_EQ(done, 0u);

@@ -42,9 +42,7 @@ class DeviceRootTest : public ::testing::Test {
     fs::remove_all(base_, ignored);
   }
 
-  static void setFlashBytes(unsigned long long bytes) {
-    ::setenv("ZEL_FLASH_BYTES", std::to_string(bytes).c_str(), 1);
-  }
+  static void setFlashBytes(unsigned long long bytes) { ::setenv("ZEL_FLASH_BYTES", std::to_string(bytes).c_str(), 1); }
   static void writeHost(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;

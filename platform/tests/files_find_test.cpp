@@ -19,7 +19,7 @@ class FindFileTest : public DeviceRootTest {
   // Names the search finds, with their attributes.
   std::map<std::string, DWORD> find(const char* pattern) {
     std::map<std::string, DWORD> found;
-    WIN32_FIND_DATA data {};
+    WIN32_FIND_DATA data{};
     HANDLE h = FindFirstFile(pattern, &data);
     error_ = h == INVALID_HANDLE_VALUE ? GetLastError() : NO_ERROR;
     if (h == INVALID_HANDLE_VALUE) return found;
@@ -56,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"\\ResidentFlash\\App\\*.exe", {"ZelHome.exe", "LinkHub.EXE"}},
         PatternCase{"\\residentflash\\app\\???Home.*", {"ZelHome.exe"}},
         PatternCase{"\\ResidentFlash\\App\\last.???", {"last.dat"}},
-        PatternCase{"\\ResidentFlash\\App\\README.*", {"README"}},
-        PatternCase{"\\ResidentFlash\\App\\*.c", {"a.b.c"}},
+        PatternCase{"\\ResidentFlash\\App\\README.*", {"README"}}, PatternCase{"\\ResidentFlash\\App\\*.c", {"a.b.c"}},
         PatternCase{"\\ResidentFlash\\App\\zelhome.exe", {"ZelHome.exe"}},
         PatternCase{"ResidentFlash/App/*e*", {"ZelHome.exe", "LinkHub.EXE", "README"}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
@@ -73,7 +72,7 @@ TEST_F(FindFileTest, AttributesAndSizes) {
   EXPECT_EQ(found["last.dat"], 0x01u);
   EXPECT_EQ(GetFileAttributes("\\ResidentFlash\\App\\locked"), 0x11u);
 
-  WIN32_FIND_DATA data {};
+  WIN32_FIND_DATA data{};
   HANDLE h = FindFirstFile("\\ResidentFlash\\App\\README", &data);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(data.nFileSizeLow, 5u);

@@ -62,18 +62,17 @@ TEST_P(ShareModeTest, SecondHandleInAnotherProcess) {
   ce::closeLocal(first);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conflicts, ShareModeTest,
-    ::testing::Values(ShareCase{"ReadersSharingRead", R, SR, R, SR, true},
-                      ShareCase{"ExclusiveBlocksReader", R, 0, R, SRW, false},
-                      ShareCase{"ReaderBlocksExclusive", R, SRW, R, 0, false},
-                      ShareCase{"WriterNeedsShareWrite", R, SR, W, SRW, false},
-                      ShareCase{"WriterWithShareWrite", R, SRW, W, SRW, true},
-                      ShareCase{"NewShareMustAllowOldWriter", RW, SRW, R, SR, false},
-                      ShareCase{"WriteOnlyHandleDeniesReaders", W, 0, R, SRW, false},
-                      ShareCase{"WriteOnlyHandleSharingAll", W, SRW, RW, SRW, true},
-                      ShareCase{"TwoWritersSharingWrite", W, SW, W, SW, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Conflicts, ShareModeTest,
+                         ::testing::Values(ShareCase{"ReadersSharingRead", R, SR, R, SR, true},
+                                           ShareCase{"ExclusiveBlocksReader", R, 0, R, SRW, false},
+                                           ShareCase{"ReaderBlocksExclusive", R, SRW, R, 0, false},
+                                           ShareCase{"WriterNeedsShareWrite", R, SR, W, SRW, false},
+                                           ShareCase{"WriterWithShareWrite", R, SRW, W, SRW, true},
+                                           ShareCase{"NewShareMustAllowOldWriter", RW, SRW, R, SR, false},
+                                           ShareCase{"WriteOnlyHandleDeniesReaders", W, 0, R, SRW, false},
+                                           ShareCase{"WriteOnlyHandleSharingAll", W, SRW, RW, SRW, true},
+                                           ShareCase{"TwoWritersSharingWrite", W, SW, W, SW, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class OpenFileTest : public DeviceRootTest {};
 
@@ -100,7 +99,8 @@ TEST_F(OpenFileTest, HandlesOfACrashedProcessReleaseTheFile) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  HANDLE h = CreateFile("\\ResidentFlash\\held.dat", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h =
+      CreateFile("\\ResidentFlash\\held.dat", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(h, INVALID_HANDLE_VALUE);
   ce::closeLocal(h);
 }

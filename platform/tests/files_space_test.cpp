@@ -16,7 +16,7 @@ class FreeSpaceTest : public DeviceRootTest {
     setFlashBytes(kFlash);
   }
   static uint64_t freeBytes(const char* folder = "\\ResidentFlash") {
-    ULARGE_INTEGER toCaller {}, total {}, totalFree {};
+    ULARGE_INTEGER toCaller{}, total{}, totalFree{};
     EXPECT_TRUE(GetDiskFreeSpaceEx(folder, &toCaller, &total, &totalFree)) << folder;
     EXPECT_EQ(toCaller.QuadPart, totalFree.QuadPart);
     return toCaller.QuadPart;
@@ -24,7 +24,7 @@ class FreeSpaceTest : public DeviceRootTest {
 };
 
 TEST_F(FreeSpaceTest, ShrinksAsFilesAreWrittenAndGrowsAsTheyGo) {
-  ULARGE_INTEGER total {};
+  ULARGE_INTEGER total{};
   ASSERT_TRUE(GetDiskFreeSpaceEx(nullptr, nullptr, &total, nullptr));
   EXPECT_EQ(total.QuadPart, kFlash);
   EXPECT_EQ(freeBytes(), kFlash);
@@ -32,7 +32,7 @@ TEST_F(FreeSpaceTest, ShrinksAsFilesAreWrittenAndGrowsAsTheyGo) {
   EXPECT_EQ(freeBytes(), kFlash - 1000);
   ASSERT_TRUE(writeCe("\\Windows.bin", std::string(24, 'w')));  // any folder of the root is flash
   EXPECT_EQ(freeBytes("\\"), kFlash - 1024);
-  STORE_INFORMATION info {};
+  STORE_INFORMATION info{};
   ASSERT_TRUE(GetStoreInformation(&info));
   EXPECT_EQ(info.dwStoreSize, kFlash);
   EXPECT_EQ(info.dwFreeSize, kFlash - 1024);
@@ -97,7 +97,8 @@ TEST_F(FreeSpaceTest, WritersInSeveralProcessesShareOneLimit) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   uint64_t onDisk = 0;
-  for (int i = 0; i < kWriters; ++i) onDisk += fs::file_size(root_ / "ResidentFlash" / ("w" + std::to_string(i) + ".bin"));
+  for (int i = 0; i < kWriters; ++i)
+    onDisk += fs::file_size(root_ / "ResidentFlash" / ("w" + std::to_string(i) + ".bin"));
   EXPECT_EQ(onDisk, kFlash);
   EXPECT_EQ(freeBytes(), 0u);
 }
@@ -115,7 +116,7 @@ TEST_F(FreeSpaceTest, CardsAndBoardStateAreNotFlash) {
   EXPECT_EQ(freeBytes(), kFlash);
   ASSERT_TRUE(zel::storage::insertCard(root_.string(), "sd").ok);
   // The card reports the host file system that holds it, and writing there is not flash.
-  ULARGE_INTEGER total {};
+  ULARGE_INTEGER total{};
   ASSERT_TRUE(GetDiskFreeSpaceEx("\\Storage Card", nullptr, &total, nullptr));
   EXPECT_GT(total.QuadPart, kFlash);
   ASSERT_TRUE(writeCe("\\Storage Card\\more.bin", std::string(kFlash + 1, 'm')));
@@ -127,7 +128,7 @@ TEST_F(FreeSpaceTest, CardsAndBoardStateAreNotFlash) {
 }
 
 TEST_F(FreeSpaceTest, MissingFolderHasNoFreeSpace) {
-  ULARGE_INTEGER free {};
+  ULARGE_INTEGER free{};
   EXPECT_FALSE(GetDiskFreeSpaceEx("\\nope", &free, nullptr, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(GetDiskFreeSpaceEx("\\Storage Card", &free, nullptr, nullptr));

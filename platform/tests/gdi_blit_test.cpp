@@ -73,28 +73,29 @@ TEST_P(BitBltClipping, WritesExactlyTheOverlap) {
       ASSERT_EQ(at(x, y), want) << c.name << " at " << x << "," << y;
     }
   RECT damage = ce::gdi::surfaceDamage(dc);
-  if (IsRectEmpty(&c.expected)) EXPECT_TRUE(IsRectEmpty(&damage));
-  else EXPECT_TRUE(EqualRect(&damage, &c.expected)) << c.name;
+  if (IsRectEmpty(&c.expected))
+    EXPECT_TRUE(IsRectEmpty(&damage));
+  else
+    EXPECT_TRUE(EqualRect(&damage, &c.expected)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BitBltClipping,
-    ::testing::Values(BlitCase{"whole", 2, 1, 6, 4, 0, 0, {2, 1, 8, 5}},
-                      BlitCase{"partial width", 2, 1, 3, 4, 0, 0, {2, 1, 5, 5}},
-                      BlitCase{"zero width", 2, 1, 0, 4, 0, 0, {0, 0, 0, 0}},
-                      BlitCase{"negative destination", -2, -1, 6, 4, 0, 0, {0, 0, 4, 3}},
-                      BlitCase{"past right and bottom", 13, 6, 6, 4, 0, 0, {13, 6, 16, 8}},
-                      BlitCase{"request wider than source", 0, 0, 10, 10, 0, 0, {0, 0, 6, 4}},
-                      BlitCase{"negative source", 4, 4, 6, 4, -2, -1, {6, 5, 10, 8}},
-                      BlitCase{"source offset past its end", 0, 0, 6, 4, 4, 2, {0, 0, 2, 2}},
-                      BlitCase{"entirely outside", 20, 0, 6, 4, 0, 0, {0, 0, 0, 0}},
-                      BlitCase{"source entirely outside", 0, 0, 6, 4, 6, 0, {0, 0, 0, 0}}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (auto& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, BitBltClipping,
+                         ::testing::Values(BlitCase{"whole", 2, 1, 6, 4, 0, 0, {2, 1, 8, 5}},
+                                           BlitCase{"partial width", 2, 1, 3, 4, 0, 0, {2, 1, 5, 5}},
+                                           BlitCase{"zero width", 2, 1, 0, 4, 0, 0, {0, 0, 0, 0}},
+                                           BlitCase{"negative destination", -2, -1, 6, 4, 0, 0, {0, 0, 4, 3}},
+                                           BlitCase{"past right and bottom", 13, 6, 6, 4, 0, 0, {13, 6, 16, 8}},
+                                           BlitCase{"request wider than source", 0, 0, 10, 10, 0, 0, {0, 0, 6, 4}},
+                                           BlitCase{"negative source", 4, 4, 6, 4, -2, -1, {6, 5, 10, 8}},
+                                           BlitCase{"source offset past its end", 0, 0, 6, 4, 4, 2, {0, 0, 2, 2}},
+                                           BlitCase{"entirely outside", 20, 0, 6, 4, 0, 0, {0, 0, 0, 0}},
+                                           BlitCase{"source entirely outside", 0, 0, 6, 4, 6, 0, {0, 0, 0, 0}}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (auto& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 TEST_F(SurfaceFixture, ClipAndOriginOfSurfaceDcApply) {
   // A child-window style DC: logical (0, 0) at (4, 2), drawing limited to 4..12 x 2..6.
@@ -160,7 +161,10 @@ TEST_F(SurfaceFixture, StretchBltNearestDoublesPixels) {
 
 TEST_F(SurfaceFixture, RasterOperations) {
   MemoryPicture src(dc, 1, 1, RGB(0x0F, 0xF0, 0x33));
-  struct Case { DWORD rop; COLORREF before, after; };
+  struct Case {
+    DWORD rop;
+    COLORREF before, after;
+  };
   for (Case c : {Case{SRCPAINT, RGB(0xF0, 0x00, 0x11), RGB(0xFF, 0xF0, 0x33)},
                  Case{SRCAND, RGB(0xFF, 0x30, 0x11), RGB(0x0F, 0x30, 0x11)},
                  Case{SRCINVERT, RGB(0xFF, 0xFF, 0x33), RGB(0xF0, 0x0F, 0x00)}}) {

@@ -10,9 +10,9 @@ struct BmpSpec {
   int height = 1;  // negative: top-down
   int bitsPerPixel = 8;
   uint32_t compression = 0;
-  std::vector<uint32_t> palette;   // 0x00RRGGBB, written as RGBQUAD
-  std::vector<uint32_t> masks;     // BI_BITFIELDS masks, after the header
-  std::vector<uint32_t> samples;   // top-down, left to right: indices or packed pixel values
+  std::vector<uint32_t> palette;  // 0x00RRGGBB, written as RGBQUAD
+  std::vector<uint32_t> masks;    // BI_BITFIELDS masks, after the header
+  std::vector<uint32_t> samples;  // top-down, left to right: indices or packed pixel values
 };
 
 inline void put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -46,7 +46,7 @@ inline std::vector<uint8_t> buildBmp(const BmpSpec& s) {
   put32(b, uint32_t(s.palette.size()));
   put32(b, 0);
   for (uint32_t m : s.masks) put32(b, m);
-  for (uint32_t c : s.palette) put32(b, c);  // B, G, R, 0 in memory
+  for (uint32_t c : s.palette) put32(b, c);            // B, G, R, 0 in memory
   std::vector<uint8_t> pixels(rowBytes * rows, 0xAB);  // padding deliberately not zero
   for (int y = 0; y < rows; ++y) {
     int fileRow = s.height < 0 ? y : rows - 1 - y;
@@ -54,12 +54,25 @@ inline std::vector<uint8_t> buildBmp(const BmpSpec& s) {
     for (int x = 0; x < s.width; ++x) {
       uint32_t v = s.samples.at(size_t(y) * s.width + x);
       switch (s.bitsPerPixel) {
-        case 1: row[x / 8] = uint8_t((row[x / 8] & ~(0x80 >> (x % 8))) | ((v & 1) << (7 - x % 8))); break;
-        case 4: row[x / 2] = uint8_t(x % 2 ? (row[x / 2] & 0xF0) | (v & 0xF) : (row[x / 2] & 0x0F) | (v & 0xF) << 4); break;
-        case 8: row[x] = uint8_t(v); break;
-        case 16: row[2 * x] = uint8_t(v); row[2 * x + 1] = uint8_t(v >> 8); break;
-        case 24: for (int k = 0; k < 3; ++k) row[3 * x + k] = uint8_t(v >> (8 * k)); break;
-        case 32: for (int k = 0; k < 4; ++k) row[4 * x + k] = uint8_t(v >> (8 * k)); break;
+        case 1:
+          row[x / 8] = uint8_t((row[x / 8] & ~(0x80 >> (x % 8))) | ((v & 1) << (7 - x % 8)));
+          break;
+        case 4:
+          row[x / 2] = uint8_t(x % 2 ? (row[x / 2] & 0xF0) | (v & 0xF) : (row[x / 2] & 0x0F) | (v & 0xF) << 4);
+          break;
+        case 8:
+          row[x] = uint8_t(v);
+          break;
+        case 16:
+          row[2 * x] = uint8_t(v);
+          row[2 * x + 1] = uint8_t(v >> 8);
+          break;
+        case 24:
+          for (int k = 0; k < 3; ++k) row[3 * x + k] = uint8_t(v >> (8 * k));
+          break;
+        case 32:
+          for (int k = 0; k < 4; ++k) row[4 * x + k] = uint8_t(v >> (8 * k));
+          break;
       }
     }
   }

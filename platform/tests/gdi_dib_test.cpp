@@ -6,8 +6,8 @@
 
 namespace {
 
-using ce::resources::decodeDib;
 using ce::resources::DecodedDib;
+using ce::resources::decodeDib;
 using gdi_test::BmpSpec;
 using gdi_test::buildBmp;
 
@@ -65,14 +65,17 @@ TEST_P(DibDepths, DecodesEveryPixel) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DibDepths,
     ::testing::Values(
-        DepthCase{"one_bit_odd_width", {9, 2, 1, 0, {0x000000, 0xFFFFFF}, {}, {1, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
+        DepthCase{"one_bit_odd_width",
+                  {9, 2, 1, 0, {0x000000, 0xFFFFFF}, {}, {1, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
                   {0xFFFFFF, 0, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0, 0, 0, 0, 0, 0xFFFFFF}},
         DepthCase{"four_bit_odd_width", {3, -1, 4, 0, kPalette, {}, {4, 1, 3}}, {0x123456, 0xFF0000, 0x0000FF}},
-        DepthCase{"twenty_four_bit_padded_rows", {3, 2, 24, 0, {}, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0x010203, 0x040506, 0x070809}},
+        DepthCase{"twenty_four_bit_padded_rows",
+                  {3, 2, 24, 0, {}, {}, {0xFF0000, 0x00FF00, 0x0000FF, 0x010203, 0x040506, 0x070809}},
                   {0xFF0000, 0x00FF00, 0x0000FF, 0x010203, 0x040506, 0x070809}},
         DepthCase{"thirty_two_bit", {2, 1, 32, 0, {}, {}, {0xFF123456, 0x00ABCDEF}}, {0x123456, 0xABCDEF}},
         DepthCase{"sixteen_bit_555", {3, 1, 16, 0, {}, {}, {0x7C00, 0x03E0, 0x7FFF}}, {0xFF0000, 0x00FF00, 0xFFFFFF}},
-        DepthCase{"sixteen_bit_565_fields", {2, 1, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}, {0xF800, 0x07E0}},
+        DepthCase{"sixteen_bit_565_fields",
+                  {2, 1, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}, {0xF800, 0x07E0}},
                   {0xFF0000, 0x00FF00}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FontMapping,
                                            FontCase{"System", FW_NORMAL, "LiberationSans-Bold"}));
 
 TEST(TextLayout, Prefixes) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   for (Case c : {Case{"A&&B", "A&B"}, Case{"&Save", "Save"}, Case{"a&&&b", "a&b"}, Case{"&&&&", "&&"},
                  Case{"end&", "end"}, Case{"plain", "plain"}})
     EXPECT_EQ(stripPrefixes(decodeUtf8(c.in)), decodeUtf8(c.out)) << c.in;
@@ -51,8 +54,8 @@ TEST(TextLayout, Utf8DecodingReplacesMalformedBytes) {
   EXPECT_EQ(decodeUtf8("\xC3\xA9t\xC3\xA9"), U"\u00E9t\u00E9");
   EXPECT_EQ(decodeUtf8("\xE2\x82\xAC"), U"\u20AC");
   EXPECT_EQ(decodeUtf8("\xF0\x9F\x93\xBB"), U"\U0001F4FB");
-  EXPECT_EQ(decodeUtf8("a\xC3"), U"a\uFFFD");            // cut sequence
-  EXPECT_EQ(decodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");    // overlong
+  EXPECT_EQ(decodeUtf8("a\xC3"), U"a\uFFFD");                    // cut sequence
+  EXPECT_EQ(decodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");            // overlong
   EXPECT_EQ(decodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
 }
 
@@ -93,8 +96,9 @@ struct TextFixture : ::testing::Test {
     RECT r{W, H, 0, 0};
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x)
-        if (pixels[y * W + x]) r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y),
-                                        std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
+        if (pixels[y * W + x])
+          r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x + 1),
+                   std::max<LONG>(r.bottom, y + 1)};
     return r;
   }
   int inkCount() const {

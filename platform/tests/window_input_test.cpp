@@ -17,7 +17,8 @@ constexpr WORD kCmdSave = 40002;
 // Entries of u16 flags, u16 key, u16 command.
 const WORD kMainEntries[] = {FVIRTKEY, VK_RIGHT, kCmdNext, 0, 'S', kCmdSave};
 const CeResourceEntry kEntries[] = {
-    {CE_RES_ACCELERATOR, kMainTable, nullptr, nullptr, reinterpret_cast<const BYTE*>(kMainEntries), sizeof kMainEntries},
+    {CE_RES_ACCELERATOR, kMainTable, nullptr, nullptr, reinterpret_cast<const BYTE*>(kMainEntries),
+     sizeof kMainEntries},
     {CE_RES_ACCELERATOR, kEmptyTable, nullptr, nullptr, reinterpret_cast<const BYTE*>(""), 0},
 };
 
@@ -47,8 +48,8 @@ HWND makeWindow(const char* cls, RECT r) {
   wc.lpfnWndProc = commandProc;
   wc.lpszClassName = cls;
   RegisterClass(&wc);
-  return CreateWindowEx(0, cls, cls, WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                        nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowEx(0, cls, cls, WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
+                        nullptr, nullptr, nullptr);
 }
 
 TEST(Accelerators, AKeyOfTheTableBecomesItsCommand) {

@@ -19,7 +19,9 @@ struct ServerEnvironment : ::testing::Environment {
 };
 const auto* const env = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
-ce::win::testing::InProcessServer& server() { return *static_cast<ce::win::testing::InProcessServer*>(ce::win::server()); }
+ce::win::testing::InProcessServer& server() {
+  return *static_cast<ce::win::testing::InProcessServer*>(ce::win::server());
+}
 
 // One class per test, with the procedure given as a lambda through user data.
 struct Probe {
@@ -46,8 +48,8 @@ void registerProbeClass(const char* name) {
 HWND makeWindow(const char* cls, const char* title, Probe* probe, DWORD style = WS_POPUP | WS_VISIBLE,
                 RECT r = {0, 0, 480, 272}, DWORD exStyle = 0) {
   registerProbeClass(cls);
-  return CreateWindowEx(exStyle, cls, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
-                        nullptr, nullptr, probe);
+  return CreateWindowEx(exStyle, cls, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                        nullptr, probe);
 }
 
 // Pumps the calling thread's queue until `done` or the patience runs out.
@@ -56,8 +58,10 @@ bool pumpUntil(const std::function<bool()>& done) {
   MSG msg;
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
-    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    else std::this_thread::sleep_for(1ms);
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessage(&msg);
+    else
+      std::this_thread::sleep_for(1ms);
   }
   return true;
 }
@@ -88,7 +92,6 @@ class WindowThread {
  private:
   std::thread thread_;
 };
-
 
 TEST(WindowMessages, FindableByClassAndTitleDuringItsOwnCreate) {
   HWND byClass = nullptr, byTitle = nullptr, self = nullptr;

@@ -16,8 +16,8 @@ namespace ce::win::testing {
 class InProcessServer : public WindowServer {
  public:
   HWND create(const WindowInfo& spec) override {
-    zel::wm::WindowSpec s{spec.className, spec.title, spec.pid, spec.tid, spec.style, spec.exStyle,
-                          toWm(spec.rect), h(spec.parent)};
+    zel::wm::WindowSpec s{spec.className, spec.title,   spec.pid,        spec.tid,
+                          spec.style,     spec.exStyle, toWm(spec.rect), h(spec.parent)};
     return change([&](zel::wm::Activation* a) { return toHwnd(wm_.create(s, a)); });
   }
   void destroy(HWND hwnd) override {
@@ -27,8 +27,10 @@ class InProcessServer : public WindowServer {
     std::lock_guard lock(mutex_);
     const zel::wm::Window* w = wm_.get(h(hwnd));
     if (!w) return std::nullopt;
-    return WindowInfo{hwnd, w->className, w->title, w->pid, w->tid, w->style, w->exStyle,
-                      RECT{w->rect.left, w->rect.top, w->rect.right, w->rect.bottom}, w->visible, toHwnd(w->parent)};
+    return WindowInfo{
+        hwnd,       w->className,     w->title,   w->pid,
+        w->tid,     w->style,         w->exStyle, RECT{w->rect.left, w->rect.top, w->rect.right, w->rect.bottom},
+        w->visible, toHwnd(w->parent)};
   }
   HWND find(const char* cls, const char* title) override {
     std::lock_guard lock(mutex_);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -309,7 +309,8 @@ TEST_F(CardUpdateScenario, ACorruptOrUnsignedOsImageIsAnErrorAndInstallsNothing)
     touch(OS);
     EXPECT_TRUE(waitForLog(c.why, 30000)) << boardOutput();
     // The error picture stays and takes no touch: the program is ended from outside.
-    for (int i = 0; i < 600 && countOf(boardOutput(), "[CARDFLASH] result 2") < (c.resigned ? 2 : 1); ++i) ::usleep(50'000);
+    for (int i = 0; i < 600 && countOf(boardOutput(), "[CARDFLASH] result 2") < (c.resigned ? 2 : 1); ++i)
+      ::usleep(50'000);
     EXPECT_EQ(countOf(boardOutput(), "[CARDFLASH] result 2"), c.resigned ? 2 : 1);
     ASSERT_EQ(zel({"kill", "cardflash.exe"}).exitCode, 0);
     ASSERT_EQ(zel({"wait", "--gone", "Dialog", "--timeout", "15000"}).exitCode, 0);

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "board_fixture.h"
@@ -20,8 +20,8 @@ namespace {
 
 using zel::testing::BoardFixture;
 using zel::testing::buildDir;
-using zel::testing::runProgram;
 using zel::testing::CommandResult;
+using zel::testing::runProgram;
 
 std::string zelPath() { return buildDir() + "/bin/zel"; }
 
@@ -35,9 +35,17 @@ TEST(ZelWithoutBoard, EveryVerbButUpSaysThereIsNoBoard) {
 
 TEST(ZelWithoutBoard, BadArgumentsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"nosuchverb"}, {"ps", "--bogus"}, {"kill"}, {"wait", "--timeout", "5"}, {"time", "set"},
-      {"up", "--flash-size", "many"}, {"queue", "write", "Q"}, {"card", "insert"},
-      {"mcu", "station", "98.5x"}, {"mcu", "station", "98.5", "pty=x"}, {"mcu", "station", "98.5", "bogus"},
+      {"nosuchverb"},
+      {"ps", "--bogus"},
+      {"kill"},
+      {"wait", "--timeout", "5"},
+      {"time", "set"},
+      {"up", "--flash-size", "many"},
+      {"queue", "write", "Q"},
+      {"card", "insert"},
+      {"mcu", "station", "98.5x"},
+      {"mcu", "station", "98.5", "pty=x"},
+      {"mcu", "station", "98.5", "bogus"},
   };
   for (auto& c : cases) {
     std::vector<std::string> argv{zelPath()};
@@ -130,7 +138,8 @@ TEST_F(BoardRobustness, MalformedClientMessagesDisconnectOnlyThatClient) {
       {"a reply sent to the board", {0, 0, 0, 0, 2, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
       {"oversized payload", {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
       {"short CreateEvent", {1, 0, 0, 0, 1, 0, 4, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}},
-      {"string past the end", {9, 0, 0, 0, 1, 0, 5, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 'a', 'b', 'c', 'd', 'e'}},
+      {"string past the end",
+       {9, 0, 0, 0, 1, 0, 5, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 'a', 'b', 'c', 'd', 'e'}},
   };
   int bystander = connectRaw();
   for (const auto& c : cases) {
@@ -181,7 +190,9 @@ TEST(BoardsSideBySide, DeepRootsAndTwoBoardsAtOnce) {
   std::string deep = base + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
   std::string other = base + "/other";
   auto up = [&](const std::string& root) {
-    return std::async(std::launch::async, [&, root] { return runProgram({zelPath(), "up", "--root", root, "--headless", "--no-boot"}, 60000); });
+    return std::async(std::launch::async, [&, root] {
+      return runProgram({zelPath(), "up", "--root", root, "--headless", "--no-boot"}, 60000);
+    });
   };
   auto first = up(deep);
   auto second = up(other);
@@ -220,8 +231,12 @@ TEST_F(BoardRobustness, MalformedControlLinesGetAnErrorAndTheBoardStaysUp) {
   }
   auto at = state.find("\"control\":\"") + 11;
   std::string path = state.substr(at, state.find('"', at) - at);
-  const char* lines[] = {"not json\n", "{\"cmd\":5}\n", "{\"cmd\":\"kill\",\"target\":7}\n", "{\"cmd\":\"start\"}\n",
-                         "[1,2]\n", "{\"cmd\":\"time-set\",\"time\":\"2026-04-31T00:00:00\"}\n"};
+  const char* lines[] = {"not json\n",
+                         "{\"cmd\":5}\n",
+                         "{\"cmd\":\"kill\",\"target\":7}\n",
+                         "{\"cmd\":\"start\"}\n",
+                         "[1,2]\n",
+                         "{\"cmd\":\"time-set\",\"time\":\"2026-04-31T00:00:00\"}\n"};
   for (const char* line : lines) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};

@@ -104,9 +104,8 @@ TEST_F(CoreScenario, ACrashingClientLeavesTheBoardAndOthersRunning) {
   ASSERT_TRUE(waitForLog("holding ZEL_SURVIVOR"));
   ASSERT_NE(start(kProbe, "crash"), 0u);
   ASSERT_TRUE(waitForLog("crashed"));
-  EXPECT_TRUE(waitForPs([&](const std::string& ps) {
-    return ps.find(std::to_string(survivor) + " ceprobe.exe") != std::string::npos;
-  }));
+  EXPECT_TRUE(waitForPs(
+      [&](const std::string& ps) { return ps.find(std::to_string(survivor) + " ceprobe.exe") != std::string::npos; }));
   ASSERT_NE(start(kProbe, "hello again"), 0u);
   EXPECT_TRUE(waitForLog("ceprobe.exe: hello again"));
 }
@@ -136,16 +135,19 @@ TEST_F(CoreScenario, PriorityIsReportedAndCanBeMadeToFail) {
 
 TEST_F(CoreScenario, InvalidHandlesFailHarmlesslyAndTheSystemLooksLikeTheDevice) {
   ASSERT_NE(start(kProbe, "handles"), 0u);
-  EXPECT_TRUE(waitForLog("close0=0/6 closeInvalid=0/6 wait=0xffffffff/6 set=0 version=5.0/3 memory=1 zeroed=1 "
-                         "path=\\\\ResidentFlash\\\\Test\\\\ceprobe.exe"));
+  EXPECT_TRUE(
+      waitForLog("close0=0/6 closeInvalid=0/6 wait=0xffffffff/6 set=0 version=5.0/3 memory=1 zeroed=1 "
+                 "path=\\\\ResidentFlash\\\\Test\\\\ceprobe.exe"));
 }
 
 TEST_F(CoreScenario, ExitCodesAreKept) {
   unsigned pid = start(kProbe, "exit 7");
   ASSERT_NE(pid, 0u);
-  EXPECT_TRUE(waitForPs([&](const std::string& ps) {
-    return ps.find(std::to_string(pid) + " ceprobe.exe ended exit=7") != std::string::npos;
-  }, 15000, true));
+  EXPECT_TRUE(waitForPs(
+      [&](const std::string& ps) {
+        return ps.find(std::to_string(pid) + " ceprobe.exe ended exit=7") != std::string::npos;
+      },
+      15000, true));
 }
 
 TEST_F(CoreScenario, CaseOfTheCePathDoesNotMatter) {

@@ -48,7 +48,8 @@ std::string hex(const uint8_t* bytes, size_t n) {
 
 std::vector<uint8_t> parseHex(const std::string& text) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < text.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -211,9 +212,10 @@ int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "backlight") return backlight(std::stoi(arg(1)));
   if (c == "sound") {
     // RIFF header, a PCM format chunk (8 kHz mono 8-bit) and 8 samples of silence.
-    static const uint8_t kWave[] = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0,
-                                    0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 'd', 'a', 't',
-                                    'a', 8, 0, 0, 0, 128, 128, 128, 128, 128, 128, 128, 128};
+    static const uint8_t kWave[] = {'R', 'I', 'F',  'F',  44, 0,   0,   0,   'W', 'A', 'V', 'E',  'f',
+                                    'm', 't', ' ',  16,   0,  0,   0,   1,   0,   1,   0,   0x40, 0x1F,
+                                    0,   0,   0x40, 0x1F, 0,  0,   1,   0,   8,   0,   'd', 'a',  't',
+                                    'a', 8,   0,    0,    0,  128, 128, 128, 128, 128, 128, 128,  128};
     CeDebugPrintf("sound ok=%d", PlaySound(reinterpret_cast<LPCTSTR>(kWave), nullptr, SND_MEMORY | SND_ASYNC));
     return 0;
   }

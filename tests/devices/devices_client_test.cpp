@@ -1,8 +1,8 @@
 // The runtime's side of the devices against a scripted board: what CreateFile,
 // ReadFile, WriteFile, DeviceIoControl, the notification calls and PlaySound send,
 // and how they treat the board's answers, good and bad.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -31,7 +31,8 @@ constexpr auto kPatience = 20s;
 
 std::vector<uint8_t> bytesOf(const std::string& hex) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -86,7 +87,10 @@ TEST_F(PeerScenario, DataReadyIsSetAgainWhileUnreadBytesRemain) {
 }
 
 TEST_F(PeerScenario, TwoWritersAtOnceEachFrameArrivesWhole) {
-  const std::string a = "71070101610" "1DC", b = "7106010" "03AB2";
+  const std::string a = "71070101610"
+                        "1DC",
+                    b = "7106010"
+                        "03AB2";
   constexpr int kEach = 400;
   ASSERT_NE(start(kProbe, "spi-write " + a + " " + std::to_string(kEach)), 0u);
   ASSERT_NE(start(kProbe, "spi-write " + b + " " + std::to_string(kEach)), 0u);
@@ -174,7 +178,10 @@ TEST_F(DeviceScenario, PresetsAndSourceAreKeptAcrossTheRestartFrame) {
   ASSERT_EQ(zel({"mcu", "set", "source", "radio"}).exitCode, 0);
   ASSERT_EQ(zel({"mcu", "set", "frequency", "98.5"}).exitCode, 0);
   // PRESET store 5 of the current channel.
-  ASSERT_NE(start(kProbe, "spi-write 71070101630" "5E2 1"), 0u);
+  ASSERT_NE(start(kProbe,
+                  "spi-write 71070101630"
+                  "5E2 1"),
+            0u);
   ASSERT_TRUE(waitForLog("dev_probe.exe: spi wrote 1 frames"));
   ASSERT_NE(start(kProbe, std::string("spi-write ") + kRestart + " 1"), 0u);
   ASSERT_TRUE(waitForLog("ZelHome.exe: booted", 30000)) << log();
@@ -182,7 +189,10 @@ TEST_F(DeviceScenario, PresetsAndSourceAreKeptAcrossTheRestartFrame) {
   EXPECT_EQ(zel({"mcu", "get", "source"}).out, "source radio\n");
   ASSERT_EQ(zel({"mcu", "set", "frequency", "88.8"}).exitCode, 0);
   // PRESET recall 5.
-  ASSERT_NE(start(kProbe, "spi-write 71070101610" "5E0 1"), 0u);
+  ASSERT_NE(start(kProbe,
+                  "spi-write 71070101610"
+                  "5E0 1"),
+            0u);
   ASSERT_TRUE(waitForLog("dev_probe.exe: spi wrote 1 frames of 7107010161"));
   EXPECT_EQ(zel({"wait", "--tx", "710701016105", "--timeout", "10000"}).exitCode, 0);
   EXPECT_EQ(zel({"mcu", "get", "frequency"}).out, "frequency 98.50\n");
@@ -280,7 +290,8 @@ TEST_F(ScreenScenario, TheBacklightDimsTheScreen) {
   EXPECT_TRUE(screenUntil([&](const Shot& s) {
     int dim = red(s.at(kRedBarX, kRedBarY));
     return dim > 0 && std::abs(dim - bright / 5) <= 3;
-  })) << "bright red " << bright;
+  })) << "bright red "
+      << bright;
 }
 
 class LinkVerbs : public DeviceScenario {};
@@ -297,8 +308,8 @@ TEST_F(LinkVerbs, FrameVerbsBuildCheckAndLogFrames) {
   };
   const Case cases[] = {
       {{"frame", "AA17060200C8E755"}, true},
-      {{"frame", "AA17060200C8E655"}, false},           // checksum
-      {{"frame", "AA17060200C8E7"}, false},             // no end byte
+      {{"frame", "AA17060200C8E655"}, false},  // checksum
+      {{"frame", "AA17060200C8E7"}, false},    // no end byte
       {{"frame", "nothex"}, false},
       {{"frame", "--group", "256", "--sub", "0"}, false},
       {{"frame", "--group", "1", "--sub", "2", "--data", std::string(88, '0')}, false},  // 44 data bytes
@@ -392,9 +403,9 @@ TEST(DevicesUp, ABadLinkIsRefusedWithWhatItShouldBe) {
     char tmpl[] = "/tmp/zeldu-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     std::string base = tmpl;
-    auto r = zel::testing::runProgram(
-        {zel::testing::buildDir() + "/bin/zel", "up", "--root", base + "/root", "--headless", "--no-boot", "--link", link},
-        30000);
+    auto r = zel::testing::runProgram({zel::testing::buildDir() + "/bin/zel", "up", "--root", base + "/root",
+                                       "--headless", "--no-boot", "--link", link},
+                                      30000);
     std::filesystem::remove_all(base);
     EXPECT_NE(r.exitCode, 0) << link;
     EXPECT_NE(r.exitCode, -1) << link << ": zel up did not end";

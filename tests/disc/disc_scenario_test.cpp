@@ -70,8 +70,8 @@ class DiscScenario : public shell_scenario::HomeShellScenario {
   }
   // A tuner status straight into the viewer's queue, as the link manager forwards it.
   void writeStatus(uint8_t byte10) {
-    ASSERT_EQ(zel({"queue", "write", "ZEL_DVD_MQUEUENAME", "--sender", "1", "--command", "0", "--value", "0",
-                   "--data", tunerStatusHex(byte10), "--length", "50"})
+    ASSERT_EQ(zel({"queue", "write", "ZEL_DVD_MQUEUENAME", "--sender", "1", "--command", "0", "--value", "0", "--data",
+                   tunerStatusHex(byte10), "--length", "50"})
                   .exitCode,
               0);
   }
@@ -107,9 +107,9 @@ TEST_F(DiscScenario, DvdOnTheHomeScreenStartsTheViewerWithTheVideo) {
 
   // A second start raises the running viewer and ends with -1.
   ASSERT_NE(start(kDisc), 0u);
-  EXPECT_TRUE(waitForPs(
-      [](const std::string& ps) { return ps.find("ZelDisc.exe ended exit=4294967295") != std::string::npos; },
-      kPatienceMs, true));
+  EXPECT_TRUE(
+      waitForPs([](const std::string& ps) { return ps.find("ZelDisc.exe ended exit=4294967295") != std::string::npos; },
+                kPatienceMs, true));
   EXPECT_TRUE(viewerRuns());
 }
 

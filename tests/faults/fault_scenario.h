@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -19,7 +19,8 @@ namespace fault_scenario {
 
 inline std::mt19937 seededRandom(const char* test) {
   const char* fixed = std::getenv("ZEL_FAULT_SEED");
-  const uint32_t seed = fixed && *fixed ? static_cast<uint32_t>(std::strtoul(fixed, nullptr, 0)) : std::random_device{}();
+  const uint32_t seed =
+      fixed && *fixed ? static_cast<uint32_t>(std::strtoul(fixed, nullptr, 0)) : std::random_device{}();
   std::cout << test << ": ZEL_FAULT_SEED=" << seed << std::endl;
   ::testing::Test::RecordProperty("ZEL_FAULT_SEED", std::to_string(seed));
   return std::mt19937(seed);

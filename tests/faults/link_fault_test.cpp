@@ -25,8 +25,18 @@ constexpr unsigned kTally = 0xFFFFFF;
 // A clock frame of the form the link manager copies to the shell's queue (the 0x40
 // bit of its first byte), carrying a marker in the next three bytes.
 std::vector<uint8_t> markerFrame(unsigned marker) {
-  std::vector<uint8_t> frame = {0xAA, 0x17, 0x0C, 0x00, 0x05, 0x40, static_cast<uint8_t>(marker >> 16),
-                                static_cast<uint8_t>(marker >> 8), static_cast<uint8_t>(marker), 0x2A, 0xD1, 0x07};
+  std::vector<uint8_t> frame = {0xAA,
+                                0x17,
+                                0x0C,
+                                0x00,
+                                0x05,
+                                0x40,
+                                static_cast<uint8_t>(marker >> 16),
+                                static_cast<uint8_t>(marker >> 8),
+                                static_cast<uint8_t>(marker),
+                                0x2A,
+                                0xD1,
+                                0x07};
   unsigned sum = 0;
   for (size_t i = 1; i < frame.size(); ++i) sum += frame[i];
   frame.push_back(static_cast<uint8_t>(sum));
@@ -49,7 +59,6 @@ long residentKb(unsigned pid) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   return -1;
 }
-
 
 class LinkFaults : public zel::testing::BoardFixture {
  protected:
@@ -110,7 +119,8 @@ TEST_F(LinkFaults, EveryWellFormedFrameAfterCorruptBytesIsDelivered) {
   // In pieces of any size, as a serial line would deliver them.
   for (size_t at = 0; at < stream.size();) {
     const size_t n = std::min(stream.size() - at, static_cast<size_t>(uniform(random, 1, 200)));
-    ASSERT_TRUE(peer_.send(std::vector<uint8_t>(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + n))));
+    ASSERT_TRUE(peer_.send(
+        std::vector<uint8_t>(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + n))));
     at += n;
   }
   allThrough(kRounds);
@@ -175,7 +185,8 @@ TEST_F(LinkFaults, AFloodKeepsOrderAndTheLinkComesThrough) {
     ringDrops = std::max<size_t>(ringDrops, std::stoul((*it)[1]));
   std::smatch tally;
   ASSERT_TRUE(std::regex_search(
-      log, tally, std::regex("link_listener: (\\d+) markers, (\\d+) out of order, last " + std::to_string(last) + "\n")));
+      log, tally,
+      std::regex("link_listener: (\\d+) markers, (\\d+) out of order, last " + std::to_string(last) + "\n")));
   const size_t got = std::stoul(tally[1]);
   std::cout << "flood: " << got << " markers delivered, at least " << ringDrops << " frames dropped by the ring"
             << std::endl;

@@ -28,7 +28,9 @@ DWORD readQueue(LPVOID queue) {
     DWORD got = 0, flags = 0;
     if (!ReadMsgQueue(queue, &record, sizeof record, &got, INFINITE, &flags)) continue;
     // data holds the frame from its type byte: 17 0C 00 05 40 M M M ...
-    if (record.sender != 1 || record.data[0] != 0x17 || record.data[2] != 0x00 || record.data[3] != 0x05 || record.data[4] != 0x40) continue;
+    if (record.sender != 1 || record.data[0] != 0x17 || record.data[2] != 0x00 || record.data[3] != 0x05 ||
+        record.data[4] != 0x40)
+      continue;
     const unsigned marker = unsigned{record.data[5]} << 16 | unsigned{record.data[6]} << 8 | record.data[7];
     if (marker == kTally) {
       say("link_listener: %u markers, %u out of order, last %u\n", count, outOfOrder, last);

@@ -34,8 +34,10 @@ TEST_F(StateFileFaults, EachFileHoldsTheOldOrTheNewContentAfterAKill) {
   const struct {
     const char* cePath;
     const std::vector<uint8_t>* contents;
-  } files[] = {{"\\ResidentFlash\\last.dat", shellContents},      {"\\ResidentFlash\\SerialNum.bin", shellContents},
-               {"\\ResidentFlash\\TimeSystem.bin", shellContents}, {"\\ResidentFlash\\Examine.txt", shellContents},
+  } files[] = {{"\\ResidentFlash\\last.dat", shellContents},
+               {"\\ResidentFlash\\SerialNum.bin", shellContents},
+               {"\\ResidentFlash\\TimeSystem.bin", shellContents},
+               {"\\ResidentFlash\\Examine.txt", shellContents},
                {"\\ResidentFlash\\swver.dat", versionContents}};
 
   for (int round = 1; round <= 12; ++round) {

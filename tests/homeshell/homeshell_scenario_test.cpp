@@ -339,8 +339,9 @@ TEST_F(HomeShellScenario, NavigationEngineIsEndedWhateverTheCaseOfItsName) {
       },
       15000, true))
       << zel({"ps", "--all"}).out;
-  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(ended(bystander) + "bystander.exe") != std::string::npos; }))
-      << zel({"ps"}).out;
+  EXPECT_TRUE(waitForPs([&](const std::string& ps) {
+    return ps.find(ended(bystander) + "bystander.exe") != std::string::npos;
+  })) << zel({"ps"}).out;
 }
 
 class HomeShellWithASlowLinkHub : public HomeShellScenario {

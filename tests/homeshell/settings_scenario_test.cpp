@@ -96,7 +96,8 @@ TEST_F(SettingsScenario, HoldingBassUpFromZeroSendsTenOnceOnRelease) {
   Screenshot after = waitScreen([&](const Screenshot& s) { return s.at(395, 81) == before.at(280, 81); });
   ASSERT_EQ(after.width, 480);
   for (int dy = 0; dy < 24; ++dy)
-    for (int dx = 0; dx < 20; ++dx) ASSERT_EQ(after.at(391 + dx, 69 + dy), before.at(276 + dx, 69 + dy)) << dx << "," << dy;
+    for (int dx = 0; dx < 20; ++dx)
+      ASSERT_EQ(after.at(391 + dx, 69 + dy), before.at(276 + dx, 69 + dy)) << dx << "," << dy;
 }
 
 // Each arrow tap on page I steps the level and applies it at once, also at the ends of

@@ -23,10 +23,10 @@ constexpr const char* kResetProbe = "\\ResidentFlash\\Test\\reset_probe.exe";
 
 // Programs of the device image that the shell starts or that take the screen from it.
 constexpr const char* kOtherPrograms[] = {
-    "\\ResidentFlash\\App\\ZelTuner.exe",     "\\ResidentFlash\\App\\ZelDisc.exe",
-    "\\ResidentFlash\\App\\RidEdiruzO2.exe",  "\\ResidentFlash\\App\\ZelAlmanacV2.exe",
-    "\\ResidentFlash\\App\\ZE3voduzuR2.exe",  "\\ResidentFlash\\App\\VIZOreRavivoV2.exe",
-    "\\ResidentFlash\\App\\VEZUDO.exe",       "\\ResidentFlash\\App\\LinkStop.exe",
+    "\\ResidentFlash\\App\\ZelTuner.exe",    "\\ResidentFlash\\App\\ZelDisc.exe",
+    "\\ResidentFlash\\App\\RidEdiruzO2.exe", "\\ResidentFlash\\App\\ZelAlmanacV2.exe",
+    "\\ResidentFlash\\App\\ZE3voduzuR2.exe", "\\ResidentFlash\\App\\VIZOreRavivoV2.exe",
+    "\\ResidentFlash\\App\\VEZUDO.exe",      "\\ResidentFlash\\App\\LinkStop.exe",
     "\\ResidentFlash\\IGO\\RouteStart.exe",
 };
 
@@ -53,7 +53,8 @@ inline Screenshot readPng(const std::string& path) {
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return shot;
   shot.width = int(image.width);
   shot.height = int(image.height);
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) shot.pixels.push_back(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    shot.pixels.push_back(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
   return shot;
 }
 
@@ -126,7 +127,8 @@ class HomeShellScenario : public BoardFixture {
   size_t countTx(const std::string& spacedHex) {
     std::string log = linkLog();
     size_t n = 0;
-    for (size_t at = log.find("tx " + spacedHex); at != std::string::npos; at = log.find("tx " + spacedHex, at + 1)) ++n;
+    for (size_t at = log.find("tx " + spacedHex); at != std::string::npos; at = log.find("tx " + spacedHex, at + 1))
+      ++n;
     return n;
   }
 

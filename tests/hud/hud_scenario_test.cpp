@@ -159,9 +159,9 @@ TEST_F(HudScenario, ClearItemEmptiesTheScreenAndTheLastingItemReturns) {
 TEST_F(HudScenario, SecondInstanceEndsWithMinusOne) {
   startRidEvu();
   ASSERT_NE(start(kRidEvu), 0u);
-  EXPECT_TRUE(waitForPs(
-      [](const std::string& ps) { return ps.find("RidEvu.exe ended exit=4294967295") != std::string::npos; },
-      kPatienceMs, true))
+  EXPECT_TRUE(
+      waitForPs([](const std::string& ps) { return ps.find("RidEvu.exe ended exit=4294967295") != std::string::npos; },
+                kPatienceMs, true))
       << zel({"ps", "--all"}).out;
   EXPECT_EQ(zel({"wait", "--window", "CRIDEVU/RIDEVU", "--timeout", "1000"}).exitCode, 0) << "the first stays";
 }
@@ -231,8 +231,7 @@ TEST_F(HudWithLinkHub, VolumeFromTheMicrocontrollerShowsTheBox) {
 
 TEST_F(HudWithLinkHub, ClosingTheLinkManagerClosesTheDisplay) {
   ASSERT_EQ(zel({"send", "--class", "ZEL_LINKHUB", "0x0010", "0", "0"}).exitCode, 0);
-  EXPECT_EQ(zel({"wait", "--gone", "CRIDEVU", "--timeout", std::to_string(kPatienceMs)}).exitCode, 0)
-      << boardOutput();
+  EXPECT_EQ(zel({"wait", "--gone", "CRIDEVU", "--timeout", std::to_string(kPatienceMs)}).exitCode, 0) << boardOutput();
 }
 
 }  // namespace

@@ -13,7 +13,11 @@ TEST_F(OutsideScenario, LinkStopClosesTheRunningLinkManager) {
   ASSERT_NE(tool, 0u);
   EXPECT_TRUE(waitForLog("LinkStop\\.exe: message box \"message\": SPI manager is closed"));
   EXPECT_EQ(zel({"wait", "--gone", "ZEL_LINKHUB", "--timeout", "15000"}).exitCode, 0);
-  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(tool) + " LinkStop.exe ended exit=0") != std::string::npos; }, 15000, true));
+  EXPECT_TRUE(waitForPs(
+      [&](const std::string& ps) {
+        return ps.find(std::to_string(tool) + " LinkStop.exe ended exit=0") != std::string::npos;
+      },
+      15000, true));
   EXPECT_EQ(countLog("cannot find SPI manager"), 0u);
 }
 
@@ -29,7 +33,11 @@ TEST_F(OutsideScenario, EveryRouteStartStartsNavigationOnceMore) {
   for (int run = 0; run < 2; ++run) {
     const unsigned launcher = start(kRouteStart);
     ASSERT_NE(launcher, 0u);
-    ASSERT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(launcher) + " RouteStart.exe ended exit=0") != std::string::npos; }, 15000, true));
+    ASSERT_TRUE(waitForPs(
+        [&](const std::string& ps) {
+          return ps.find(std::to_string(launcher) + " RouteStart.exe ended exit=0") != std::string::npos;
+        },
+        15000, true));
     ASSERT_TRUE(waitWindow("iGO 2006"));
   }
   EXPECT_TRUE(waitForLog("igopna\\.exe: \\[igopna\\] already running, brought to the front"));
@@ -40,7 +48,11 @@ TEST_F(OutsideScenario, RouteStartWithoutNavigationEndsQuietly) {
   std::filesystem::remove(hostPath("\\ResidentFlash\\IGO\\igopna.exe"));
   const unsigned launcher = start(kRouteStart);
   ASSERT_NE(launcher, 0u);
-  ASSERT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(launcher) + " RouteStart.exe ended exit=0") != std::string::npos; }, 15000, true));
+  ASSERT_TRUE(waitForPs(
+      [&](const std::string& ps) {
+        return ps.find(std::to_string(launcher) + " RouteStart.exe ended exit=0") != std::string::npos;
+      },
+      15000, true));
   EXPECT_EQ(countLog("igopna"), 0u);
 }
 
@@ -63,6 +75,10 @@ TEST_F(LinkStopWithABoxUp, SecondStartRaisesTheFirstAndEndsWithMinusOne) {
   EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(minusOne) != std::string::npos; }, 15000, true))
       << zel({"ps", "--all"}).out;
   ASSERT_EQ(zel({"msgbox", "ok"}).exitCode, 0);
-  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(first) + " LinkStop.exe ended exit=0") != std::string::npos; }, 15000, true));
+  EXPECT_TRUE(waitForPs(
+      [&](const std::string& ps) {
+        return ps.find(std::to_string(first) + " LinkStop.exe ended exit=0") != std::string::npos;
+      },
+      15000, true));
   EXPECT_EQ(countLog("cannot find SPI manager"), 1u);
 }

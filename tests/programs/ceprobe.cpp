@@ -146,7 +146,8 @@ int eventWait(const std::string& name, DWORD timeout) {
   DWORD first = WaitForSingleObject(e, timeout);
   // A pulse leaves nothing behind for a later wait.
   DWORD second = WaitForSingleObject(e, 0);
-  CeDebugPrintf("event first=0x%lx second=0x%lx", static_cast<unsigned long>(first), static_cast<unsigned long>(second));
+  CeDebugPrintf("event first=0x%lx second=0x%lx", static_cast<unsigned long>(first),
+                static_cast<unsigned long>(second));
   return 0;
 }
 
@@ -191,9 +192,9 @@ int threads() {
   DWORD codeA = 0, codeEarly = 0;
   GetExitCodeThread(a, &codeA);
   GetExitCodeThread(early, &codeEarly);
-  CeDebugPrintf("threads suspended=0x%lx all=0x%lx value=%d codes=%lu,%lu id=%d", static_cast<unsigned long>(beforeResume),
-                static_cast<unsigned long>(all), c.value, static_cast<unsigned long>(codeA),
-                static_cast<unsigned long>(codeEarly), id != 0);
+  CeDebugPrintf("threads suspended=0x%lx all=0x%lx value=%d codes=%lu,%lu id=%d",
+                static_cast<unsigned long>(beforeResume), static_cast<unsigned long>(all), c.value,
+                static_cast<unsigned long>(codeA), static_cast<unsigned long>(codeEarly), id != 0);
   DeleteCriticalSection(&c.lock);
   return 0;
 }
@@ -217,11 +218,12 @@ int handlesAndSystem() {
   LocalFree(block);
   char path[MAX_PATH];
   GetModuleFileName(nullptr, path, MAX_PATH);
-  CeDebugPrintf("close0=%d/%lu closeInvalid=%d/%lu wait=0x%lx/%lu set=%d version=%lu.%lu/%lu memory=%d zeroed=%d path=%s",
-                zero, static_cast<unsigned long>(zeroError), invalid, static_cast<unsigned long>(invalidError),
-                static_cast<unsigned long>(wait), static_cast<unsigned long>(waitError), set,
-                static_cast<unsigned long>(v.dwMajorVersion), static_cast<unsigned long>(v.dwMinorVersion),
-                static_cast<unsigned long>(v.dwPlatformId), m.dwTotalPhys > 0, zeroed, path);
+  CeDebugPrintf(
+      "close0=%d/%lu closeInvalid=%d/%lu wait=0x%lx/%lu set=%d version=%lu.%lu/%lu memory=%d zeroed=%d path=%s", zero,
+      static_cast<unsigned long>(zeroError), invalid, static_cast<unsigned long>(invalidError),
+      static_cast<unsigned long>(wait), static_cast<unsigned long>(waitError), set,
+      static_cast<unsigned long>(v.dwMajorVersion), static_cast<unsigned long>(v.dwMinorVersion),
+      static_cast<unsigned long>(v.dwPlatformId), m.dwTotalPhys > 0, zeroed, path);
   return 0;
 }
 
@@ -302,7 +304,8 @@ int crash() {
 // Keeps writing to a file on the card, as a program copying to it would, until the
 // card goes; then says what writing and reading the still-open handle give.
 int cardHold() {
-  HANDLE f = CreateFile("\\Storage Card\\held.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE f =
+      CreateFile("\\Storage Card\\held.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) {
     CeDebugPrintf("card open failed %lu", static_cast<unsigned long>(GetLastError()));
     return 1;

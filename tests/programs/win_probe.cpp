@@ -23,8 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ce/ce.h"
@@ -77,8 +77,10 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
-      say(std::string(msg == WM_LBUTTONDOWN ? "down" : msg == WM_LBUTTONUP ? "up" : "move") + " " +
-          std::to_string(static_cast<SHORT>(LOWORD(lp))) + " " + std::to_string(static_cast<SHORT>(HIWORD(lp))));
+      say(std::string(msg == WM_LBUTTONDOWN ? "down"
+                      : msg == WM_LBUTTONUP ? "up"
+                                            : "move") +
+          " " + std::to_string(static_cast<SHORT>(LOWORD(lp))) + " " + std::to_string(static_cast<SHORT>(HIWORD(lp))));
       return 0;
     case WM_KEYDOWN: {
       char cls[64] = {};
@@ -209,9 +211,9 @@ LRESULT CALLBACK paintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     SetTextColor(dc, RGB(255, 255, 255));
     DrawText(dc, "Hi", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
-    for (HGDIOBJ o : {static_cast<HGDIOBJ>(bg), static_cast<HGDIOBJ>(red), static_cast<HGDIOBJ>(key),
-                      static_cast<HGDIOBJ>(green), static_cast<HGDIOBJ>(black), static_cast<HGDIOBJ>(font),
-                      static_cast<HGDIOBJ>(bmp)})
+    for (HGDIOBJ o :
+         {static_cast<HGDIOBJ>(bg), static_cast<HGDIOBJ>(red), static_cast<HGDIOBJ>(key), static_cast<HGDIOBJ>(green),
+          static_cast<HGDIOBJ>(black), static_cast<HGDIOBJ>(font), static_cast<HGDIOBJ>(bmp)})
       DeleteObject(o);
     DeleteDC(mem);
     EndPaint(hwnd, &ps);
@@ -305,8 +307,10 @@ int foreground() {
 
 bool overlayFormat(const std::string& name, DDPIXELFORMAT& pf) {
   pf = DDPIXELFORMAT{sizeof pf, DDPF_RGB, 0, 16, 0, 0, 0, 0};
-  if (name == "555") std::tie(pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask) = std::tuple(0x7C00u, 0x03E0u, 0x001Fu);
-  else if (name == "565") std::tie(pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask) = std::tuple(0xF800u, 0x07E0u, 0x001Fu);
+  if (name == "555")
+    std::tie(pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask) = std::tuple(0x7C00u, 0x03E0u, 0x001Fu);
+  else if (name == "565")
+    std::tie(pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask) = std::tuple(0xF800u, 0x07E0u, 0x001Fu);
   else if (name == "UYVY" || name == "YUY2") {
     pf.dwFlags = DDPF_FOURCC;
     pf.dwFourCC = name == "UYVY" ? MAKEFOURCC('U', 'Y', 'V', 'Y') : MAKEFOURCC('Y', 'U', 'Y', '2');
@@ -340,8 +344,8 @@ int overlay() {
   wc.lpszClassName = "WinProbeOverlay";
   wc.hbrBackground = CreateSolidBrush(RGB(0, 0, 128));
   RegisterClass(&wc);
-  if (!CreateWindowEx(0, wc.lpszClassName, "overlay", WS_POPUP | WS_VISIBLE, 0, 0, 480, 272, nullptr, nullptr,
-                      nullptr, nullptr))
+  if (!CreateWindowEx(0, wc.lpszClassName, "overlay", WS_POPUP | WS_VISIBLE, 0, 0, 480, 272, nullptr, nullptr, nullptr,
+                      nullptr))
     return 1;
   auto fail = [](const char* step, HRESULT hr) {
     char text[96];
@@ -399,9 +403,7 @@ int hiddenfocus() {
   return runLoop();
 }
 
-DWORD WINAPI orphanThread(LPVOID) {
-  return makeWindow(args[1].c_str(), args[1].c_str(), probeProc) ? 0 : 1;
-}
+DWORD WINAPI orphanThread(LPVOID) { return makeWindow(args[1].c_str(), args[1].c_str(), probeProc) ? 0 : 1; }
 
 // A window whose thread has ended; the program itself goes on.
 int orphan() {

@@ -73,7 +73,8 @@ std::string buildDir() {
   return ZEL_BUILD_DIR;
 }
 
-CommandResult runProgram(const std::vector<std::string>& argv, int timeoutMs, const std::vector<std::string>& extraEnv) {
+CommandResult runProgram(const std::vector<std::string>& argv, int timeoutMs,
+                         const std::vector<std::string>& extraEnv) {
   CommandResult result;
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;

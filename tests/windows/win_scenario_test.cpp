@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -305,8 +305,11 @@ TEST_F(WindowScenario, AModalDialogKeepsItsOverriddenEnterAndEndsOnEscape) {
   EXPECT_EQ(zel({"send", "--class", "ZelWinDialog", "0x0000", "0", "0"}).exitCode, 0) << "still there";
   ASSERT_EQ(zel({"vkey", "27"}).exitCode, 0);
   EXPECT_TRUE(waitForLog("dialog result 2", kPatienceMs));
-  EXPECT_TRUE(waitForPs([&](const std::string& ps) { return ps.find(std::to_string(pid) + " win_dialog.exe ended exit=2") != std::string::npos; },
-                        kPatienceMs, true))
+  EXPECT_TRUE(waitForPs(
+      [&](const std::string& ps) {
+        return ps.find(std::to_string(pid) + " win_dialog.exe ended exit=2") != std::string::npos;
+      },
+      kPatienceMs, true))
       << zel({"ps", "--all"}).out;
 }
 

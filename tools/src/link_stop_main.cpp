@@ -65,8 +65,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
   if (!RegisterClass(&windowClass)) return 0;
 
   CStopTool tool;
-  HWND window = CreateWindow(TOOL_CLASS, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, nullptr, nullptr, instance, &tool);
+  HWND window = CreateWindow(TOOL_CLASS, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             nullptr, nullptr, instance, &tool);
   if (window == nullptr) return 0;
 
   HACCEL accelerators = LoadAccelerators(instance, TOOL_CLASS);

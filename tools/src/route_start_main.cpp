@@ -20,8 +20,7 @@ void startNavigation() {
   if (find == INVALID_HANDLE_VALUE) return;
   FindClose(find);
   PROCESS_INFORMATION started{};
-  if (!CreateProcess(NAVIGATION_PATH, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started))
-    return;
+  if (!CreateProcess(NAVIGATION_PATH, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &started)) return;
   if (started.hProcess) CloseHandle(started.hProcess);
   if (started.hThread) CloseHandle(started.hThread);
 }

@@ -12,14 +12,14 @@
 namespace art {
 
 struct EmbeddedResource {
-  int kind;                        // CeResourceKind value
+  int kind;  // CeResourceKind value
   int id = 0;
-  std::string name = {};           // named resources and named accelerator tables
-  std::string typeName = {};       // "WAVE" for the click
-  std::filesystem::path file = {}; // binary content, or empty for `text`
-  std::string text = {};           // strings and dialog templates (UTF-8)
-  std::uint64_t size = 0;          // bytes of `file`
-  std::uint64_t hash = 0;          // FNV-1a of `file`
+  std::string name = {};            // named resources and named accelerator tables
+  std::string typeName = {};        // "WAVE" for the click
+  std::filesystem::path file = {};  // binary content, or empty for `text`
+  std::string text = {};            // strings and dialog templates (UTF-8)
+  std::uint64_t size = 0;           // bytes of `file`
+  std::uint64_t hash = 0;           // FNV-1a of `file`
 };
 
 std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes);

@@ -19,8 +19,8 @@ struct RgbImage {
 struct IndexedImage {
   int width = 0;
   int height = 0;
-  std::vector<Rgb> palette;             // exactly 256 entries
-  std::vector<std::uint8_t> indices;    // row-major, top row first
+  std::vector<Rgb> palette;           // exactly 256 entries
+  std::vector<std::uint8_t> indices;  // row-major, top row first
 
   Rgb at(int x, int y) const { return palette[indices[std::size_t(y) * width + x]]; }
 };

@@ -17,7 +17,26 @@ enum class State { Normal, Pressed, Grey, Highlight, Light };
 enum class Direction { Left, Right, Up, Down };
 enum class Face { ArialBlack, Arial, TimesNewRoman };
 enum class Align { Left, Centre, Right };
-enum class Glyph { None, Compass, Disc, Radio, Input, Grid, Gear, Calculator, Calendar, Speaker, Display, Clock, Info, Target, Card, Update, Map, Chip };
+enum class Glyph {
+  None,
+  Compass,
+  Disc,
+  Radio,
+  Input,
+  Grid,
+  Gear,
+  Calculator,
+  Calendar,
+  Speaker,
+  Display,
+  Clock,
+  Info,
+  Target,
+  Card,
+  Update,
+  Map,
+  Chip
+};
 
 namespace palette {
 inline constexpr Rgb kText{232, 238, 246};
@@ -49,16 +68,16 @@ class Painter {
   // Whole pictures.
   // Screen gradient and a title bar of `barHeight` rows, the title starting at `titleLeft`.
   void backdrop(std::string_view title, int barHeight = 52, int titleLeft = 14);
-  void plainBackdrop();                            // screen gradient only
+  void plainBackdrop();  // screen gradient only
   void notice(std::string_view heading, std::string_view body, bool withSign);
 
   // Elements at a rectangle.
   void fill(Rect r, Rgb colour);
   void verticalGradient(Rect r, Rgb top, Rgb bottom);
-  void panel(Rect r);                              // recessed area of a screen
+  void panel(Rect r);  // recessed area of a screen
   void button(Rect r, std::string_view label, State state);
   void tile(Rect r, std::string_view label, Glyph glyph, State state);
-  void key(Rect r, std::string_view label, State state);   // keypad key
+  void key(Rect r, std::string_view label, State state);  // keypad key
   void arrow(Rect r, Direction direction, State state);
   void doubleArrow(Rect r, Direction direction, State state);
   void backArrow(Rect r, State state);
@@ -68,7 +87,7 @@ class Painter {
   void valueBox(Rect r, std::string_view text = {});
   void barTrack(Rect r);
   void barFill(Rect r, Rgb from, Rgb to, bool vertical = false);
-  void scale(Rect r, int centreX);                 // tick scale a level marker travels along
+  void scale(Rect r, int centreX);  // tick scale a level marker travels along
   void marker(Rect r, Rgb colour);
   void warningSign(Rect r);
   void glyph(Rect r, Glyph glyph, Rgb colour);

@@ -33,17 +33,17 @@ struct Picture {
   int id;
   int width;
   int height;
-  std::string note;                      // what it shows, printed on the contact sheet
+  std::string note;  // what it shows, printed on the contact sheet
   std::function<void(Painter&)> draw;
-  std::vector<Rgb> exact = {};           // colours that must survive quantisation unchanged
-  bool overlay = false;                  // black is the transparent key: kept exact, used nowhere else
+  std::vector<Rgb> exact = {};  // colours that must survive quantisation unchanged
+  bool overlay = false;         // black is the transparent key: kept exact, used nowhere else
   std::optional<ColourKey> colourKey = {};
   std::optional<Placement> placedOn = {};
 };
 
 struct IconResource {
   int id;
-  std::string glyph;                     // one or two letters on the program's badge
+  std::string glyph;  // one or two letters on the program's badge
 };
 
 struct DialogTemplate {
@@ -74,7 +74,7 @@ struct Program {
   std::vector<DialogTemplate> dialogs = {};
   std::vector<StringResource> strings = {};
   std::vector<AcceleratorTable> accelerators = {};
-  bool clickWave = false;                // "WAVE" / "CLICK.WAV"
+  bool clickWave = false;  // "WAVE" / "CLICK.WAV"
   // Screens whose pressed pictures are placed on their background where first used.
   std::vector<ScreenLayout> screens = {};
 

@@ -15,6 +15,7 @@ struct SheetItem {
 
 // A review page: every picture at its real size with its id, size and role. Returns false
 // when the PNG cannot be written.
-bool writeContactSheet(const std::filesystem::path& file, const std::string& program, const std::vector<SheetItem>& items);
+bool writeContactSheet(const std::filesystem::path& file, const std::string& program,
+                       const std::vector<SheetItem>& items);
 
 }  // namespace art

@@ -53,7 +53,7 @@ TEST(Log, AFloodingSourceIsHeldToItsRateAndTheLossIsCounted) {
   EXPECT_EQ(countOf(log, "flood.exe: line"), 10u);
   EXPECT_EQ(countOf(log, "quiet.exe: still heard"), 1u);
   EXPECT_EQ(countOf(log, "dropped"), 0u);  // not before the source may write again
-  now += 50;  // five more lines may come, and no more than the burst however long it waits
+  now += 50;                               // five more lines may come, and no more than the burst however long it waits
   for (int i = 0; i < 100; ++i) log.write("flood.exe", "later " + std::to_string(i));
   now += 60000;
   for (int i = 0; i < 100; ++i) log.write("flood.exe", "much later " + std::to_string(i));

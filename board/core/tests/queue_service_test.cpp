@@ -12,7 +12,9 @@ constexpr uint32_t kInsufficientBuffer = 122;
 constexpr uint32_t kPipeNotConnected = 233;
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
-QueueRecord record(uint8_t tag, bool alert = false) { return {std::vector<uint8_t>(68, tag), alert ? Queue::kAlert : 0u}; }
+QueueRecord record(uint8_t tag, bool alert = false) {
+  return {std::vector<uint8_t>(68, tag), alert ? Queue::kAlert : 0u};
+}
 
 class QueueServiceTest : public ::testing::Test {
  protected:
@@ -20,7 +22,8 @@ class QueueServiceTest : public ::testing::Test {
     bool existed;
     return queues.create("Q", {flags, max, 68, read}, existed);
   }
-  uint32_t write(const std::shared_ptr<QueueEnd>& end, QueueRecord r, uint32_t timeout = 0, uint32_t* credits = nullptr) {
+  uint32_t write(const std::shared_ptr<QueueEnd>& end, QueueRecord r, uint32_t timeout = 0,
+                 uint32_t* credits = nullptr) {
     uint32_t result = 999;
     queues.write(end, std::move(r), timeout, [&](uint32_t e, uint32_t c) {
       result = e;
@@ -31,7 +34,8 @@ class QueueServiceTest : public ::testing::Test {
   // The record's tag, or 1000 + error.
   int read(const std::shared_ptr<QueueEnd>& end, uint32_t size = 68, uint32_t timeout = 0) {
     int got = -1;
-    queues.read(end, size, timeout, [&](uint32_t e, const QueueRecord* r) { got = e ? 1000 + static_cast<int>(e) : r->bytes[0]; });
+    queues.read(end, size, timeout,
+                [&](uint32_t e, const QueueRecord* r) { got = e ? 1000 + static_cast<int>(e) : r->bytes[0]; });
     return got;
   }
   EventLoop loop;

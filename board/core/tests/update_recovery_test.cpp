@@ -22,7 +22,7 @@ TEST(UpdateRecovery, TheUnitAlwaysStartsFromOneWholeInstallation) {
   struct Case {
     const char* when;
     std::vector<const char*> folders;  // under ResidentFlash, each with a file "ZelHome.exe" saying its name
-    const char* expected;             // what App/ZelHome.exe says afterwards
+    const char* expected;              // what App/ZelHome.exe says afterwards
     bool reported;
   } cases[] = {
       {"nothing interrupted", {"App"}, "App", false},

@@ -38,25 +38,31 @@ TEST(DeviceControls, VideoInputBufferSizes) {
   using namespace video_code;
   VideoInputDevice video({7, 7, 7, 7, 7}, nullptr);
   checkTable(video, {
-      {kStartFirst, 0, 0, true},   {kStartSecond, 0, 0, true}, {kStop, 0, 0, true},
-      {kSuspend, 0, 0, true},      {kResume, 0, 0, true},      {kStartFirst, 2, 0, false},
-      {kStop, 0, 4, false},        {kRead, 2, 5, true},        {kRead, 0, 5, false},
-      {kRead, 2, 4, false},        {kRead, 2, 6, false},       {kReset, 2, 5, true},
-      {kReset, 2, 0, false},       {kSetBrightness, 2, 2, true}, {kSetContrast, 2, 2, true},
-      {kSetSharpness, 2, 2, true}, {kSetHue, 2, 2, true},      {kSetSaturation, 2, 2, true},
-      {kSetHue, 1, 2, false},      {kSetHue, 2, 0, false},     {kApply, 2, 4, true},
-      {kApply, 2, 2, false},       {0x00040158, 2, 2, false},  {0xDEADBEEF, 0, 0, false},
-  });
+                        {kStartFirst, 0, 0, true},   {kStartSecond, 0, 0, true},   {kStop, 0, 0, true},
+                        {kSuspend, 0, 0, true},      {kResume, 0, 0, true},        {kStartFirst, 2, 0, false},
+                        {kStop, 0, 4, false},        {kRead, 2, 5, true},          {kRead, 0, 5, false},
+                        {kRead, 2, 4, false},        {kRead, 2, 6, false},         {kReset, 2, 5, true},
+                        {kReset, 2, 0, false},       {kSetBrightness, 2, 2, true}, {kSetContrast, 2, 2, true},
+                        {kSetSharpness, 2, 2, true}, {kSetHue, 2, 2, true},        {kSetSaturation, 2, 2, true},
+                        {kSetHue, 1, 2, false},      {kSetHue, 2, 0, false},       {kApply, 2, 4, true},
+                        {kApply, 2, 2, false},       {0x00040158, 2, 2, false},    {0xDEADBEEF, 0, 0, false},
+                    });
 }
 
 TEST(DeviceControls, BacklightAndCalibrationBufferSizes) {
   BacklightDevice pwm(10, nullptr);
   checkTable(pwm, {
-      {kBacklightSet, 1, 0, true}, {kBacklightSet, 0, 0, false}, {kBacklightSet, 2, 0, false},
-      {kBacklightSet, 1, 1, false}, {kBacklightGet, 0, 1, true}, {kBacklightGet, 0, 0, false},
-      {kBacklightGet, 1, 1, false}, {kBacklightKeep, 1, 0, true}, {kBacklightKeep, 0, 1, false},
-      {0x40004, 1, 0, false},
-  });
+                      {kBacklightSet, 1, 0, true},
+                      {kBacklightSet, 0, 0, false},
+                      {kBacklightSet, 2, 0, false},
+                      {kBacklightSet, 1, 1, false},
+                      {kBacklightGet, 0, 1, true},
+                      {kBacklightGet, 0, 0, false},
+                      {kBacklightGet, 1, 1, false},
+                      {kBacklightKeep, 1, 0, true},
+                      {kBacklightKeep, 0, 1, false},
+                      {0x40004, 1, 0, false},
+                  });
   CalibrationDevice pic(nullptr);
   checkTable(pic, {{kCalibrationDone, 0, 0, true}, {kCalibrationDone, 1, 0, false}, {0x209, 0, 0, false}});
   EXPECT_EQ(pic.count(), 1);
@@ -107,9 +113,12 @@ TEST(DeviceControls, SpiImageVersion) {
   SpiDevice spi({});
   std::vector<uint16_t> installed;
   SpiDriver driver(spi, 0x0105, [&installed](uint16_t v) { installed.push_back(v); });
-  checkTable(driver, {{kSpiImageVersionCode, 0, 4, true}, {kSpiImageVersionCode, 1, 4, false},
-                      {kSpiImageVersionCode, 0, 2, false}, {0x40070, 0, 4, false},
-                      {kSpiInstallImageCode, 1, 0, false}, {kSpiInstallImageCode, 2, 4, false}});
+  checkTable(driver, {{kSpiImageVersionCode, 0, 4, true},
+                      {kSpiImageVersionCode, 1, 4, false},
+                      {kSpiImageVersionCode, 0, 2, false},
+                      {0x40070, 0, 4, false},
+                      {kSpiInstallImageCode, 1, 0, false},
+                      {kSpiInstallImageCode, 2, 4, false}});
   EXPECT_EQ(invoke(driver, kSpiImageVersionCode, 0, 4).out, (std::vector<uint8_t>{1, 5, 0, 0}));
   EXPECT_TRUE(installed.empty());
   EXPECT_EQ(invoke(driver, kSpiInstallImageCode, 2, 0, 6).error, 0u);

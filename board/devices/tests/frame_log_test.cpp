@@ -7,7 +7,9 @@
 namespace zel::devices {
 namespace {
 
-FrameLog makeLog() { return FrameLog([] { return int64_t{3723004}; }, 4); }
+FrameLog makeLog() {
+  return FrameLog([] { return int64_t{3723004}; }, 4);
+}
 
 TEST(FrameLog, ReceivedBytesBecomeOneEntryPerFrame) {
   FrameLog log = makeLog();

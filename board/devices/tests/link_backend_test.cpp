@@ -31,8 +31,10 @@ TEST(LinkSpec, ParsesEveryForm) {
     std::string error;
     auto spec = parseLinkSpec(c.text, error);
     EXPECT_EQ(spec.has_value(), c.ok) << c.text;
-    if (spec) EXPECT_EQ(spec->text(), c.canonical) << c.text;
-    else EXPECT_FALSE(error.empty()) << c.text;
+    if (spec)
+      EXPECT_EQ(spec->text(), c.canonical) << c.text;
+    else
+      EXPECT_FALSE(error.empty()) << c.text;
   }
 }
 

@@ -10,8 +10,7 @@ struct SpiFixture : ::testing::Test {
   int restarts = 0;
   size_t dropped = 0;
   std::vector<std::vector<uint8_t>> sent;
-  SpiDevice spi{{[this] { ++signals; },
-                 [this](std::span<const uint8_t> b) { sent.emplace_back(b.begin(), b.end()); },
+  SpiDevice spi{{[this] { ++signals; }, [this](std::span<const uint8_t> b) { sent.emplace_back(b.begin(), b.end()); },
                  [this] { ++restarts; }, [this](size_t n) { dropped += n; }},
                 64};
 };

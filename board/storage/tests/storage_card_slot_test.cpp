@@ -52,8 +52,8 @@ TEST_F(CardSlotTest, RefusesNamesThatAreNotPlainCardFolders) {
   fs::create_directories(root_ / "outside");
   fs::create_directory_symlink(root_ / "outside", root_ / "cards" / "link");
   std::ofstream(root_ / "cards" / "file.img") << "x";
-  for (const std::string& name : std::vector<std::string>{"", ".", "..", "../outside", "update/..", "a\\b", "missing", "link", "file.img",
-                           std::string(300, 'n')}) {
+  for (const std::string& name : std::vector<std::string>{"", ".", "..", "../outside", "update/..", "a\\b", "missing",
+                                                          "link", "file.img", std::string(300, 'n')}) {
     auto result = insertCard(root_, name);
     EXPECT_FALSE(result.ok) << name;
     EXPECT_FALSE(result.message.empty()) << name;

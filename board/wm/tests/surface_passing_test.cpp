@@ -1,8 +1,8 @@
 // Surfaces passed over the surface socket, from the runtime's sending end to the
 // board's store: a window's own surface is taken, another's is refused, and the
 // channel stays usable after a refusal.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -54,8 +54,9 @@ class SurfacePassing : public ::testing::Test {
   static constexpr uint32_t kOwnWindow = 0x10010;
   static constexpr uint32_t kOtherWindow = 0x10012;
   zel::board::EventLoop loop_;
-  zel::wm::SurfaceStore store_{loop_, [](uint32_t pid, uint32_t id) { return pid == static_cast<uint32_t>(::getpid()) && id == kOwnWindow; },
-                               [](uint32_t) {}};
+  zel::wm::SurfaceStore store_{
+      loop_, [](uint32_t pid, uint32_t id) { return pid == static_cast<uint32_t>(::getpid()) && id == kOwnWindow; },
+      [](uint32_t) {}};
   std::thread loop_thread_;
   std::string dir_;
   int socket_ = -1;

@@ -1,7 +1,7 @@
 // Only pixel memory sealed against shrinking, at least as large as its size says,
 // is mapped for the compositor.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 

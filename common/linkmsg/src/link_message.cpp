@@ -12,8 +12,7 @@ void BuildLinkMessage(LinkMessage* out, int32_t sender, int32_t command, int32_t
   out->value = value;
 }
 
-BOOL BuildLinkMessage(LinkMessage* out, int32_t sender, int32_t command, int32_t value, const void* bytes,
-                      int count) {
+BOOL BuildLinkMessage(LinkMessage* out, int32_t sender, int32_t command, int32_t value, const void* bytes, int count) {
   if (bytes == nullptr || count < 1) return FALSE;
   BuildLinkMessage(out, sender, command, value);
   const int kept = std::min(count, LINK_DATA_SIZE);

@@ -29,8 +29,7 @@ BOOL CJMsgQue::Open(LPCTSTR name, HWND owner, BOOL readAccess, HANDLE* replyEven
   return OpenEx(name, LINK_QUEUE_FLAGS, LINK_QUEUE_RECORDS, owner, readAccess, replyEvent);
 }
 
-BOOL CJMsgQue::OpenEx(LPCTSTR name, DWORD flags, DWORD maxRecords, HWND owner, BOOL readAccess,
-                      HANDLE* replyEvent) {
+BOOL CJMsgQue::OpenEx(LPCTSTR name, DWORD flags, DWORD maxRecords, HWND owner, BOOL readAccess, HANDLE* replyEvent) {
   if (name == nullptr || m_hQueue.load() != nullptr || m_hReader != nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -68,7 +67,8 @@ BOOL CJMsgQue::writeRecord(const LinkMessage* record, DWORD flags, DWORD waitMs)
   BOOL result = WriteMsgQueue(queue, const_cast<LinkMessage*>(record), sizeof(LinkMessage), m_dwWriteTimeout, flags);
   if (result && waitMs != 0 && m_hReplyEvent != nullptr) {
     if (WaitForSingleObject(m_hReplyEvent, waitMs) == WAIT_OBJECT_0) {
-      if (m_variant == LinkLibraryVariant::LINK_MANAGER) OutputDebugString("[CJMsgQue] WriteMsgQue : wait_object_0\r\n");
+      if (m_variant == LinkLibraryVariant::LINK_MANAGER)
+        OutputDebugString("[CJMsgQue] WriteMsgQue : wait_object_0\r\n");
     } else {
       result = FALSE;
     }
@@ -102,7 +102,6 @@ BOOL CJMsgQue::CloseWriter() {
 BOOL CJMsgQue::IsReaderAlive() const {
   return m_hReader != nullptr && WaitForSingleObject(m_hReader, 0) == WAIT_TIMEOUT;
 }
-
 
 void CJMsgQue::Destroy() {
   m_bRun = 0;

@@ -11,19 +11,17 @@ struct Classified {
 
 class Classify : public testing::TestWithParam<Classified> {};
 
-TEST_P(Classify, ExactCaseSensitiveMatch) {
-  EXPECT_EQ(ClassifyWindowClass(GetParam().windowClass), GetParam().id);
-}
+TEST_P(Classify, ExactCaseSensitiveMatch) { EXPECT_EQ(ClassifyWindowClass(GetParam().windowClass), GetParam().id); }
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, Classify,
     testing::Values(Classified{"ZEL_LINKHUB", APP_LINKHUB}, Classified{"ZEV_OZUZMENU", APP_HOMESHELL},
-                    Classified{"ZEL_RADIO", APP_RADIO}, Classified{"ZEL_DVD", APP_DISC},
-                    Classified{"ZEL_AUX", APP_AUX}, Classified{"ZEL_MUSIC", APP_MUSIC},
-                    Classified{"WCE_ZEL_PICTUREVIEWE", APP_PICTURE}, Classified{"ZEL_CALCULATOR", APP_CALCULATOR},
-                    Classified{"ZEL_CALENDAR", APP_CALENDAR}, Classified{"iGO 2006", APP_NAVIGATION},
-                    Classified{"zel_music", APP_NONE}, Classified{"WCE_ZEL_PICTUREVIEWER", APP_NONE},
-                    Classified{"ZEL_RADIO ", APP_NONE}, Classified{"", APP_NONE}, Classified{"CRIDEVU", APP_NONE}));
+                    Classified{"ZEL_RADIO", APP_RADIO}, Classified{"ZEL_DVD", APP_DISC}, Classified{"ZEL_AUX", APP_AUX},
+                    Classified{"ZEL_MUSIC", APP_MUSIC}, Classified{"WCE_ZEL_PICTUREVIEWE", APP_PICTURE},
+                    Classified{"ZEL_CALCULATOR", APP_CALCULATOR}, Classified{"ZEL_CALENDAR", APP_CALENDAR},
+                    Classified{"iGO 2006", APP_NAVIGATION}, Classified{"zel_music", APP_NONE},
+                    Classified{"WCE_ZEL_PICTUREVIEWER", APP_NONE}, Classified{"ZEL_RADIO ", APP_NONE},
+                    Classified{"", APP_NONE}, Classified{"CRIDEVU", APP_NONE}));
 
 TEST(AppTable, OrderAndSourceMasks) {
   const int ids[] = {2, 3, 7, 9, 8, 4, 5, 6};

@@ -2,9 +2,9 @@
 // process, owns a window on a thread of its own and reads its channel into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>

@@ -70,7 +70,7 @@ BOOL OverlayState::CreateOverlay(int width, int height, int pictureId) {
   if (!surface) return FALSE;
   m_pOverlay.reset(surface);
   const BOOL loaded = pictureId == m_pictures.volumeBox ? LoadImageOntoSurfaceVolume(surface)
-                                                     : LoadImageOntoSurface(surface, pictureId);
+                                                        : LoadImageOntoSurface(surface, pictureId);
   if (!loaded) loadBackSurfaces(pictureId, backBuffers);
   return TRUE;
 }

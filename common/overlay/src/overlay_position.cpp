@@ -14,10 +14,14 @@ constexpr int kStandardVolumeBar = 117;
 POINT OverlayPosition(int item) {
   switch (item) {
     case kDiscPad:
-    case kPanelWarning: return {0, 0};
-    case kVolumeBar: return {145, 140};
-    case kVolumeBox: return {165, 107};
-    default: return {10, 10};
+    case kPanelWarning:
+      return {0, 0};
+    case kVolumeBar:
+      return {145, 140};
+    case kVolumeBox:
+      return {165, 107};
+    default:
+      return {10, 10};
   }
 }
 

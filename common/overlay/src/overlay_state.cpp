@@ -44,10 +44,14 @@ BOOL OverlayState::Show(int item, int pictureId, int width, int height) {
     return FALSE;
   }
   const char* failure = nullptr;
-  if (!InitDirectDraw()) failure = "InitDirectDraw Error !\r\n";
-  else if (!AreOverlaysSupported()) failure = "AreOverlaysSupported Error !\r\n";
-  else if (!CreateOverlay(width, height, pictureId)) failure = "CreateOverlay Error !\r\n";
-  else if (!DisplayOverlay(width, height, item)) failure = "DisplayOverlay Error !\r\n";
+  if (!InitDirectDraw())
+    failure = "InitDirectDraw Error !\r\n";
+  else if (!AreOverlaysSupported())
+    failure = "AreOverlaysSupported Error !\r\n";
+  else if (!CreateOverlay(width, height, pictureId))
+    failure = "CreateOverlay Error !\r\n";
+  else if (!DisplayOverlay(width, height, item))
+    failure = "DisplayOverlay Error !\r\n";
   if (failure) {
     OutputDebugString(failure);
     releaseAll();

@@ -31,9 +31,12 @@ bool IsYuvSurface(const DDSURFACEDESC& desc) { return (desc.ddpfPixelFormat.dwFl
 
 bool FillYuvSurface(LPDIRECTDRAWSURFACE surface, const DDSURFACEDESC& desc, HDC picture, int width, int height) {
   YuvOrder order;
-  if (desc.ddpfPixelFormat.dwFourCC == MAKEFOURCC('Y', 'U', 'Y', '2')) order = YuvOrder::Yuy2;
-  else if (desc.ddpfPixelFormat.dwFourCC == MAKEFOURCC('U', 'Y', 'V', 'Y')) order = YuvOrder::Uyvy;
-  else return false;
+  if (desc.ddpfPixelFormat.dwFourCC == MAKEFOURCC('Y', 'U', 'Y', '2'))
+    order = YuvOrder::Yuy2;
+  else if (desc.ddpfPixelFormat.dwFourCC == MAKEFOURCC('U', 'Y', 'V', 'Y'))
+    order = YuvOrder::Uyvy;
+  else
+    return false;
   DDSURFACEDESC locked{};
   locked.dwSize = sizeof(locked);
   if (FAILED(surface->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr))) return false;

@@ -64,8 +64,8 @@ BOOL OverlayState::LoadImageOntoSurfaceVolume(LPDIRECTDRAWSURFACE surface) {
     OutputDebugString("LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 01 !\r\n");
     return FALSE;
   }
-  if (!BitBlt(target, 0, 0, static_cast<int>(box.desc.dwWidth), static_cast<int>(box.desc.dwHeight), *box.source, 0,
-              0, SRCCOPY)) {
+  if (!BitBlt(target, 0, 0, static_cast<int>(box.desc.dwWidth), static_cast<int>(box.desc.dwHeight), *box.source, 0, 0,
+              SRCCOPY)) {
     OutputDebugString("LoadImageOntoSurface Error LoadImageOntoSurfaceVolume 02 !\r\n");
     return FALSE;
   }

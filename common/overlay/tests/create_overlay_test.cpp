@@ -23,8 +23,8 @@ struct FormatCase {
   bool created;
 };
 
-const Attempt F555{kFlipping, 2, Format::Rgb555}, F565{kFlipping, 2, Format::Rgb565},
-    FUyvy{kFlipping, 2, Format::Uyvy}, FYuy2{kFlipping, 2, Format::Yuy2};
+const Attempt F555{kFlipping, 2, Format::Rgb555}, F565{kFlipping, 2, Format::Rgb565}, FUyvy{kFlipping, 2, Format::Uyvy},
+    FYuy2{kFlipping, 2, Format::Yuy2};
 const Attempt S555{kSingle, 0, Format::Rgb555}, S565{kSingle, 0, Format::Rgb565}, SUyvy{kSingle, 0, Format::Uyvy},
     SYuy2{kSingle, 0, Format::Yuy2};
 
@@ -53,15 +53,16 @@ TEST_P(FormatFallBack, TriesTheFormatsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controllers, FormatFallBack,
-    ::testing::Values(FormatCase{"all", {Format::Rgb555, Format::Rgb565, Format::Uyvy, Format::Yuy2}, true, {F555}, true},
-                      FormatCase{"only565", {Format::Rgb565}, true, {F555, F565}, true},
-                      FormatCase{"onlyUyvy", {Format::Uyvy}, true, {F555, F565, FUyvy}, true},
-                      FormatCase{"yuvOnly", {Format::Uyvy, Format::Yuy2}, true, {F555, F565, FUyvy}, true},
-                      FormatCase{"onlyYuy2", {Format::Yuy2}, true, {F555, F565, FUyvy, FYuy2}, true},
-                      // Single surfaces: the last format stays in place for the first try.
-                      FormatCase{"singleYuy2", {Format::Yuy2}, false, {F555, F565, FUyvy, FYuy2, SYuy2}, true},
-                      FormatCase{"single565", {Format::Rgb565}, false, {F555, F565, FUyvy, FYuy2, SYuy2, S555, S565}, true},
-                      FormatCase{"none", {}, true, {F555, F565, FUyvy, FYuy2, SYuy2, S555, S565, SUyvy, SYuy2}, false}),
+    ::testing::Values(
+        FormatCase{"all", {Format::Rgb555, Format::Rgb565, Format::Uyvy, Format::Yuy2}, true, {F555}, true},
+        FormatCase{"only565", {Format::Rgb565}, true, {F555, F565}, true},
+        FormatCase{"onlyUyvy", {Format::Uyvy}, true, {F555, F565, FUyvy}, true},
+        FormatCase{"yuvOnly", {Format::Uyvy, Format::Yuy2}, true, {F555, F565, FUyvy}, true},
+        FormatCase{"onlyYuy2", {Format::Yuy2}, true, {F555, F565, FUyvy, FYuy2}, true},
+        // Single surfaces: the last format stays in place for the first try.
+        FormatCase{"singleYuy2", {Format::Yuy2}, false, {F555, F565, FUyvy, FYuy2, SYuy2}, true},
+        FormatCase{"single565", {Format::Rgb565}, false, {F555, F565, FUyvy, FYuy2, SYuy2, S555, S565}, true},
+        FormatCase{"none", {}, true, {F555, F565, FUyvy, FYuy2, SYuy2, S555, S565, SUyvy, SYuy2}, false}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OverlayTest, FlippingChainHasTwoBackBuffers) {

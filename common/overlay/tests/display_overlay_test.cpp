@@ -84,13 +84,14 @@ TEST_P(ShowFailure, PrintsItsLineAndReleasesEverything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ShowFailure,
-    ::testing::Values(FailureCase{"create", [](DisplaySettings& s) { s.failCreate = true; }, "InitDirectDraw Error !\r\n", 0},
-                      FailureCase{"query", [](DisplaySettings& s) { s.failQuery = true; }, "InitDirectDraw Error !\r\n", 0},
-                      FailureCase{"primary", [](DisplaySettings& s) { s.failPrimary = true; }, "InitDirectDraw Error !\r\n", 0},
-                      FailureCase{"noOverlays", [](DisplaySettings& s) { s.overlays = false; },
-                                  "AreOverlaysSupported Error !\r\n", 0},
-                      FailureCase{"update", [](DisplaySettings& s) { s.failUpdate = true; },
-                                  "DisplayOverlay: UpdateOverlay() error !\r\nDisplayOverlay Error !\r\n", 1}),
+    ::testing::Values(
+        FailureCase{"create", [](DisplaySettings& s) { s.failCreate = true; }, "InitDirectDraw Error !\r\n", 0},
+        FailureCase{"query", [](DisplaySettings& s) { s.failQuery = true; }, "InitDirectDraw Error !\r\n", 0},
+        FailureCase{"primary", [](DisplaySettings& s) { s.failPrimary = true; }, "InitDirectDraw Error !\r\n", 0},
+        FailureCase{"noOverlays", [](DisplaySettings& s) { s.overlays = false; }, "AreOverlaysSupported Error !\r\n",
+                    0},
+        FailureCase{"update", [](DisplaySettings& s) { s.failUpdate = true; },
+                    "DisplayOverlay: UpdateOverlay() error !\r\nDisplayOverlay Error !\r\n", 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OverlayTest, SecondShowIsRefusedAndTheFirstPictureStays) {

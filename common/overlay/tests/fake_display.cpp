@@ -26,10 +26,18 @@ DDPIXELFORMAT describe(Format f) {
   pf.dwSize = sizeof(pf);
   pf.dwRGBBitCount = 16;
   switch (f) {
-    case Format::Rgb555: pf.dwFlags = DDPF_RGB, pf.dwRBitMask = 0x7C00, pf.dwGBitMask = 0x03E0, pf.dwBBitMask = 0x1F; break;
-    case Format::Rgb565: pf.dwFlags = DDPF_RGB, pf.dwRBitMask = 0xF800, pf.dwGBitMask = 0x07E0, pf.dwBBitMask = 0x1F; break;
-    case Format::Uyvy: pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('U', 'Y', 'V', 'Y'); break;
-    case Format::Yuy2: pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('Y', 'U', 'Y', '2'); break;
+    case Format::Rgb555:
+      pf.dwFlags = DDPF_RGB, pf.dwRBitMask = 0x7C00, pf.dwGBitMask = 0x03E0, pf.dwBBitMask = 0x1F;
+      break;
+    case Format::Rgb565:
+      pf.dwFlags = DDPF_RGB, pf.dwRBitMask = 0xF800, pf.dwGBitMask = 0x07E0, pf.dwBBitMask = 0x1F;
+      break;
+    case Format::Uyvy:
+      pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('U', 'Y', 'V', 'Y');
+      break;
+    case Format::Yuy2:
+      pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('Y', 'U', 'Y', '2');
+      break;
   }
   return pf;
 }
@@ -131,8 +139,7 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
     *out = m_next;
     return DD_OK;
   }
-  HRESULT UpdateOverlay(LPRECT src, IDirectDrawSurface* dest, LPRECT destRect, DWORD flags,
-                        LPDDOVERLAYFX fx) override {
+  HRESULT UpdateOverlay(LPRECT src, IDirectDrawSurface* dest, LPRECT destRect, DWORD flags, LPDDOVERLAYFX fx) override {
     OverlayUpdate u;
     if (src) u.source = *src;
     if (destRect) u.dest = *destRect;
@@ -236,8 +243,10 @@ uint32_t SurfaceMemory::rgbAt(int x, int y) const {
   uint16_t v;
   std::memcpy(&v, line(y) + 2 * x, 2);
   unsigned r, g, b;
-  if (format == Format::Rgb555) r = (v >> 10 & 0x1F) << 3, g = (v >> 5 & 0x1F) << 3, b = (v & 0x1F) << 3;
-  else r = (v >> 11 & 0x1F) << 3, g = (v >> 5 & 0x3F) << 2, b = (v & 0x1F) << 3;
+  if (format == Format::Rgb555)
+    r = (v >> 10 & 0x1F) << 3, g = (v >> 5 & 0x1F) << 3, b = (v & 0x1F) << 3;
+  else
+    r = (v >> 11 & 0x1F) << 3, g = (v >> 5 & 0x3F) << 2, b = (v & 0x1F) << 3;
   return r << 16 | g << 8 | b;
 }
 

@@ -30,11 +30,11 @@ TEST_P(YuvSurface, ConvertsEachPairAndLeavesThePitchPaddingAlone) {
   EXPECT_EQ(lineBytes(m, 1), second);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrders, YuvSurface,
-                         ::testing::Values(YuvCase{Format::Yuy2, {255, 128, 255, 128, 0, 128, 0, 128},
-                                                   {0, 128, 0, 128, 255, 128, 255, 128}},
-                                           YuvCase{Format::Uyvy, {128, 255, 128, 255, 128, 0, 128, 0},
-                                                   {128, 0, 128, 0, 128, 255, 128, 255}}));
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrders, YuvSurface,
+    ::testing::Values(YuvCase{Format::Yuy2, {255, 128, 255, 128, 0, 128, 0, 128}, {0, 128, 0, 128, 255, 128, 255, 128}},
+                      YuvCase{
+                          Format::Uyvy, {128, 255, 128, 255, 128, 0, 128, 0}, {128, 0, 128, 0, 128, 255, 128, 255}}));
 
 TEST_F(OverlayTest, Rgb565OverlayGetsThePictureUnchanged) {
   display.settings.formats = {Format::Rgb565};

@@ -15,8 +15,7 @@ namespace overlay_test {
 class OverlayTest : public ::testing::Test {
  protected:
   overlay::OverlayServices services() {
-    return {[this](LPDIRECTDRAW* out) { return display.Create(out); },
-            [this](DWORD ms) { pauses.push_back(ms); },
+    return {[this](LPDIRECTDRAW* out) { return display.Create(out); }, [this](DWORD ms) { pauses.push_back(ms); },
             [this](const char* text) { messageBoxes.emplace_back(text); }};
   }
   void TearDown() override {

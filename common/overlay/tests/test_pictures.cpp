@@ -23,7 +23,8 @@ std::vector<uint8_t> twoColour() {
 const std::vector<uint8_t> kBox = solid(150, 58, kBoxColour);
 const std::vector<uint8_t> kBar = solid(128, 20, kBarColour);
 const std::vector<uint8_t> kTwo = twoColour();
-const std::vector<uint8_t> kPairs = gdi_test::buildBmp({4, 2, 24, 0, {}, {}, {0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0, 0xFFFFFF, 0xFFFFFF}});
+const std::vector<uint8_t> kPairs =
+    gdi_test::buildBmp({4, 2, 24, 0, {}, {}, {0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0, 0xFFFFFF, 0xFFFFFF}});
 const std::vector<uint8_t> kChainA = solid(4, 1, kChainFirstColour);
 const std::vector<uint8_t> kChainB = solid(4, 1, kChainSecondColour);
 

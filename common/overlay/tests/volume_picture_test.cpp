@@ -83,7 +83,8 @@ TEST_F(OverlayTest, YuvVolumeBoxHasOnlyTheBox) {
   state.SetVolume(50);
   ASSERT_TRUE(state.Show(kVolumeItem, state.Pictures().volumeBox, 150, 58));
   const SurfaceMemory& m = display.lastOverlay();
-  EXPECT_EQ(std::vector<uint8_t>(m.line(kBarRow), m.line(kBarRow) + 300), std::vector<uint8_t>(m.line(0), m.line(0) + 300));
+  EXPECT_EQ(std::vector<uint8_t>(m.line(kBarRow), m.line(kBarRow) + 300),
+            std::vector<uint8_t>(m.line(0), m.line(0) + 300));
 }
 
 TEST_F(OverlayTest, VolumeBoxWithoutSurfaceDcPrintsItsLine) {

@@ -20,11 +20,14 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string join(const std::string& folder, const std::string& name) { return folder.empty() ? name : folder + "/" + name; }
+std::string join(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
 
 bool isUnder(const std::string& path, const std::string& folder) {
   if (folder.empty()) return true;
-  return path.size() > folder.size() && path[folder.size()] == '/' && lower(path.substr(0, folder.size())) == lower(folder);
+  return path.size() > folder.size() && path[folder.size()] == '/' &&
+         lower(path.substr(0, folder.size())) == lower(folder);
 }
 
 using SkipFolder = std::function<bool(std::string_view)>;
@@ -38,8 +41,8 @@ bool inSkipped(const std::string& path, const std::string& folder, const SkipFol
   return false;
 }
 
-bool walk(TreeSource& tree, const Manifest& manifest, const std::string& folder, bool hashes, std::set<std::string>& found,
-          std::string* why, const SkipFolder& skip) {
+bool walk(TreeSource& tree, const Manifest& manifest, const std::string& folder, bool hashes,
+          std::set<std::string>& found, std::string* why, const SkipFolder& skip) {
   std::vector<TreeEntry> entries;
   if (!tree.list(folder, entries)) return fail(why, "cannot list \"" + folder + "\"");
   for (const auto& e : entries) {
@@ -59,7 +62,8 @@ bool walk(TreeSource& tree, const Manifest& manifest, const std::string& folder,
       Digest digest;
       uint64_t size = 0;
       if (!tree.hash(path, digest, size)) return fail(why, "cannot read \"" + path + "\"");
-      if (size != listed->size || digest != listed->sha256) return fail(why, "\"" + path + "\" does not match its hash");
+      if (size != listed->size || digest != listed->sha256)
+        return fail(why, "\"" + path + "\" does not match its hash");
     }
     found.insert(lower(listed->path));
   }

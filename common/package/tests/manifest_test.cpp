@@ -11,9 +11,9 @@ TEST(ManifestNames, OnlyPlainComponentsAreSafe) {
   struct Case {
     std::string name;
     bool safe;
-  } cases[] = {{"ZelHome.exe", true}, {"maps", true}, {"a b", true}, {"", false}, {".", false}, {"..", false},
-               {"a/b", false}, {"a\\b", false}, {"C:x", false}, {std::string("a\0b", 3), false}, {"a\tb", false},
-               {"\x7f", false}, {"...", true}};
+  } cases[] = {{"ZelHome.exe", true}, {"maps", true},  {"a b", true},   {"", false},    {".", false},
+               {"..", false},         {"a/b", false},  {"a\\b", false}, {"C:x", false}, {std::string("a\0b", 3), false},
+               {"a\tb", false},       {"\x7f", false}, {"...", true}};
   for (const auto& c : cases) EXPECT_EQ(isSafeName(c.name), c.safe) << c.name;
   EXPECT_TRUE(isSafeRelativePath("igo/maps/eu.fbl"));
   for (const char* p : {"../x", "igo/../../x", "/abs", "igo//x", "igo/", "igo/./x"})
@@ -35,19 +35,19 @@ TEST(ManifestText, RoundTripsSorted) {
 TEST(ManifestText, RefusesEveryLineOutOfForm) {
   std::string head = std::string(kManifestHeader) + "\n";
   const std::string cases[] = {
-      "",                                                    // no header
-      "zel-package 2\n",                                     // another format
-      head + kHash + " 1 a",                                 // no line end
-      head + kHash + " 1\n",                                 // no path
-      head + kHash.substr(1) + " 1 a\n",                     // short hash
-      head + std::string(64, 'g') + " 1 a\n",                // not hex
-      head + kHash + " -1 a\n",                              // negative size
-      head + kHash + " 99999999999999999999 a\n",            // size overflow
-      head + kHash + " 1 ../escape\n",                       // leaves the destination
+      "",                                          // no header
+      "zel-package 2\n",                           // another format
+      head + kHash + " 1 a",                       // no line end
+      head + kHash + " 1\n",                       // no path
+      head + kHash.substr(1) + " 1 a\n",           // short hash
+      head + std::string(64, 'g') + " 1 a\n",      // not hex
+      head + kHash + " -1 a\n",                    // negative size
+      head + kHash + " 99999999999999999999 a\n",  // size overflow
+      head + kHash + " 1 ../escape\n",             // leaves the destination
       head + kHash + " 1 igo/../../escape\n",
       head + kHash + " 1 /absolute\n",
       head + kHash + " 1 a\\b\n",
-      head + kHash + " 1 a\n" + kHash + " 2 A\n",            // the same file twice
+      head + kHash + " 1 a\n" + kHash + " 2 A\n",  // the same file twice
   };
   for (const auto& text : cases) {
     std::string why;

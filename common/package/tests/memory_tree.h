@@ -8,7 +8,7 @@ namespace package::testing {
 
 class MemoryTree : public TreeSource {
  public:
-  std::map<std::string, std::string> files;  // relative path -> bytes
+  std::map<std::string, std::string> files;         // relative path -> bytes
   std::map<std::string, TreeEntry::Kind> specials;  // links and other odd entries
 
   bool list(const std::string& folder, std::vector<TreeEntry>& entries) override {

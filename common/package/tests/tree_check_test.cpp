@@ -54,7 +54,8 @@ TEST(TreeCheck, RefusesEveryTamperedCard) {
       {"a longer file", [](MemoryTree& c) { c.files["igo/igopna.exe"] += "!"; }, false, true},
       {"a link", [](MemoryTree& c) { c.specials["__swup__/App/link.exe"] = TreeEntry::Other; }, false, true},
       {"an edited manifest",
-       [](MemoryTree& c) { c.files[kManifestName] += std::string(64, '0') + " 1 __swup__/App/evil.exe\n"; }, true, true},
+       [](MemoryTree& c) { c.files[kManifestName] += std::string(64, '0') + " 1 __swup__/App/evil.exe\n"; }, true,
+       true},
       {"a bad signature", [](MemoryTree& c) { c.files[kSignatureName][3] ^= 1; }, true, true},
       {"no signature", [](MemoryTree& c) { c.files.erase(kSignatureName); }, true, true},
       {"another key", [&](MemoryTree& c) { c.signWith(stranger.secret); }, true, true},
@@ -90,10 +91,12 @@ TEST(TreeCheck, SkippedFoldersAreLeftOutOnBothSides) {
   Keys keys;
   MemoryTree card = signedCard(keys);
   card.files.erase("igo/maps/eu.fbl");  // missing, in a skipped folder
-  card.files["igo/Maps2/extra"] = "x";   // unlisted, in a skipped folder
+  card.files["igo/Maps2/extra"] = "x";  // unlisted, in a skipped folder
   auto manifest = loadSignedManifest(card, keys.pub);
   ASSERT_TRUE(manifest);
-  auto maps = [](std::string_view name) { return name.size() >= 4 && (name[0] | 0x20) == 'm' && name.substr(1, 3) == "aps"; };
+  auto maps = [](std::string_view name) {
+    return name.size() >= 4 && (name[0] | 0x20) == 'm' && name.substr(1, 3) == "aps";
+  };
   std::string why;
   EXPECT_TRUE(checkTree(card, *manifest, "igo", true, &why, maps)) << why;
   EXPECT_FALSE(checkTree(card, *manifest, "igo", true));

@@ -50,8 +50,8 @@ void SkinFrame::DrawText(const std::string& text, const RECT& rect, int fontHeig
   DrawTextInFace(text, rect, fontHeight, colour, format, kSkinFontFace);
 }
 
-void SkinFrame::DrawTextInFace(const std::string& text, const RECT& rect, int fontHeight, COLORREF colour,
-                               UINT format, const char* face) {
+void SkinFrame::DrawTextInFace(const std::string& text, const RECT& rect, int fontHeight, COLORREF colour, UINT format,
+                               const char* face) {
   if (!Ready()) return;
   HFONT font = CreateFont(fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);

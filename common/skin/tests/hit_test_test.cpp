@@ -24,16 +24,13 @@ TEST_P(HitTestTable, FirstContainingRectangleWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, HitTestTable,
-                         ::testing::Values(HitCase{{0, 0}, 0},          // top-left corner is inside
-                                           HitCase{{99, 49}, 0},        // last pixel inside
-                                           HitCase{{100, 10}, 1},       // shared edge: left edge of 1
-                                           HitCase{{199, 10}, 1},
-                                           HitCase{{200, 10}, -1},      // right edge is outside
-                                           HitCase{{10, 50}, -1},       // bottom edge is outside
-                                           HitCase{{60, 10}, 0},        // overlap: lower index
-                                           HitCase{{120, 10}, 1},
-                                           HitCase{{39, 79}, 3},
-                                           HitCase{{-1, 0}, -1}));
+                         ::testing::Values(HitCase{{0, 0}, 0},     // top-left corner is inside
+                                           HitCase{{99, 49}, 0},   // last pixel inside
+                                           HitCase{{100, 10}, 1},  // shared edge: left edge of 1
+                                           HitCase{{199, 10}, 1}, HitCase{{200, 10}, -1},  // right edge is outside
+                                           HitCase{{10, 50}, -1},                          // bottom edge is outside
+                                           HitCase{{60, 10}, 0},                           // overlap: lower index
+                                           HitCase{{120, 10}, 1}, HitCase{{39, 79}, 3}, HitCase{{-1, 0}, -1}));
 
 TEST(HitTest, SkippedIndicesAreNeverHit) {
   EXPECT_EQ(skin::HitTest(kTable, {60, 10}, {0}), 2);

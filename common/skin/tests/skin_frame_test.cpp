@@ -16,7 +16,9 @@ std::vector<uint8_t> solid(int width, int height, uint32_t colour) {
 }
 
 // A 4 x 2 picture whose columns are red, red, green, green.
-std::vector<uint8_t> striped() { return gdi_test::buildBmp({4, 2, 8, 0, {kRed, kGreen}, {}, {0, 0, 1, 1, 0, 0, 1, 1}}); }
+std::vector<uint8_t> striped() {
+  return gdi_test::buildBmp({4, 2, 8, 0, {kRed, kGreen}, {}, {0, 0, 1, 1, 0, 0, 1, 1}});
+}
 
 const std::vector<uint8_t> kBackground = solid(480, 272, kNavy);
 const std::vector<uint8_t> kStriped = striped();

@@ -35,14 +35,14 @@ Bytes buildWireFrame(uint8_t group, uint8_t sub, std::span<const uint8_t> data);
 bool isWellFormedWireFrame(std::span<const uint8_t> bytes);
 
 struct Command {
-    bool isShort = false;  // 76 04 code cs
-    uint8_t group = 0;
-    uint8_t sub = 0;
-    uint8_t code = 0;   // byte 4 of a long frame (a data byte for DUAL and 0x00060000)
-    Bytes args;         // bytes 5 .. L-2
-    Bytes raw;          // the whole frame as received
+  bool isShort = false;  // 76 04 code cs
+  uint8_t group = 0;
+  uint8_t sub = 0;
+  uint8_t code = 0;  // byte 4 of a long frame (a data byte for DUAL and 0x00060000)
+  Bytes args;        // bytes 5 .. L-2
+  Bytes raw;         // the whole frame as received
 
-    uint8_t arg(size_t i) const { return i < args.size() ? args[i] : 0; }
+  uint8_t arg(size_t i) const { return i < args.size() ? args[i] : 0; }
 };
 
 // Command frames with their checksum; a well-formed frame of any length 5..16 is accepted.
@@ -56,21 +56,21 @@ bool parseCommandFrame(std::span<const uint8_t> bytes, Command& out);
 // frame each, but frames split over writes or glued together are cut too; anything that is not a
 // valid frame is reported and skipped up to the next byte that may start a frame.
 class CommandParser {
-public:
-    using FrameHandler = std::function<void(const Command&)>;
-    using RejectHandler = std::function<void(std::span<const uint8_t> bytes, const std::string& why)>;
+ public:
+  using FrameHandler = std::function<void(const Command&)>;
+  using RejectHandler = std::function<void(std::span<const uint8_t> bytes, const std::string& why)>;
 
-    CommandParser(FrameHandler onFrame, RejectHandler onReject);
-    void feed(std::span<const uint8_t> bytes);
-    size_t pending() const { return buffer_.size(); }
+  CommandParser(FrameHandler onFrame, RejectHandler onReject);
+  void feed(std::span<const uint8_t> bytes);
+  size_t pending() const { return buffer_.size(); }
 
-private:
-    void drain();
-    void reject(size_t from, const std::string& why);
+ private:
+  void drain();
+  void reject(size_t from, const std::string& why);
 
-    FrameHandler onFrame_;
-    RejectHandler onReject_;
-    Bytes buffer_;
+  FrameHandler onFrame_;
+  RejectHandler onReject_;
+  Bytes buffer_;
 };
 
 std::string toHex(std::span<const uint8_t> bytes);  // "AA 17 06 ..."

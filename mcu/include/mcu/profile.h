@@ -27,58 +27,58 @@
 namespace zel::mcu {
 
 struct Station {
-    double frequency = 0;  // MHz (FM) or kHz (AM, LW)
-    std::string name;      // programme service name, up to 8 characters; empty: no RDS
-    int pty = 0;
-    bool tp = false;
-    bool ta = false;
-    bool eon = false;
-    bool weak = false;     // only found with DX sensitivity, never stereo
-    std::vector<double> af;
+  double frequency = 0;  // MHz (FM) or kHz (AM, LW)
+  std::string name;      // programme service name, up to 8 characters; empty: no RDS
+  int pty = 0;
+  bool tp = false;
+  bool ta = false;
+  bool eon = false;
+  bool weak = false;  // only found with DX sensitivity, never stereo
+  std::vector<double> af;
 };
 
 struct Announcement {
-    std::chrono::milliseconds at{0};
-    std::chrono::milliseconds duration{0};
-    bool eon = false;
+  std::chrono::milliseconds at{0};
+  std::chrono::milliseconds duration{0};
+  bool eon = false;
 };
 
 struct Timing {
-    std::chrono::milliseconds statusPeriod{500};
-    std::chrono::milliseconds seekStep{150};
-    std::chrono::milliseconds psDelay{700};
-    std::chrono::milliseconds clockTimePeriod{60000};
+  std::chrono::milliseconds statusPeriod{500};
+  std::chrono::milliseconds seekStep{150};
+  std::chrono::milliseconds psDelay{700};
+  std::chrono::milliseconds clockTimePeriod{60000};
 };
 
 struct InitialState {
-    uint8_t source = 0x80;
-    uint8_t medium = 0;
-    int volume = 20;
-    int volume2 = 20;
-    int taVolume = 25;
-    int rearVolume = 20;
-    Band band = Band::FM1;
-    double frequency = 87.5;
-    bool disc = true;
-    bool caseMedium = false;
-    bool card = false;
-    bool brake = true;
-    bool moving = false;
-    bool panel = false;
+  uint8_t source = 0x80;
+  uint8_t medium = 0;
+  int volume = 20;
+  int volume2 = 20;
+  int taVolume = 25;
+  int rearVolume = 20;
+  Band band = Band::FM1;
+  double frequency = 87.5;
+  bool disc = true;
+  bool caseMedium = false;
+  bool card = false;
+  bool brake = true;
+  bool moving = false;
+  bool panel = false;
 };
 
 struct Profile {
-    std::string firmware = "182";  // the three characters
-    std::string serial = "SIMHU207120600K00000000000000001";  // exactly 32 characters
-    uint8_t area = 0;
-    BandFlags bands;
-    bool rdsClockTime = false;
-    Timing timing;
-    std::vector<Station> stations;
-    std::vector<Announcement> announcements;
-    InitialState initial;
+  std::string firmware = "182";                             // the three characters
+  std::string serial = "SIMHU207120600K00000000000000001";  // exactly 32 characters
+  uint8_t area = 0;
+  BandFlags bands;
+  bool rdsClockTime = false;
+  Timing timing;
+  std::vector<Station> stations;
+  std::vector<Announcement> announcements;
+  InitialState initial;
 
-    BandPlan bandPlan() const { return BandPlan(area, bands); }
+  BandPlan bandPlan() const { return BandPlan(area, bands); }
 };
 
 // The built-in profile (the text of mcu/profiles/default.json).

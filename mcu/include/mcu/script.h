@@ -21,15 +21,15 @@
 namespace zel::mcu {
 
 struct ScriptAction {
-    enum class Verb { Key, Set, Station, StationOff, TaStart, TaStop, Frame, Command };
-    int line = 0;
-    std::chrono::milliseconds delay{0};
-    Verb verb = Verb::Key;
-    std::string name;   // key, or field
-    std::string value;  // field value
-    bool eon = false;
-    Station station;
-    Bytes bytes;
+  enum class Verb { Key, Set, Station, StationOff, TaStart, TaStop, Frame, Command };
+  int line = 0;
+  std::chrono::milliseconds delay{0};
+  Verb verb = Verb::Key;
+  std::string name;   // key, or field
+  std::string value;  // field value
+  bool eon = false;
+  Station station;
+  Bytes bytes;
 };
 
 // Nothing on error; `error` is "line N: what".

@@ -15,12 +15,18 @@ MediaKey MediaKeyFor(const LinkMessage& record) {
   if (record.data[2] != 2 || record.data[3] != 0) return MediaKey::NONE;
   switch (record.data[4]) {
     case KEY_RIGHT:
-    case KEY_DOWN: return MediaKey::NEXT;
+    case KEY_DOWN:
+      return MediaKey::NEXT;
     case KEY_LEFT:
-    case KEY_UP: return MediaKey::PREVIOUS;
-    case KEY_ENTER: return MediaKey::ENTER;
-    case KEY_HOME: return MediaKey::HOME;
-    case KEY_BACK: return MediaKey::BACK;
-    default: return MediaKey::NONE;
+    case KEY_UP:
+      return MediaKey::PREVIOUS;
+    case KEY_ENTER:
+      return MediaKey::ENTER;
+    case KEY_HOME:
+      return MediaKey::HOME;
+    case KEY_BACK:
+      return MediaKey::BACK;
+    default:
+      return MediaKey::NONE;
   }
 }

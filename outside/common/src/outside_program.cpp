@@ -16,8 +16,7 @@ const char* queueOf(int appId) {
 }
 }  // namespace
 
-int RunOutsideWindow(HINSTANCE instance, const char* windowClass, const char* title, WNDPROC procedure,
-                     void* create) {
+int RunOutsideWindow(HINSTANCE instance, const char* windowClass, const char* title, WNDPROC procedure, void* create) {
   if (HWND running = FindWindow(windowClass, nullptr)) {
     ShowWindow(running, SW_SHOWNORMAL);
     SetForegroundWindow(running);

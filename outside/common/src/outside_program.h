@@ -14,8 +14,7 @@
 // ends with -1; otherwise the window is created full screen and its messages handled
 // until it is destroyed. `create` reaches the window procedure as the creation
 // parameter.
-int RunOutsideWindow(HINSTANCE instance, const char* windowClass, const char* title, WNDPROC procedure,
-                     void* create);
+int RunOutsideWindow(HINSTANCE instance, const char* windowClass, const char* title, WNDPROC procedure, void* create);
 
 class COutsideLink {
  public:

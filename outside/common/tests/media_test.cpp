@@ -18,9 +18,9 @@ TEST(MediaKeys, KeyFramesOnly) {
     MediaKey key;
   };
   const Case cases[] = {
-      {2, 0, 39, MediaKey::NEXT},  {2, 0, 40, MediaKey::NEXT},     {2, 0, 37, MediaKey::PREVIOUS},
+      {2, 0, 39, MediaKey::NEXT},     {2, 0, 40, MediaKey::NEXT},  {2, 0, 37, MediaKey::PREVIOUS},
       {2, 0, 38, MediaKey::PREVIOUS}, {2, 0, 13, MediaKey::ENTER}, {2, 0, 195, MediaKey::HOME},
-      {2, 0, 199, MediaKey::BACK}, {2, 0, 198, MediaKey::NONE},    {1, 0, 39, MediaKey::NONE},
+      {2, 0, 199, MediaKey::BACK},    {2, 0, 198, MediaKey::NONE}, {1, 0, 39, MediaKey::NONE},
       {2, 1, 199, MediaKey::NONE},
   };
   for (const Case& c : cases)

@@ -48,8 +48,10 @@ void CMusicPlayer::OnKey(MediaKey key) {
       if (m_tracks.Previous()) play();
       return;
     case MediaKey::ENTER:
-      if (m_state == State::PLAYING) pause();
-      else play();
+      if (m_state == State::PLAYING)
+        pause();
+      else
+        play();
       return;
     case MediaKey::HOME:
       m_host.ShowHomeShell();

@@ -19,9 +19,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
     OutputDebugString("[igopna] RegisterClass failed\r\n");
     return 1;
   }
-  HWND window = CreateWindow(navigation::MAIN_WINDOW_CLASS, "iGO", WS_POPUP | WS_VISIBLE, 0, 0,
-                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                             instance, nullptr);
+  HWND window =
+      CreateWindow(navigation::MAIN_WINDOW_CLASS, "iGO", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                   GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
   if (window == nullptr) {
     OutputDebugString("[igopna] CreateWindow failed\r\n");
     return 1;

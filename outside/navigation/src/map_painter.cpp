@@ -52,7 +52,8 @@ void drawStreets(HDC dc, const RECT& map, const MapView& view, Centre centre) {
 
 POINT onScreen(const RECT& map, const MapView& view, Centre centre, const MapPoint& at) {
   const int width = map.right - map.left, height = map.bottom - map.top;
-  return POINT{map.left + view.toScreen(at.x, centre.x, width / 2), map.top + view.toScreen(at.y, centre.y, height / 2)};
+  return POINT{map.left + view.toScreen(at.x, centre.x, width / 2),
+               map.top + view.toScreen(at.y, centre.y, height / 2)};
 }
 
 // The car is an arrow pointing the way it drives.

@@ -19,8 +19,7 @@ constexpr UINT NOTICE_MS = 3000;
 constexpr const char* SOURCE_NOTICE = "Audio source changed";
 
 void onKey(HWND window, UINT message, WPARAM code) {
-  CeDebugPrintf("[igopna] %s %u\r\n", message == WM_KEYDOWN ? "WM_KEYDOWN" : "WM_KEYUP",
-                static_cast<unsigned>(code));
+  CeDebugPrintf("[igopna] %s %u\r\n", message == WM_KEYDOWN ? "WM_KEYDOWN" : "WM_KEYUP", static_cast<unsigned>(code));
   if (message == WM_KEYDOWN && view.onKey(static_cast<unsigned>(code))) {
     CeDebugPrintf("[igopna] view %d,%d zoom %d\r\n", view.centreX(), view.centreY(), view.zoom());
     InvalidateRect(window, nullptr, FALSE);

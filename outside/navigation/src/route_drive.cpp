@@ -16,8 +16,8 @@ RouteDrive::RouteDrive(std::vector<MapPoint> corners, int unitsPerSecond)
 }
 
 void RouteDrive::advance(int milliseconds) {
-  m_llTravelled = std::min(m_llTravelled + static_cast<long long>(milliseconds) * m_iUnitsPerSecond,
-                           m_iLength * 1000LL);
+  m_llTravelled =
+      std::min(m_llTravelled + static_cast<long long>(milliseconds) * m_iUnitsPerSecond, m_iLength * 1000LL);
 }
 
 size_t RouteDrive::legAt(int distance, int& into) const {

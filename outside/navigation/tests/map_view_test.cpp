@@ -12,9 +12,12 @@ struct KeyCase {
 
 TEST(MapView, KeysPanAndZoom) {
   const KeyCase cases[] = {
-      {KEY_LEFT, -MapView::PAN_UNITS, 0, 0},  {KEY_RIGHT, MapView::PAN_UNITS, 0, 0},
-      {KEY_UP, 0, -MapView::PAN_UNITS, 0},    {KEY_DOWN, 0, MapView::PAN_UNITS, 0},
-      {KEY_ZOOM_IN, 0, 0, 1},                 {KEY_ZOOM_OUT, 0, 0, -1},
+      {KEY_LEFT, -MapView::PAN_UNITS, 0, 0},
+      {KEY_RIGHT, MapView::PAN_UNITS, 0, 0},
+      {KEY_UP, 0, -MapView::PAN_UNITS, 0},
+      {KEY_DOWN, 0, MapView::PAN_UNITS, 0},
+      {KEY_ZOOM_IN, 0, 0, 1},
+      {KEY_ZOOM_OUT, 0, 0, -1},
   };
   for (const KeyCase& c : cases) {
     MapView view;

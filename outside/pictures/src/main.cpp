@@ -24,8 +24,7 @@ class CViewerWindow : public PictureHost {
     switch (message) {
       case WM_CREATE: {
         m_hWnd = window;
-        if (!m_link.Open(window, APP_PICTURE))
-          OutputDebugString("[PICTURE] not registered with the link manager\r\n");
+        if (!m_link.Open(window, APP_PICTURE)) OutputDebugString("[PICTURE] not registered with the link manager\r\n");
         CMediaList pictures;
         for (const char* folder : PICTURE_FOLDERS) pictures.Add(folder, FilesIn(folder, {"bmp"}));
         m_viewer.Start(std::move(pictures));
@@ -94,8 +93,8 @@ class CViewerWindow : public PictureHost {
     }
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, m_hPicture);
-    StretchBlt(dc, area.left + (areaWidth - width) / 2, area.top + (areaHeight - height) / 2, width, height, source,
-               0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+    StretchBlt(dc, area.left + (areaWidth - width) / 2, area.top + (areaHeight - height) / 2, width, height, source, 0,
+               0, size.bmWidth, size.bmHeight, SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
   }

@@ -47,9 +47,8 @@ bool install(uint16_t version) {
 // the write of the image does.
 bool readPayload(const package::OsImageHeader& header, const package::PublicKey& key, bool paced) {
   File image(CreateFile(kImagePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  if (image.h == INVALID_HANDLE_VALUE ||
-      SetFilePointer(image.h, static_cast<LONG>(package::kOsImageHeaderSize), nullptr, FILE_BEGIN) ==
-          INVALID_SET_FILE_POINTER)
+  if (image.h == INVALID_HANDLE_VALUE || SetFilePointer(image.h, static_cast<LONG>(package::kOsImageHeaderSize),
+                                                        nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
     return false;
   package::OsImageVerifier verifier(header);
   std::vector<uint8_t> buffer(kPiece);

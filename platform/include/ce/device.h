@@ -2,19 +2,28 @@
 #pragma once
 #include "ce/types.h"
 
-BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
-                     LPDWORD returned, LPVOID overlapped);
+BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned,
+                     LPVOID overlapped);
 
 // User notifications: the suite uses only the event trigger for device changes,
 // whose application is "\\.\Notifications\NamedEvents\NAME" (sets the named event NAME).
 #define CNT_EVENT 1
 #define NOTIFICATION_EVENT_DEVICE_CHANGE 6
 typedef struct UserNotificationTrigger {
-  DWORD dwSize; DWORD dwType; DWORD dwEvent; LPTSTR lpszApplication; LPTSTR lpszArguments;
-  SYSTEMTIME stStartTime; SYSTEMTIME stEndTime;
+  DWORD dwSize;
+  DWORD dwType;
+  DWORD dwEvent;
+  LPTSTR lpszApplication;
+  LPTSTR lpszArguments;
+  SYSTEMTIME stStartTime;
+  SYSTEMTIME stEndTime;
 } CE_NOTIFICATION_TRIGGER, *PCE_NOTIFICATION_TRIGGER;
 typedef struct UserNotificationType {
-  DWORD ActionFlags; LPTSTR pwszDialogTitle; LPTSTR pwszDialogText; LPTSTR pwszSound; DWORD nMaxSound;
+  DWORD ActionFlags;
+  LPTSTR pwszDialogTitle;
+  LPTSTR pwszDialogText;
+  LPTSTR pwszSound;
+  DWORD nMaxSound;
   DWORD dwReserved;
 } CE_USER_NOTIFICATION, *PCE_USER_NOTIFICATION;
 HANDLE CeSetUserNotificationEx(HANDLE notification, CE_NOTIFICATION_TRIGGER* trigger,

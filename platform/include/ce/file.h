@@ -28,8 +28,8 @@
 #define FILE_END 2
 
 // CreateFile also opens the board's devices by name ("SPI0:", "PWM1:", "PIC0:", "CIS1:").
-HANDLE CreateFile(LPCTSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
-                  DWORD flags, HANDLE templateFile);
+HANDLE CreateFile(LPCTSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES sa, DWORD disposition, DWORD flags,
+                  HANDLE templateFile);
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
 BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPVOID overlapped);
 DWORD SetFilePointer(HANDLE h, LONG distance, PLONG distanceHigh, DWORD method);
@@ -64,5 +64,8 @@ BOOL FindClose(HANDLE find);
 
 BOOL GetDiskFreeSpaceEx(LPCTSTR directory, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
                         PULARGE_INTEGER totalFree);
-typedef struct STORE_INFORMATION { DWORD dwStoreSize; DWORD dwFreeSize; } STORE_INFORMATION, *LPSTORE_INFORMATION;
+typedef struct STORE_INFORMATION {
+  DWORD dwStoreSize;
+  DWORD dwFreeSize;
+} STORE_INFORMATION, *LPSTORE_INFORMATION;
 BOOL GetStoreInformation(LPSTORE_INFORMATION info);

@@ -27,8 +27,7 @@ typedef struct MSGQUEUEINFO {
 
 HANDLE CreateMsgQueue(LPCTSTR name, LPMSGQUEUEOPTIONS options);
 HANDLE OpenMsgQueue(HANDLE sourceProcess, HANDLE queue, LPMSGQUEUEOPTIONS options);
-BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRead, DWORD timeoutMs,
-                  DWORD* flags);
+BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRead, DWORD timeoutMs, DWORD* flags);
 BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD dataSize, DWORD timeoutMs, DWORD flags);
 BOOL GetMsgQueueInfo(HANDLE queue, LPMSGQUEUEINFO info);
 BOOL CloseMsgQueue(HANDLE queue);

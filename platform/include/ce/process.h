@@ -2,17 +2,21 @@
 #pragma once
 #include "ce/types.h"
 
-typedef struct _STARTUPINFO { DWORD cb; } STARTUPINFO, *LPSTARTUPINFO;
+typedef struct _STARTUPINFO {
+  DWORD cb;
+} STARTUPINFO, *LPSTARTUPINFO;
 typedef struct _PROCESS_INFORMATION {
-  HANDLE hProcess; HANDLE hThread; DWORD dwProcessId; DWORD dwThreadId;
+  HANDLE hProcess;
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
 } PROCESS_INFORMATION, *LPPROCESS_INFORMATION;
 
 // Runs the file at a CE path (it must exist in the device root). The command line
 // is handed to the new program as its arguments.
 BOOL CreateProcess(LPCTSTR applicationName, LPTSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
-                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
-                   LPVOID environment, LPCTSTR currentDirectory, LPSTARTUPINFO startupInfo,
-                   LPPROCESS_INFORMATION processInformation);
+                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                   LPCTSTR currentDirectory, LPSTARTUPINFO startupInfo, LPPROCESS_INFORMATION processInformation);
 [[noreturn]] void ExitProcess(UINT exitCode);
 #define PROCESS_ALL_ACCESS 0x001F0FFFu
 #define PROCESS_TERMINATE 0x0001u

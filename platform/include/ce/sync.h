@@ -41,8 +41,8 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs);
 // Threads.
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID param);
 #define CREATE_SUSPENDED 0x00000004u
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES sa, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOID param,
-                    DWORD flags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES sa, DWORD stackSize, LPTHREAD_START_ROUTINE start, LPVOID param, DWORD flags,
+                    LPDWORD threadId);
 [[noreturn]] void ExitThread(DWORD exitCode);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 HANDLE GetCurrentThread();

@@ -9,15 +9,25 @@ HLOCAL LocalAlloc(UINT flags, size_t bytes);
 HLOCAL LocalFree(HLOCAL mem);
 
 typedef struct _MEMORYSTATUS {
-  DWORD dwLength; DWORD dwMemoryLoad; DWORD dwTotalPhys; DWORD dwAvailPhys;
-  DWORD dwTotalPageFile; DWORD dwAvailPageFile; DWORD dwTotalVirtual; DWORD dwAvailVirtual;
+  DWORD dwLength;
+  DWORD dwMemoryLoad;
+  DWORD dwTotalPhys;
+  DWORD dwAvailPhys;
+  DWORD dwTotalPageFile;
+  DWORD dwAvailPageFile;
+  DWORD dwTotalVirtual;
+  DWORD dwAvailVirtual;
 } MEMORYSTATUS, *LPMEMORYSTATUS;
 void GlobalMemoryStatus(LPMEMORYSTATUS status);
 
 #define VER_PLATFORM_WIN32_CE 3
 typedef struct _OSVERSIONINFO {
-  DWORD dwOSVersionInfoSize; DWORD dwMajorVersion; DWORD dwMinorVersion; DWORD dwBuildNumber;
-  DWORD dwPlatformId; TCHAR szCSDVersion[128];
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  TCHAR szCSDVersion[128];
 } OSVERSIONINFO, *LPOSVERSIONINFO;
 BOOL GetVersionEx(LPOSVERSIONINFO info);
 
@@ -25,6 +35,9 @@ BOOL GetVersionEx(LPOSVERSIONINFO info);
 void OutputDebugString(LPCTSTR text);
 // printf-style wrapper around OutputDebugString.
 void CeDebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-#define RETAILMSG(cond, args) do { if (cond) CeDebugPrintf args; } while (0)
+#define RETAILMSG(cond, args)     \
+  do {                            \
+    if (cond) CeDebugPrintf args; \
+  } while (0)
 #define DEBUGMSG(cond, args) RETAILMSG(cond, args)
 #define NKDbgPrintfW CeDebugPrintf

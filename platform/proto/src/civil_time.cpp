@@ -65,8 +65,8 @@ CivilTime fromEpochMs(int64_t ms) {
 std::optional<CivilTime> parseIsoTime(const std::string& text) {
   CivilTime t;
   int consumed = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute,
-                  &t.second, &consumed) != 6 ||
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
+                  &consumed) != 6 ||
       static_cast<size_t>(consumed) != text.size() || text.size() != 19)
     return std::nullopt;
   if (!isValidCivilTime(t)) return std::nullopt;

@@ -16,7 +16,9 @@ std::string toHex(std::span<const uint8_t> bytes) {
 }
 
 std::optional<std::vector<uint8_t>> parseHex(std::string_view text) {
-  auto value = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10; };
+  auto value = [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+  };
   std::vector<uint8_t> bytes;
   int high = -1;
   for (char c : text) {

@@ -11,9 +11,12 @@ TEST(Hex, ParsesWithOrWithoutSeparatorsAndRefusesTheRest) {
     std::optional<std::vector<uint8_t>> bytes;
   };
   const Case cases[] = {
-      {"0aff3c", std::vector<uint8_t>{0x0A, 0xFF, 0x3C}}, {"0A FF 3c", std::vector<uint8_t>{0x0A, 0xFF, 0x3C}},
-      {"0a:ff", std::vector<uint8_t>{0x0A, 0xFF}},       {"", std::vector<uint8_t>{}},
-      {"abc", std::nullopt},                             {"0g", std::nullopt},
+      {"0aff3c", std::vector<uint8_t>{0x0A, 0xFF, 0x3C}},
+      {"0A FF 3c", std::vector<uint8_t>{0x0A, 0xFF, 0x3C}},
+      {"0a:ff", std::vector<uint8_t>{0x0A, 0xFF}},
+      {"", std::vector<uint8_t>{}},
+      {"abc", std::nullopt},
+      {"0g", std::nullopt},
       {"0x10", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parseHex(c.text), c.bytes) << c.text;

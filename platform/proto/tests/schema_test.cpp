@@ -52,13 +52,12 @@ TEST_P(EveryMessage, OversizedIsRefused) {
   EXPECT_FALSE(GetParam().reencode(payload));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schema, EveryMessage, ::testing::ValuesIn(allShapes()),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Schema, EveryMessage, ::testing::ValuesIn(allShapes()), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
 
 TEST(Schema, EveryOpHasItsOwnNumberAndName) {
   std::vector<RequestShape> requests;

@@ -215,9 +215,7 @@ void Connection::offerRole() {
   next->ready.notify_all();
 }
 
-void Connection::dropFollower(ThreadInbox& box) {
-  std::erase(followers_, &box);
-}
+void Connection::dropFollower(ThreadInbox& box) { std::erase(followers_, &box); }
 
 bool Connection::awaitNews(ThreadInbox& mine, uint32_t seq, bool pumping,
                            std::optional<std::chrono::steady_clock::time_point> deadline) {

@@ -129,8 +129,8 @@ class Connection {
   bool readerLeads_ = false;
   bool readerBusy_ = false;  // mid-frame or running handlers: not to be taken over
   DWORD leader_ = 0;
-  std::vector<ThreadInbox*> followers_;          // waiting threads that would read
-  std::vector<zel::proto::Frame> handedOver_;   // process events for the reader thread
+  std::vector<ThreadInbox*> followers_;        // waiting threads that would read
+  std::vector<zel::proto::Frame> handedOver_;  // process events for the reader thread
   int readerWakeFd_ = -1;
   int leaderWakeFd_ = -1;
   std::atomic<uint32_t> nextSeq_{1};

@@ -1,7 +1,7 @@
 // CloseHandle and the waits, for board handles and process-local ones alike.
+#include "base/local_handle.h"
 #include "ce/process.h"
 #include "ce/sync.h"
-#include "base/local_handle.h"
 #include "core/board_call.h"
 #include "core/queue_credits.h"
 #include "core/queue_read_ahead.h"

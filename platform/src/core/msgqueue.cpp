@@ -81,8 +81,8 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
     }
     return deliver(*ahead, buffer, bytesRead, flags);
   }
-  auto r = ce::askBoard<op::ReadQueue>({ce::handleToWire(queue), bufferSize, alertWaiting ? 0 : timeoutMs,
-                                        alertWaiting ? 0 : kReadAhead, alertWaiting});
+  auto r = ce::askBoard<op::ReadQueue>(
+      {ce::handleToWire(queue), bufferSize, alertWaiting ? 0 : timeoutMs, alertWaiting ? 0 : kReadAhead, alertWaiting});
   if (!r) {
     // The alert was read meanwhile: what was read ahead comes next.
     if (alertWaiting && GetLastError() == ERROR_TIMEOUT)

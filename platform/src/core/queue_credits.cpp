@@ -24,8 +24,10 @@ bool takeQueueCredit(HANDLE end, DWORD size) {
 
 void setQueueCredits(HANDLE end, DWORD credits, DWORD maxMessage) {
   std::lock_guard g(g_lock);
-  if (credits) g_credits[end] = Credit{credits, maxMessage};
-  else g_credits.erase(end);
+  if (credits)
+    g_credits[end] = Credit{credits, maxMessage};
+  else
+    g_credits.erase(end);
 }
 
 void forgetQueueCredits(HANDLE end) {

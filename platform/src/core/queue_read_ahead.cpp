@@ -61,11 +61,11 @@ void listenForQueueAlerts() {
   std::call_once(once, [] {
     namespace op = zel::proto::core;
     Connection::get()->setProcessEventHandler(op::QueueAlert::id, onEvent<op::QueueAlert>([](const op::Handle& alert) {
-      HANDLE end = handleFromWire(alert.handle);
-      std::lock_guard g(g_lock);
-      auto it = g_ahead.find(end);
-      if (it != g_ahead.end()) it->second.alertWaiting = true;
-    }));
+                                                HANDLE end = handleFromWire(alert.handle);
+                                                std::lock_guard g(g_lock);
+                                                auto it = g_ahead.find(end);
+                                                if (it != g_ahead.end()) it->second.alertWaiting = true;
+                                              }));
   });
 }
 

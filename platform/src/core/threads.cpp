@@ -122,7 +122,9 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  int ce = priority == THREAD_PRIORITY_TIME_CRITICAL ? 248 : priority == THREAD_PRIORITY_IDLE ? 255 : kCeNormal - priority;
+  int ce = priority == THREAD_PRIORITY_TIME_CRITICAL ? 248
+           : priority == THREAD_PRIORITY_IDLE        ? 255
+                                                     : kCeNormal - priority;
   return setCePriority(thread, ce);
 }
 

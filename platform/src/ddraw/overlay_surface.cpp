@@ -23,8 +23,12 @@ DDPIXELFORMAT describe(OverlayFormat f) {
     case OverlayFormat::Rgb565:
       pf.dwFlags = DDPF_RGB, pf.dwRBitMask = 0xF800, pf.dwGBitMask = 0x07E0, pf.dwBBitMask = 0x001F;
       break;
-    case OverlayFormat::Uyvy: pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('U', 'Y', 'V', 'Y'); break;
-    case OverlayFormat::Yuy2: pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('Y', 'U', 'Y', '2'); break;
+    case OverlayFormat::Uyvy:
+      pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('U', 'Y', 'V', 'Y');
+      break;
+    case OverlayFormat::Yuy2:
+      pf.dwFlags = DDPF_FOURCC, pf.dwFourCC = MAKEFOURCC('Y', 'U', 'Y', '2');
+      break;
   }
   return pf;
 }

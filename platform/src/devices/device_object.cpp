@@ -57,8 +57,6 @@ BOOL DeviceObject::control(DWORD code, void* in, DWORD inSize, void* out, DWORD 
   return TRUE;
 }
 
-BOOL DeviceObject::close() {
-  return askBoard<zel::proto::core::CloseHandle>({boardHandle_}) ? TRUE : FALSE;
-}
+BOOL DeviceObject::close() { return askBoard<zel::proto::core::CloseHandle>({boardHandle_}) ? TRUE : FALSE; }
 
 }  // namespace ce

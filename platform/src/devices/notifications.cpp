@@ -34,6 +34,7 @@ BOOL CeClearUserNotification(HANDLE notification) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  return ce::askBoard<zel::proto::device::ClearNotification>({static_cast<uint32_t>(value & ~kNotificationTag)}) ? TRUE
-                                                                                                              : FALSE;
+  return ce::askBoard<zel::proto::device::ClearNotification>({static_cast<uint32_t>(value & ~kNotificationTag)})
+             ? TRUE
+             : FALSE;
 }

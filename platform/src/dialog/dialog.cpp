@@ -53,8 +53,10 @@ LRESULT CeDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       return OnInitDialog();
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) OnOK();
-      else if (LOWORD(wParam) == IDCANCEL) OnCancel();
+      if (LOWORD(wParam) == IDOK)
+        OnOK();
+      else if (LOWORD(wParam) == IDCANCEL)
+        OnCancel();
       return 0;
     case WM_DESTROY:
       OnDestroy();

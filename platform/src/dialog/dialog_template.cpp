@@ -30,13 +30,20 @@ std::optional<DialogTemplate> parseDialogTemplate(std::string_view text) {
     if (eq == std::string_view::npos) return std::nullopt;
     std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
     bool ok = true;
-    if (key == "class") t.className = value;
-    else if (key == "caption") t.caption = value;
-    else if (key == "font") t.font = value;
-    else if (key == "width") ok = number(value, t.width) && t.width > 0;
-    else if (key == "height") ok = number(value, t.height) && t.height > 0;
-    else if (key == "size") ok = number(value, t.pointSize);
-    else if (key == "style") ok = number(value, t.style);
+    if (key == "class")
+      t.className = value;
+    else if (key == "caption")
+      t.caption = value;
+    else if (key == "font")
+      t.font = value;
+    else if (key == "width")
+      ok = number(value, t.width) && t.width > 0;
+    else if (key == "height")
+      ok = number(value, t.height) && t.height > 0;
+    else if (key == "size")
+      ok = number(value, t.pointSize);
+    else if (key == "style")
+      ok = number(value, t.style);
     if (!ok) return std::nullopt;
   }
   if (t.className.empty()) return std::nullopt;

@@ -97,7 +97,8 @@ HANDLE openFile(LPCTSTR name, DWORD access, DWORD shareMode, DWORD disposition, 
     if (!insertion) return failHandle(ERROR_DEVICE_REMOVED);  // removed while it was being opened
     card = CardHold{root, *insertion};
   }
-  HANDLE h = addLocal(std::make_shared<FileObject>(std::move(fd), std::move(shareFd), access, flashRoot, std::move(card)));
+  HANDLE h =
+      addLocal(std::make_shared<FileObject>(std::move(fd), std::move(shareFd), access, flashRoot, std::move(card)));
   bool reportsExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
   SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : NO_ERROR);
   return h;

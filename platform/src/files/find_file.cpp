@@ -35,7 +35,7 @@ class FindSearch : public LocalObject {
 };
 
 WIN32_FIND_DATA describe(std::string_view name, const struct stat& st) {
-  WIN32_FIND_DATA data {};
+  WIN32_FIND_DATA data{};
   data.dwFileAttributes = attributesFromMode(st.st_mode);
   data.ftCreationTime = fileTimeFromTimespec(st.st_mtim);
   data.ftLastAccessTime = fileTimeFromTimespec(st.st_atim);
@@ -52,8 +52,7 @@ WIN32_FIND_DATA describe(std::string_view name, const struct stat& st) {
 
 // The board's own folders stay hidden; the inserted card shows as "Storage Card".
 bool hiddenAtDeviceRoot(std::string_view name) {
-  return equalsIgnoreCase(name, ".zel") || equalsIgnoreCase(name, "cards") ||
-         equalsIgnoreCase(name, "Storage Card");
+  return equalsIgnoreCase(name, ".zel") || equalsIgnoreCase(name, "cards") || equalsIgnoreCase(name, "Storage Card");
 }
 
 bool listFolder(const ResolvedPath& folder, std::string_view pattern, std::vector<WIN32_FIND_DATA>& found) {

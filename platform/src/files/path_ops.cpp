@@ -70,7 +70,8 @@ BOOL moveEntry(LPCTSTR existing, LPCTSTR target, bool replaceFile) {
   if (!target) return failWith(ERROR_INVALID_PARAMETER);
   if (!resolveDevicePath(target, to)) return FALSE;
   if (from.isStoreTop() || to.isStoreTop()) return failWith(ERROR_ACCESS_DENIED);
-  struct stat st {}, parentFrom {}, parentTo {};
+  struct stat st {
+  }, parentFrom{}, parentTo{};
   if (!from.stat(st)) return failFromErrno();
   ::fstat(from.parent.get(), &parentFrom);
   ::fstat(to.parent.get(), &parentTo);

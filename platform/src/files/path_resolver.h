@@ -24,7 +24,7 @@ struct ResolvedPath {
   // The folder holding the target, opened O_PATH. When the target is the top of its
   // store, `leaf` is empty and `parent` is that top folder itself.
   UniqueFd parent;
-  std::string leaf;       // stored spelling when it exists, the caller's otherwise
+  std::string leaf;           // stored spelling when it exists, the caller's otherwise
   std::string requestedLeaf;  // the caller's spelling, always
   bool exists = false;
   bool parentIsDeviceRoot = false;  // listings there hide the board's own folders

@@ -37,13 +37,15 @@ namespace {
 
 uint32_t readPacked(const BYTE* row, int x, UINT bpp) {
   switch (bpp) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1 ? 0x00FFFFFFu : 0u;
+    case 1:
+      return (row[x / 8] >> (7 - x % 8)) & 1 ? 0x00FFFFFFu : 0u;
     case 16: {
       unsigned v = row[2 * x] | row[2 * x + 1] << 8;
       unsigned r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
       return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
     }
-    case 24: return uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
+    case 24:
+      return uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
     default: {
       uint32_t v;
       std::memcpy(&v, row + 4 * x, 4);
@@ -115,8 +117,8 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     return nullptr;
   }
   try {
-    auto bitmap = std::make_shared<Bitmap>(h.biWidth, int(height), std::vector<uint32_t>(size_t(h.biWidth) * height, 0u),
-                                           h.biHeight > 0, WORD(32));
+    auto bitmap = std::make_shared<Bitmap>(
+        h.biWidth, int(height), std::vector<uint32_t>(size_t(h.biWidth) * height, 0u), h.biHeight > 0, WORD(32));
     bitmap->isDibSection = true;
     if (bits) *bits = bitmap->storage.data();
     return static_cast<HBITMAP>(addObject(std::move(bitmap)));

@@ -16,20 +16,37 @@ enum class Op { copy, paint, mask, invert };
 
 bool sourceOp(DWORD rop, Op& op) {
   switch (rop) {
-    case SRCCOPY: op = Op::copy; return true;
-    case SRCPAINT: op = Op::paint; return true;
-    case SRCAND: op = Op::mask; return true;
-    case SRCINVERT: op = Op::invert; return true;
-    default: return false;
+    case SRCCOPY:
+      op = Op::copy;
+      return true;
+    case SRCPAINT:
+      op = Op::paint;
+      return true;
+    case SRCAND:
+      op = Op::mask;
+      return true;
+    case SRCINVERT:
+      op = Op::invert;
+      return true;
+    default:
+      return false;
   }
 }
 
 inline void apply(Op op, uint32_t& d, uint32_t s) {
   switch (op) {
-    case Op::copy: d = s; break;
-    case Op::paint: d |= s; break;
-    case Op::mask: d &= s; break;
-    case Op::invert: d ^= s; break;
+    case Op::copy:
+      d = s;
+      break;
+    case Op::paint:
+      d |= s;
+      break;
+    case Op::mask:
+      d &= s;
+      break;
+    case Op::invert:
+      d ^= s;
+      break;
   }
 }
 
@@ -44,9 +61,9 @@ struct SourceView {
   int dx = 0, dy = 0;  // surface coordinates = view coordinates + (dx, dy)
 
   SourceView(const DeviceContext& src, const PixelSurface& dst) : surface(src.surface()), bounds(src.clip()) {
-    bool shared = surface.pixels && dst.pixels && !IsRectEmpty(&bounds) &&
-                  std::min(row(surface, 0), row(surface, surface.height - 1)) ==
-                      std::min(row(dst, 0), row(dst, dst.height - 1));
+    bool shared =
+        surface.pixels && dst.pixels && !IsRectEmpty(&bounds) &&
+        std::min(row(surface, 0), row(surface, surface.height - 1)) == std::min(row(dst, 0), row(dst, dst.height - 1));
     if (!shared) return;
     int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
     copy.resize(size_t(w) * h);
@@ -91,8 +108,8 @@ void stretch(const Transfer& t, Op op, const uint32_t* key) {
   SourceView in(t.src, out);
   auto cols = nearestMap(d.left, d.right - d.left, visible.left, visible.right, s.left, s.right - s.left,
                          in.bounds.left, in.bounds.right);
-  auto rows = nearestMap(d.top, d.bottom - d.top, visible.top, visible.bottom, s.top, s.bottom - s.top,
-                         in.bounds.top, in.bounds.bottom);
+  auto rows = nearestMap(d.top, d.bottom - d.top, visible.top, visible.bottom, s.top, s.bottom - s.top, in.bounds.top,
+                         in.bounds.bottom);
   for (int y = visible.top; y < visible.bottom; ++y) {
     int sy = rows[size_t(y - visible.top)];
     if (sy < 0) continue;
@@ -156,8 +173,10 @@ BOOL transfer(HDC hdcDst, int x, int y, int w, int h, HDC hdcSrc, int sx, int sy
   }
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return TRUE;
   Transfer t{*dst, *src, RECT{x, y, x + w, y + h}, RECT{sx, sy, sx + sw, sy + sh}};
-  if (w == sw && h == sh) copySameSize(t, op, key);
-  else stretch(t, op, key);
+  if (w == sw && h == sh)
+    copySameSize(t, op, key);
+  else
+    stretch(t, op, key);
   return TRUE;
 }
 

@@ -30,8 +30,10 @@ RECT DeviceContext::toSurface(const RECT& logical) const {
 
 void DeviceContext::addDamage(const RECT& r) {
   if (IsRectEmpty(&r)) return;
-  if (IsRectEmpty(&damage)) damage = r;
-  else UnionRect(&damage, &damage, &r);
+  if (IsRectEmpty(&damage))
+    damage = r;
+  else
+    UnionRect(&damage, &damage, &r);
 }
 
 std::shared_ptr<DeviceContext> findDC(HDC hdc) {
@@ -138,7 +140,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   }
   if (auto brush = std::dynamic_pointer_cast<Brush>(object))
     return swapSelected(dc->brush, dc->brushHandle, std::move(brush), obj);
-  if (auto pen = std::dynamic_pointer_cast<Pen>(object)) return swapSelected(dc->pen, dc->penHandle, std::move(pen), obj);
+  if (auto pen = std::dynamic_pointer_cast<Pen>(object))
+    return swapSelected(dc->pen, dc->penHandle, std::move(pen), obj);
   if (auto font = std::dynamic_pointer_cast<Font>(object))
     return swapSelected(dc->font, dc->fontHandle, std::move(font), obj);
   SetLastError(ERROR_INVALID_PARAMETER);

@@ -14,15 +14,24 @@ uintptr_t stockValue(int index) { return kGdiHandleTag | (uintptr_t(index) + 1) 
 
 std::shared_ptr<GdiObject> makeStock(int index) {
   switch (index) {
-    case WHITE_BRUSH: return std::make_shared<Brush>(RGB(255, 255, 255));
-    case LTGRAY_BRUSH: return std::make_shared<Brush>(RGB(192, 192, 192));
-    case GRAY_BRUSH: return std::make_shared<Brush>(RGB(128, 128, 128));
-    case DKGRAY_BRUSH: return std::make_shared<Brush>(RGB(64, 64, 64));
-    case BLACK_BRUSH: return std::make_shared<Brush>(RGB(0, 0, 0));
-    case NULL_BRUSH: return std::make_shared<Brush>(0, true);
-    case WHITE_PEN: return std::make_shared<Pen>(PS_SOLID, 1, RGB(255, 255, 255));
-    case BLACK_PEN: return std::make_shared<Pen>(PS_SOLID, 1, RGB(0, 0, 0));
-    case NULL_PEN: return std::make_shared<Pen>(PS_NULL, 1, 0);
+    case WHITE_BRUSH:
+      return std::make_shared<Brush>(RGB(255, 255, 255));
+    case LTGRAY_BRUSH:
+      return std::make_shared<Brush>(RGB(192, 192, 192));
+    case GRAY_BRUSH:
+      return std::make_shared<Brush>(RGB(128, 128, 128));
+    case DKGRAY_BRUSH:
+      return std::make_shared<Brush>(RGB(64, 64, 64));
+    case BLACK_BRUSH:
+      return std::make_shared<Brush>(RGB(0, 0, 0));
+    case NULL_BRUSH:
+      return std::make_shared<Brush>(0, true);
+    case WHITE_PEN:
+      return std::make_shared<Pen>(PS_SOLID, 1, RGB(255, 255, 255));
+    case BLACK_PEN:
+      return std::make_shared<Pen>(PS_SOLID, 1, RGB(0, 0, 0));
+    case NULL_PEN:
+      return std::make_shared<Pen>(PS_NULL, 1, 0);
     case SYSTEM_FONT: {
       LOGFONT lf{};
       lf.lfHeight = 16;
@@ -30,7 +39,8 @@ std::shared_ptr<GdiObject> makeStock(int index) {
       std::char_traits<char>::copy(lf.lfFaceName, "System", 7);
       return std::make_shared<Font>(lf);
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

@@ -54,8 +54,10 @@ BOOL UnionRect(LPRECT out, const RECT* a, const RECT* b) {
     SetRectEmpty(out);
     return FALSE;
   }
-  if (aEmpty) *out = *b;
-  else if (bEmpty) *out = *a;
+  if (aEmpty)
+    *out = *b;
+  else if (bEmpty)
+    *out = *a;
   else
     *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
                 std::max(a->bottom, b->bottom)};

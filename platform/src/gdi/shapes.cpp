@@ -13,7 +13,8 @@ void fillSurface(DeviceContext& dc, RECT r, uint32_t pixel) {
   RECT c = dc.clip();
   if (!IntersectRect(&r, &r, &c)) return;
   PixelSurface s = dc.surface();
-  for (int y = r.top; y < r.bottom; ++y) std::fill_n(s.pixels + ptrdiff_t(y) * s.stride + r.left, r.right - r.left, pixel);
+  for (int y = r.top; y < r.bottom; ++y)
+    std::fill_n(s.pixels + ptrdiff_t(y) * s.stride + r.left, r.right - r.left, pixel);
   dc.addDamage(r);
 }
 
@@ -48,9 +49,15 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     case PATCOPY:
       if (!dc->brush->hollow) fillLogical(*dc, r, toPixel(dc->brush->colour));
       return TRUE;
-    case BLACKNESS: fillLogical(*dc, r, 0u); return TRUE;
-    case WHITENESS: fillLogical(*dc, r, 0x00FFFFFFu); return TRUE;
-    default: SetLastError(ERROR_NOT_SUPPORTED); return FALSE;
+    case BLACKNESS:
+      fillLogical(*dc, r, 0u);
+      return TRUE;
+    case WHITENESS:
+      fillLogical(*dc, r, 0x00FFFFFFu);
+      return TRUE;
+    default:
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return FALSE;
   }
 }
 

@@ -46,8 +46,10 @@ void drawRun(DeviceContext& dc, SizedFace& face, std::u32string_view run, int x,
         uint32_t* out = s.pixels + ptrdiff_t(py) * s.stride;
         for (int px = visible.left; px < visible.right; ++px) {
           unsigned a = cov[px];
-          if (a == 255) out[px] = colour;
-          else if (a) out[px] = blend(out[px], colour, a);
+          if (a == 255)
+            out[px] = colour;
+          else if (a)
+            out[px] = blend(out[px], colour, a);
         }
       }
       UnionRect(&drawn, &drawn, &visible);
@@ -96,7 +98,8 @@ int DrawText(HDC hdc, LPCTSTR text, int count, LPRECT rect, UINT format) {
   std::u32string chars = decodeUtf8(textOf(text, count));
   if (!(format & DT_NOPREFIX)) chars = stripPrefixes(chars);
   SizedFace& face = *t.face;
-  auto lines = layoutLines(chars, format, rect->right - rect->left, [&](std::u32string_view r) { return measure(face, r); });
+  auto lines =
+      layoutLines(chars, format, rect->right - rect->left, [&](std::u32string_view r) { return measure(face, r); });
   const int lineHeight = face.height();
   const int textHeight = lineHeight * int(lines.size());
 
@@ -110,15 +113,19 @@ int DrawText(HDC hdc, LPCTSTR text, int count, LPRECT rect, UINT format) {
 
   int y = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-    else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+    if (format & DT_VCENTER)
+      y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect->bottom - lineHeight;
   }
   RECT clip = (format & DT_NOCLIP) ? t.dc->clip() : clipFor(*t.dc, rect);
   for (const auto& line : lines) {
     int width = measure(face, line);
     int x = rect->left;
-    if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - width) / 2;
-    else if (format & DT_RIGHT) x = rect->right - width;
+    if (format & DT_CENTER)
+      x = rect->left + (rect->right - rect->left - width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - width;
     if (t.dc->bkMode == OPAQUE) {
       RECT cell{x, y, x + width, y + lineHeight};
       OffsetRect(&cell, t.dc->origin.x, t.dc->origin.y);

@@ -15,8 +15,10 @@ std::u32string decodeUtf8(std::string_view text) {
     bool ok = extra >= 0 && i + size_t(extra) < text.size();
     for (int k = 1; ok && k <= extra; ++k) {
       auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (c & 0x3F);
+      if ((c & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (c & 0x3F);
     }
     static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
     if (ok && (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
@@ -87,8 +89,10 @@ std::vector<std::u32string> layoutLines(std::u32string_view text, UINT format, i
     bool end = i == text.size();
     if (!end && text[i] != U'\n' && text[i] != U'\r') continue;
     std::u32string_view paragraph = text.substr(start, i - start);
-    if (format & DT_WORDBREAK) wrap(paragraph, width, measure, lines);
-    else lines.emplace_back(paragraph);
+    if (format & DT_WORDBREAK)
+      wrap(paragraph, width, measure, lines);
+    else
+      lines.emplace_back(paragraph);
     if (!end && text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
     start = i + 1;
   }

@@ -14,7 +14,9 @@ namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 
-uint32_t le32(const BYTE* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const BYTE* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t le16(const BYTE* p) { return uint16_t(p[0] | p[1] << 8); }
 
 bool fail(DWORD error) {
@@ -124,10 +126,18 @@ bool decodeDib(const BYTE* data, size_t size, DecodedDib& out) {
     uint32_t* dst = pixels.data() + size_t(y) * size_t(width);
     for (int32_t x = 0; x < width; ++x) {
       switch (bpp) {
-        case 1: dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
-        case 4: dst[x] = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF]; break;
-        case 8: dst[x] = palette[src[x]]; break;
-        case 24: dst[x] = uint32_t(src[3 * x + 2]) << 16 | uint32_t(src[3 * x + 1]) << 8 | src[3 * x]; break;
+        case 1:
+          dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
+          break;
+        case 4:
+          dst[x] = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+          break;
+        case 8:
+          dst[x] = palette[src[x]];
+          break;
+        case 24:
+          dst[x] = uint32_t(src[3 * x + 2]) << 16 | uint32_t(src[3 * x + 1]) << 8 | src[3 * x];
+          break;
         default: {
           uint32_t v = bpp == 16 ? le16(src + 2 * x) : le32(src + 4 * x);
           dst[x] = red(v) << 16 | green(v) << 8 | blue(v);

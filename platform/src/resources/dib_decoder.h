@@ -12,8 +12,8 @@ namespace ce::resources {
 struct DecodedDib {
   int width = 0;
   int height = 0;
-  WORD bitsPerPixel = 0;          // depth of the encoded picture
-  std::vector<uint32_t> pixels;   // top-down rows of 0x00RRGGBB
+  WORD bitsPerPixel = 0;         // depth of the encoded picture
+  std::vector<uint32_t> pixels;  // top-down rows of 0x00RRGGBB
 };
 
 // 1, 4 and 8 bits with a palette; 16 (5-5-5 or bit fields), 24 and 32 bits;

@@ -27,9 +27,7 @@ HBITMAP loadPicture(CeResourceKind kind, LPCTSTR name) {
 HBITMAP LoadBitmap(HINSTANCE instance, LPCTSTR name) { return loadPicture(CE_RES_BITMAP, name); }
 
 // An icon is a bitmap object; DeleteObject releases it.
-HICON LoadIcon(HINSTANCE instance, LPCTSTR name) {
-  return reinterpret_cast<HICON>(loadPicture(CE_RES_ICON, name));
-}
+HICON LoadIcon(HINSTANCE instance, LPCTSTR name) { return reinterpret_cast<HICON>(loadPicture(CE_RES_ICON, name)); }
 
 HBITMAP SHLoadDIBitmap(LPCTSTR fileName) {
   HANDLE file = CreateFile(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -33,7 +33,8 @@ const CeResourceEntry* ownEntry(HRSRC res) {
   const auto* entry = reinterpret_cast<const CeResourceEntry*>(res);
   const CeResourceTable& t = ce_program_resources;
   if (!entry || !t.entries || entry < t.entries || entry >= t.entries + t.count) return nullptr;
-  if ((reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(t.entries)) % sizeof(CeResourceEntry)) return nullptr;
+  if ((reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(t.entries)) % sizeof(CeResourceEntry))
+    return nullptr;
   return entry;
 }
 
@@ -56,8 +57,10 @@ const CeResourceEntry* CeFindResource(CeResourceKind kind, LPCTSTR idOrName, LPC
 HRSRC FindResource(HMODULE module, LPCTSTR name, LPCTSTR type) {
   const CeResourceEntry* e = nullptr;
   if (name && type) {
-    if (IS_INTRESOURCE(type)) e = CeFindResource(CeResourceKind(reinterpret_cast<ULONG_PTR>(type)), name);
-    else e = CeFindResource(CE_RES_NAMED, name, type);
+    if (IS_INTRESOURCE(type))
+      e = CeFindResource(CeResourceKind(reinterpret_cast<ULONG_PTR>(type)), name);
+    else
+      e = CeFindResource(CE_RES_NAMED, name, type);
   }
   if (!e) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return reinterpret_cast<HRSRC>(const_cast<CeResourceEntry*>(e));

@@ -33,33 +33,33 @@ BoardWindowServer::BoardWindowServer(Connection& connection) : connection_(conne
 // the window is always in the registry by then.
 void BoardWindowServer::installEventHandlers() {
   connection_.setThreadEventHandler(op::DeliverPosted::id, onEvent<op::DeliverPosted>([](const auto& d) {
-    const op::Message& m = d.message;
-    deliverPosted(hwndOf(m.hwnd), m.msg, static_cast<WPARAM>(m.wParam), static_cast<LPARAM>(m.lParam), d.senderPid);
-  }));
+                                      const op::Message& m = d.message;
+                                      deliverPosted(hwndOf(m.hwnd), m.msg, static_cast<WPARAM>(m.wParam),
+                                                    static_cast<LPARAM>(m.lParam), d.senderPid);
+                                    }));
   auto replier = [this](uint64_t token) {
     return [this, token](std::optional<LRESULT> r) {
       tell<op::SendReply>(connection_, {token, r.value_or(0), r.has_value()});
     };
   };
   connection_.setThreadEventHandler(op::DeliverSent::id, onEvent<op::DeliverSent>([replier](const auto& d) {
-    const op::Message& m = d.message;
-    deliverSent(hwndOf(m.hwnd), m.msg, static_cast<WPARAM>(m.wParam), static_cast<LPARAM>(m.lParam), d.senderPid,
-                replier(d.token));
-  }));
+                                      const op::Message& m = d.message;
+                                      deliverSent(hwndOf(m.hwnd), m.msg, static_cast<WPARAM>(m.wParam),
+                                                  static_cast<LPARAM>(m.lParam), d.senderPid, replier(d.token));
+                                    }));
   // The window's thread has ended: the sender gets 0 rather than waiting.
-  connection_.setProcessEventHandler(op::DeliverSent::id, onEvent<op::DeliverSent>([replier](const auto& d) {
-    replier(d.token)(std::nullopt);
-  }));
+  connection_.setProcessEventHandler(
+      op::DeliverSent::id, onEvent<op::DeliverSent>([replier](const auto& d) { replier(d.token)(std::nullopt); }));
   connection_.setThreadEventHandler(op::Exposure::id, onEvent<op::Exposure>([](const auto& e) {
-    setHasVisiblePart(hwndOf(e.hwnd), e.hasVisiblePart);
-  }));
+                                      setHasVisiblePart(hwndOf(e.hwnd), e.hasVisiblePart);
+                                    }));
   connection_.setThreadEventHandler(op::BoxDone::id,
                                     onEvent<op::BoxDone>([this](const auto& b) { complete(b.boxId, b.result); }));
   connection_.setProcessEventHandler(op::ForegroundChanged::id, onEvent<op::ForegroundChanged>([this](const auto& f) {
-    std::lock_guard lock(foregroundMutex_);
-    foreground_ = hwndOf(f.hwnd);
-    foregroundKnown_ = true;
-  }));
+                                       std::lock_guard lock(foregroundMutex_);
+                                       foreground_ = hwndOf(f.hwnd);
+                                       foregroundKnown_ = true;
+                                     }));
 }
 
 std::pair<uint64_t, std::shared_ptr<Completion>> BoardWindowServer::expect() {
@@ -96,7 +96,8 @@ bool BoardWindowServer::succeeds(const typename Op::Request& request) {
 }
 
 HWND BoardWindowServer::create(const WindowInfo& spec) {
-  return hwndCall<op::Create>({wire(spec.parent), spec.style, spec.exStyle, wire(spec.rect), spec.className, spec.title});
+  return hwndCall<op::Create>(
+      {wire(spec.parent), spec.style, spec.exStyle, wire(spec.rect), spec.className, spec.title});
 }
 
 void BoardWindowServer::destroy(HWND hwnd) { succeeds<op::Destroy>(hwndRequest(hwnd)); }

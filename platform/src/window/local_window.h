@@ -29,7 +29,7 @@ struct LocalWindow {
   RECT update{};                // the part waiting for WM_PAINT, client coordinates
   bool needsPaint = false;
   bool erase = false;
-  bool parked = false;          // its last paint left it invalid: wait for other news
+  bool parked = false;  // its last paint left it invalid: wait for other news
   bool hasVisiblePart = false;
   bool destroying = false;
   WindowSurface surface;

@@ -28,7 +28,9 @@ std::optional<LRESULT> callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   return r;
 }
 
-std::optional<LRESULT> handleSent(const SentMessage& m) { return callProcedure(m.hwnd, m.msg, m.wParam, m.lParam, {m.senderPid, true}); }
+std::optional<LRESULT> handleSent(const SentMessage& m) {
+  return callProcedure(m.hwnd, m.msg, m.wParam, m.lParam, {m.senderPid, true});
+}
 
 bool deliverPosted(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD senderPid) {
   auto w = localWindow(hwnd);

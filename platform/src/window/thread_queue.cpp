@@ -174,8 +174,10 @@ void ThreadQueue::waitForNews() {
     return;
   }
   auto news = [&] { return news_ != seen || ready(); };
-  if (due) cv_.wait_until(lock, *due, news);
-  else cv_.wait(lock, news);
+  if (due)
+    cv_.wait_until(lock, *due, news);
+  else
+    cv_.wait(lock, news);
 }
 
 std::optional<Clock::time_point> ThreadQueue::nextDue() {
@@ -232,7 +234,7 @@ bool ThreadQueue::takeTimer(MSG* out, HWND filter, UINT min, UINT max, bool remo
   }
   if (best == timers_.end()) return false;
   *out = MSG{best->first.first, WM_TIMER, best->first.second, reinterpret_cast<LPARAM>(best->second.proc),
-             GetTickCount(), {}};
+             GetTickCount(),    {}};
   // A late timer fires once, not once per missed period.
   if (remove) best->second.due = now + std::chrono::milliseconds(best->second.period);
   return true;

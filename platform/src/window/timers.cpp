@@ -31,8 +31,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   std::shared_ptr<ThreadQueue> queue;
-  if (!hwnd) queue = ThreadQueue::current();
-  else if (auto w = localWindow(hwnd)) queue = ThreadQueue::of(w->tid);
+  if (!hwnd)
+    queue = ThreadQueue::current();
+  else if (auto w = localWindow(hwnd))
+    queue = ThreadQueue::of(w->tid);
   if (!queue || !queue->killTimer(hwnd, id)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

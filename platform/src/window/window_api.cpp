@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "ce/errors.h"
-#include "ce/resource.h"
 #include "ce/process.h"
+#include "ce/resource.h"
 #include "ce/sync.h"
 #include "window/board_server.h"
 #include "window/dispatch.h"
@@ -121,8 +121,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   WindowRegistry::instance().add(w);
   attachSurface(*w, std::max(width, 1), std::max(height, 1));
 
-  CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                  cls->name.c_str(), exStyle};
+  CREATESTRUCT cs{param,      instance,          menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                  windowName, cls->name.c_str(), exStyle};
   if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -175,12 +175,18 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
   }
   std::lock_guard lock(WindowRegistry::instance().mutex());
   switch (index) {
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWL_ID: return w->id;
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-    case GWL_USERDATA: return w->userData;
+    case GWL_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_HINSTANCE:
+      return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWL_ID:
+      return w->id;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->exStyle);
+    case GWL_USERDATA:
+      return w->userData;
   }
   if (index >= 0 && index % static_cast<int>(sizeof(LONG_PTR)) == 0 &&
       static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size())
@@ -204,8 +210,10 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         old = reinterpret_cast<LONG_PTR>(w->proc);
         w->proc = reinterpret_cast<WNDPROC>(value);
         return old;
-      case GWL_ID: return std::exchange(w->id, value);
-      case GWL_USERDATA: return std::exchange(w->userData, value);
+      case GWL_ID:
+        return std::exchange(w->id, value);
+      case GWL_USERDATA:
+        return std::exchange(w->userData, value);
       case GWL_HINSTANCE:
         old = reinterpret_cast<LONG_PTR>(w->instance);
         w->instance = reinterpret_cast<HINSTANCE>(value);
@@ -495,8 +503,10 @@ HWND GetCapture() { return server() ? server()->capture() : nullptr; }
 
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return kScreenWidth;
-    case SM_CYSCREEN: return kScreenHeight;
+    case SM_CXSCREEN:
+      return kScreenWidth;
+    case SM_CYSCREEN:
+      return kScreenHeight;
   }
   return 0;
 }

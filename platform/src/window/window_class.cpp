@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "ce/errors.h"
-#include "ce/resource.h"
 #include "ce/gdi.h"
+#include "ce/resource.h"
 #include "dialog/dialog_proc.h"
 
 namespace ce::win {

@@ -51,5 +51,4 @@ constexpr WORD LinkReplyId(int32_t commandWord) { return static_cast<WORD>(stati
 // count below 1; more than 52 bytes are cut to the size of data.
 void BuildLinkMessage(LinkMessage* out, int32_t sender, int32_t command);
 void BuildLinkMessage(LinkMessage* out, int32_t sender, int32_t command, int32_t value);
-BOOL BuildLinkMessage(LinkMessage* out, int32_t sender, int32_t command, int32_t value, const void* bytes,
-                      int count);
+BOOL BuildLinkMessage(LinkMessage* out, int32_t sender, int32_t command, int32_t value, const void* bytes, int count);

@@ -46,8 +46,7 @@ class CJMsgQue : public MsgQueue {
   // With replyEvent non-null the channel first creates the system-wide reply event
   // and stores its handle there; the handle stays valid while the channel lives.
   BOOL Open(LPCTSTR name, HWND owner, BOOL readAccess, HANDLE* replyEvent = nullptr);
-  BOOL OpenEx(LPCTSTR name, DWORD flags, DWORD maxRecords, HWND owner, BOOL readAccess,
-              HANDLE* replyEvent = nullptr);
+  BOOL OpenEx(LPCTSTR name, DWORD flags, DWORD maxRecords, HWND owner, BOOL readAccess, HANDLE* replyEvent = nullptr);
 
   // With a wait and a reply event, blocks until the reply was stored or the time is up.
   BOOL Write(const LinkMessage* record, DWORD waitMs);

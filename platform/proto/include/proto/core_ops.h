@@ -389,9 +389,8 @@ struct QueueAlert {
 
 using Ops = OpList<Hello, CloseHandle, Wait, CreateEvent, OpenEvent, ChangeEvent, CreateMutex, ReleaseMutex,
                    CreateThread, AttachThread, ExitThread, ThreadExitCode, SetThreadPriority, GetThreadPriority,
-                   CreateProcess, OpenProcess, TerminateProcess, ProcessExitCode, ExitingProcess, Snapshot,
-                   CreateQueue, OpenQueue, WriteQueue, WriteQueueReserved, ReadQueue, QueueInfo, SetClock,
-                   DebugOutput>;
+                   CreateProcess, OpenProcess, TerminateProcess, ProcessExitCode, ExitingProcess, Snapshot, CreateQueue,
+                   OpenQueue, WriteQueue, WriteQueueReserved, ReadQueue, QueueInfo, SetClock, DebugOutput>;
 using Events = OpList<ClockChanged, QueueAlert>;
 
 }  // namespace zel::proto::core

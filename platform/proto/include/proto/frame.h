@@ -41,10 +41,16 @@ struct Frame {
 
 // Header plus payload, ready to write to the socket.
 std::vector<uint8_t> encodeFrame(Kind kind, Op op, uint32_t seq, uint32_t thread, std::span<const uint8_t> payload);
-inline std::vector<uint8_t> encodeFrame(const Frame& f) { return encodeFrame(f.kind, f.op, f.seq, f.thread, f.payload); }
+inline std::vector<uint8_t> encodeFrame(const Frame& f) {
+  return encodeFrame(f.kind, f.op, f.seq, f.thread, f.payload);
+}
 
 // A reply payload: the error code first, then the op's fields.
-inline Writer replyPayload(uint32_t error) { Writer w; w.u32(error); return w; }
+inline Writer replyPayload(uint32_t error) {
+  Writer w;
+  w.u32(error);
+  return w;
+}
 
 // Cuts a byte stream into frames.
 class FrameCutter {

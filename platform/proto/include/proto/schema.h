@@ -29,8 +29,8 @@
 #include "proto/codec.h"
 #include "proto/frame.h"
 
-#define ZEL_FIELDS(...)                                             \
-  auto fields() { return std::tie(__VA_ARGS__); }                   \
+#define ZEL_FIELDS(...)                           \
+  auto fields() { return std::tie(__VA_ARGS__); } \
   auto fields() const { return std::tie(__VA_ARGS__); }
 
 namespace zel::proto {
@@ -53,11 +53,15 @@ struct Empty {
 struct NoReply {};
 
 template <class T>
-concept Record = requires(T& t) { t.fields(); };
+concept Record = requires(T& t) {
+  t.fields();
+};
 template <class Op>
 concept Notice = std::is_same_v<typename Op::Reply, NoReply>;
 template <class Op>
-concept EventOp = requires { typename Op::Payload; };
+concept EventOp = requires {
+  typename Op::Payload;
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -94,10 +98,14 @@ void take(Reader& in, T& v) {
     take(in, raw);
     v = static_cast<T>(raw);
   } else if constexpr (std::is_integral_v<T>) {
-    if constexpr (sizeof(T) == 1) v = static_cast<T>(in.u8());
-    else if constexpr (sizeof(T) == 2) v = static_cast<T>(in.u16());
-    else if constexpr (sizeof(T) == 4) v = static_cast<T>(in.u32());
-    else v = static_cast<T>(in.u64());
+    if constexpr (sizeof(T) == 1)
+      v = static_cast<T>(in.u8());
+    else if constexpr (sizeof(T) == 2)
+      v = static_cast<T>(in.u16());
+    else if constexpr (sizeof(T) == 4)
+      v = static_cast<T>(in.u32());
+    else
+      v = static_cast<T>(in.u64());
   } else if constexpr (std::is_same_v<T, std::string>) {
     v = in.str();
   } else if constexpr (std::is_same_v<T, std::vector<uint8_t>>) {
