@@ -160,8 +160,9 @@ std::string clockText(const Impl& m) {
   return text;
 }
 
+// Never destroyed: the board's thread may still read the fields while the process exits.
 const std::vector<Field>& table() {
-  static const std::vector<Field> fields = {
+  static const auto& fields = *new const std::vector<Field>{
       {{"source", "audio source: media, radio, disc, av", true},
        [](const Impl& m) { return std::string(sourceName(m.stored.source)); },
        [](Impl& m, std::string_view v, std::string& e) {
@@ -413,11 +414,11 @@ const Field* find(std::string_view name) {
 }  // namespace
 
 const std::vector<FieldInfo>& Model::fields() {
-  static const std::vector<FieldInfo> infos = [] {
+  static const auto& infos = *new const std::vector<FieldInfo>([] {
     std::vector<FieldInfo> out;
     for (const Field& field : table()) out.push_back(field.info);
     return out;
-  }();
+  }());
   return infos;
 }
 
