@@ -4,37 +4,19 @@
 // controls, processes, the card slot, a screenshot, a recording and a scenario, each checked on
 // the page and on the board.
 //   node page_tools_test.mjs   (ZEL_BUILD names the build folder)
-import { execFileSync, spawn } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { chromiumOrSkip, kPatienceMs, until } from './page_support.mjs';
+import { runOnBoard, until } from './page_support.mjs';
 
-const { chromium, browserPath } = await chromiumOrSkip();
+const prepare = ({ root, build }) => {
+  mkdirSync(join(root, 'ResidentFlash', 'Test'), { recursive: true });
+  copyFileSync(join(build, 'bin', 'ceprobe'), join(root, 'ResidentFlash', 'Test', 'ceprobe.exe'));
+  copyFileSync(join(build, 'bin', 'win_probe'), join(root, 'ResidentFlash', 'Test', 'win_probe.exe'));
+};
 
-const build = process.env.ZEL_BUILD;
-if (!build) throw new Error('ZEL_BUILD is not set');
-const zelPath = join(build, 'bin', 'zel');
-const base = mkdtempSync(join(tmpdir(), 'zel-tools-'));
-const root = join(base, 'root');
-mkdirSync(join(root, 'ResidentFlash', 'Test'), { recursive: true });
-copyFileSync(join(build, 'bin', 'ceprobe'), join(root, 'ResidentFlash', 'Test', 'ceprobe.exe'));
-copyFileSync(join(build, 'bin', 'win_probe'), join(root, 'ResidentFlash', 'Test', 'win_probe.exe'));
-const zel = (...args) => execFileSync(zelPath, [...args, '--root', root], { encoding: 'utf8', timeout: kPatienceMs });
-
-const board = spawn(zelPath, ['up', '--root', root, '--headless', '--no-boot', '--http', '127.0.0.1:0'],
-                    { stdio: ['ignore', 'pipe', 'inherit'] });
-let output = '';
-board.stdout.on('data', (d) => { output += d; });
-let browser;
-let failed = false;
-try {
-  const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
-  browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
-  const context = await browser.newContext({ acceptDownloads: true, hasTouch: true, viewport: { width: 1280, height: 800 } });
-  const page = await context.newPage();
-  await page.goto(url);
+await runOnBoard('tools', { prepare, upArgs: ['--no-boot'], pageOptions: { acceptDownloads: true, hasTouch: true } },
+                 async ({ page, zel, root, base }) => {
   await until('the page connected', async () => (await page.locator('#status').textContent()) === 'connected');
 
   // The keyboard: H is HOME, seen as the model's key frame in the frame log.
@@ -188,15 +170,4 @@ try {
   await until('the upload on the board', () => zel('files', '\\ResidentFlash\\Test').includes('notes.txt ' + content.length));
   if (readFileSync(join(root, 'ResidentFlash', 'Test', 'notes.txt'), 'utf8') !== content) throw new Error('the upload differs');
   await until('the upload in the tree', async () => (await page.locator('#files .file', { hasText: 'notes.txt' }).count()) === 1);
-  console.log('page tools test passed');
-} catch (e) {
-  failed = true;
-  console.error(e);
-  console.error(output);
-} finally {
-  if (browser) await browser.close();
-  try { zel('down'); } catch { board.kill('SIGKILL'); }
-  await new Promise((r) => (board.exitCode !== null ? r() : board.on('exit', r)));
-  rmSync(base, { recursive: true, force: true });
-}
-process.exit(failed ? 1 : 0);
+});
