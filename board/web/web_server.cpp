@@ -1,9 +1,12 @@
 #include "web/web_server.h"
 
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 #include <utility>  // before Asio, whose coroutine header misses it
 
@@ -45,21 +48,54 @@ bool sameKey(std::string_view a, std::string_view b) {
   return diff == 0;
 }
 
-// "/path?a=1&key=K" -> "/path" and the value of key.
-std::pair<std::string, std::string> splitTarget(std::string_view target) {
+// "/path?a=1&key=K" -> "/path" and "a=1&key=K".
+std::pair<std::string, std::string_view> splitTarget(std::string_view target) {
   size_t q = target.find('?');
-  std::string path(target.substr(0, q));
-  std::string key;
-  if (q == std::string_view::npos) return {path, key};
-  std::string_view query = target.substr(q + 1);
+  if (q == std::string_view::npos) return {std::string(target), {}};
+  return {std::string(target.substr(0, q)), target.substr(q + 1)};
+}
+
+// The value of a query's field, %XX undone; empty when it is missing, nothing when it
+// is not well formed (a bad escape, or a NUL that would cut the path short).
+std::optional<std::string> queryValue(std::string_view query, std::string_view name) {
   while (!query.empty()) {
     size_t amp = query.find('&');
     std::string_view pair = query.substr(0, amp);
-    if (pair.rfind("key=", 0) == 0) key = std::string(pair.substr(4));
+    if (pair.size() > name.size() && pair.substr(0, name.size()) == name && pair[name.size()] == '=') {
+      std::string value;
+      for (size_t i = name.size() + 1; i < pair.size(); ++i) {
+        if (pair[i] != '%') {
+          value += pair[i];
+          continue;
+        }
+        unsigned byte = 0;
+        auto [end, ec] = std::from_chars(pair.data() + i + 1, pair.data() + std::min(i + 3, pair.size()), byte, 16);
+        if (ec != std::errc() || end != pair.data() + i + 3 || byte == 0) return std::nullopt;
+        value += static_cast<char>(byte);
+        i += 2;
+      }
+      return value;
+    }
     if (amp == std::string_view::npos) break;
     query.remove_prefix(amp + 1);
   }
-  return {path, key};
+  return std::string();
+}
+
+// Content-Disposition for a name of any bytes: a plain fallback and the exact UTF-8.
+std::string attachment(const std::string& name) {
+  std::string plain, exact;
+  for (unsigned char c : name) {
+    bool safe = std::isalnum(c) || c == '.' || c == '-' || c == '_';
+    plain += safe ? static_cast<char>(c) : '_';
+    if (safe) {
+      exact += static_cast<char>(c);
+    } else {
+      static const char* kHex = "0123456789ABCDEF";
+      exact += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  return "attachment; filename=\"" + plain + "\"; filename*=UTF-8''" + exact;
 }
 
 }  // namespace
@@ -325,13 +361,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  private:
   void answer() {
     auto request = parser_.release();
-    auto [path, key] = splitTarget(std::string_view(request.target().data(), request.target().size()));
+    auto [path, query] = splitTarget(std::string_view(request.target().data(), request.target().size()));
+    auto key = queryValue(query, "key");
     // Only the page itself may drive the screen: a web site open in the same browser
     // (another Origin), a name rebound to the address (another Host), or another
     // local user (who cannot read the key) is refused.
     auto origin = request.find(http::field::origin);
     if (!server_.isOwnHost(std::string(request[http::field::host])) ||
-        (origin != request.end() && !server_.isOwnOrigin(std::string(origin->value()))) || !sameKey(key, server_.key)) {
+        (origin != request.end() && !server_.isOwnOrigin(std::string(origin->value()))) || !key ||
+        !sameKey(*key, server_.key)) {
       return respond(request.version(), http::status::forbidden, "text/plain", "forbidden\n");
     }
     if (websocket::is_upgrade(request) && path == "/ws") {
@@ -342,6 +380,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       std::make_shared<PageSocket>(std::move(stream_), server_)->run(std::move(request));
       return;
     }
+    headOnly_ = request.method() == http::verb::head;
+    if (path == "/file" && (headOnly_ || request.method() == http::verb::get))
+      return download(request.version(), queryValue(query, "path"));
     if (request.method() != http::verb::get)
       return respond(request.version(), http::status::method_not_allowed, "text/plain", "");
     if (path == "/" || path == "/index.html")
@@ -356,19 +397,77 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     response->keep_alive(false);
     response->set(http::field::cache_control, "no-store");
     response->set(http::field::content_type, type);
-    response->body() = std::move(body);
+    if (!headOnly_) response->body() = std::move(body);
     response->prepare_payload();
     stream_.expires_after(kRequestTimeout);
-    http::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code, size_t) {
-      beast::error_code ignored;
-      self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    });
+    http::async_write(stream_, *response,
+                      [self = shared_from_this(), response](beast::error_code, size_t) { self->finish(); });
+  }
+
+  // A file of the device, read and sent a piece at a time, so that its size never
+  // matters to the board's memory.
+  void download(unsigned version, const std::optional<std::string>& cePath) {
+    if (!cePath) return respond(version, http::status::bad_request, "text/plain", "a malformed field in the query\n");
+    if (cePath->empty())
+      return respond(version, http::status::bad_request, "text/plain", "field \"path\" is missing\n");
+    if (!server_.hooks.openFile) return respond(version, http::status::not_found, "text/plain", "not found\n");
+    DeviceFile file = server_.hooks.openFile(*cePath);
+    if (file.fd < 0) return respond(version, http::status::not_found, "text/plain", file.error + "\n");
+    beast::file_posix opened;
+    opened.native_handle(file.fd);
+    auto describe = [&](auto& response) {
+      response.keep_alive(false);
+      response.set(http::field::cache_control, "no-store");
+      response.set(http::field::content_type, "application/octet-stream");
+      response.set(http::field::content_disposition, attachment(file.name));
+      response.set("X-Content-Type-Options", "nosniff");
+      response.content_length(file.size);
+    };
+    stream_.expires_after(kRequestTimeout);
+    if (headOnly_) {
+      auto head = std::make_shared<http::response<http::empty_body>>(http::status::ok, version);
+      describe(*head);
+      http::async_write(stream_, *head,
+                        [self = shared_from_this(), head](beast::error_code, size_t) { self->finish(); });
+      return;
+    }
+    auto sending = std::make_shared<FileSending>();
+    sending->response = {http::status::ok, version};
+    beast::error_code ec;
+    sending->response.body().reset(std::move(opened), ec);
+    if (ec) return respond(version, http::status::internal_server_error, "text/plain", ec.message() + "\n");
+    describe(sending->response);
+    sending->response.prepare_payload();  // the length of what the body will read
+    sending->serializer.emplace(sending->response);
+    sendPiece(std::move(sending));
+  }
+
+  struct FileSending {
+    http::response<http::file_body> response;
+    std::optional<http::response_serializer<http::file_body>> serializer;
+  };
+
+  // The time-out is for each piece: a slow reader of a large file is not cut off.
+  void sendPiece(std::shared_ptr<FileSending> sending) {
+    stream_.expires_after(kRequestTimeout);
+    http::async_write_some(stream_, *sending->serializer,
+                           [self = shared_from_this(), sending](beast::error_code ec, size_t) {
+                             if (ec) return;
+                             if (sending->serializer->is_done()) return self->finish();
+                             self->sendPiece(sending);
+                           });
+  }
+
+  void finish() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
   }
 
   beast::tcp_stream stream_;
   ServerState& server_;
   beast::flat_buffer buffer_;
   http::request_parser<http::string_body> parser_;
+  bool headOnly_ = false;
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "web/device_file.h"
+
 namespace zel::web {
 
 struct ServerState;
@@ -22,6 +24,8 @@ class WebServer {
   struct PageHooks {
     std::function<void(uint64_t page, const std::string& json)> message;
     std::function<void(uint64_t page)> gone;
+    // A file for GET /file?key=KEY&path=CEPATH, which sends it in pieces as it is read.
+    std::function<DeviceFile(const std::string& cePath)> openFile;
   };
 
   // Unanswered HTTP requests at once, and pages connected at once.

@@ -30,10 +30,10 @@
     window.zelSend({ control: request, id });
   });
 
+  // The page key of the address this page came from opens the socket and the downloads too.
+  const pageKey = encodeURIComponent(new URLSearchParams(location.search).get('key') || '');
   function connect() {
-    // The page key of the address this page came from opens the socket too.
-    const key = encodeURIComponent(new URLSearchParams(location.search).get('key') || '');
-    socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws?key=' + key);
+    socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws?key=' + pageKey);
     socket.binaryType = 'blob';
     socket.onopen = () => {
       status.textContent = 'connected';
@@ -402,13 +402,13 @@
       row.textContent = e.name + ' (' + e.size + ' bytes)';
       const get = document.createElement('button');
       get.textContent = 'download';
+      // Straight from the board into the browser's file, whatever its size; asked
+      // first, so that a refusal is shown here rather than as a failed download.
       get.addEventListener('click', async () => {
-        const file = await window.zelControl({ cmd: 'file-get', path });
-        if (!file.ok) return void (status.textContent = file.error);
-        const text = atob(file.data);
-        const bytes = new Uint8Array(text.length);
-        for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-        save(e.name, URL.createObjectURL(new Blob([bytes])));
+        const href = '/file?key=' + pageKey + '&path=' + encodeURIComponent(path);
+        const asked = await fetch(href, { method: 'HEAD' });
+        if (!asked.ok) return void (status.textContent = 'download: ' + (await (await fetch(href)).text()).trim());
+        save(e.name, href);
       });
       row.append(get);
       children.append(row);

@@ -1,8 +1,9 @@
 // What the page tests share: headless Chromium through playwright-core (installed
-// beside this file by scripts/setup), a wait on a condition with a time-out, and a
-// board of a test's own with the page open on it.
+// beside this file by scripts/setup), a wait on a condition with a time-out, a plain
+// HTTP request, and a board of a test's own with the page open on it.
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -36,10 +37,26 @@ export async function until(what, condition, patienceMs = kPatienceMs) {
   }
 }
 
-// Runs `body({page, zel, root, base, build})` on a board of its own: `prepare` lays out
-// the fresh root first, `zel up` runs on it with `upArgs` and the page on a free port,
-// and the page is open at 1280 x 800 (`pageOptions` adds to that). Everything is torn
-// down afterwards and the process ends with the outcome.
+// One request to the page's server at `url` (any path of it): resolves with the
+// status, the headers and the body's bytes.
+export function fetchRaw(url, path, { method = 'GET', headers = {} } = {}) {
+  return new Promise((resolve, reject) => {
+    const u = new URL(url);
+    const r = httpRequest({ host: u.hostname, port: u.port, path, method, headers }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    });
+    r.on('error', reject);
+    r.end();
+  });
+}
+
+// Runs `body({page, zel, root, base, build, url, output})` on a board of its own:
+// `prepare` lays out the fresh root first, `zel up` runs on it with `upArgs` and the
+// page on a free port (`url`, with its key), and the page is open at 1280 x 800
+// (`pageOptions` adds to that); `output()` is what the board has printed so far.
+// Everything is torn down afterwards and the process ends with the outcome.
 export async function runOnBoard(name, { prepare, upArgs = [], pageOptions = {} }, body) {
   const { chromium, browserPath } = await chromiumOrSkip();
   const build = process.env.ZEL_BUILD;
@@ -57,10 +74,11 @@ export async function runOnBoard(name, { prepare, upArgs = [], pageOptions = {} 
   let failed = false;
   try {
     const url = await until('the board', () => output.match(/board ready: .* http=(\S+)/)?.[1]);
+    if (url === 'none') throw new Error('the board serves no page');
     browser = await chromium.launch({ executablePath: browserPath, args: ['--no-sandbox'] });
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, ...pageOptions });
     await page.goto(url);
-    await body({ page, zel, root, base, build });
+    await body({ page, zel, root, base, build, url, output: () => output });
     console.log(name + ' page test passed');
   } catch (e) {
     failed = true;

@@ -148,9 +148,11 @@ await runOnBoard('tools', { prepare, upArgs: ['--no-boot'], pageOptions: { accep
   await page.locator('#scenario-text').fill('+0 dance\n');
   await page.locator('#scenario-run').click();
   await until('the bad scenario refused', async () => (await page.locator('#scenario-state').textContent()).includes('line 1'));
-  // The device's files: a file of a folder downloads as it is; an upload lands where chosen.
-  // The file is the test's own, so its size is the same in every build.
-  const kept = Buffer.from(Array.from({ length: 70000 }, (_, i) => (i * 7) & 0xff));
+  // The device's files: a file of a folder downloads as it is, larger than what one
+  // answer of the page's socket may carry; an upload lands where chosen. The file is
+  // the test's own, so its size is the same in every build.
+  const kept = Buffer.alloc((9 << 20) + 7);
+  for (let i = 0; i < kept.length; i++) kept[i] = (i * 7 + (i >> 12)) & 0xff;
   writeFileSync(join(root, 'ResidentFlash', 'Test', 'kept.bin'), kept);
   await page.locator('#files details[data-path="\\\\"] > summary').click();
   await page.locator('#files details[data-path="\\\\ResidentFlash"] > summary').click();

@@ -1,0 +1,36 @@
+#include "web/device_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/path_resolver.h"
+
+namespace zel::web {
+
+DeviceFile openDeviceFile(const std::string& root, const std::string& cePath) {
+  DeviceFile file;
+  ce::ResolvedPath resolved;
+  if (!ce::resolveCePath(root, cePath, resolved) || resolved.isStoreTop()) {
+    file.error = "not a file of the device: " + cePath;
+    return file;
+  }
+  // Not blocking: a pipe placed in the root must not hold the server at its open.
+  ce::UniqueFd fd(
+      ::openat(resolved.parent.get(), resolved.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (!fd) {
+    file.error = cePath + ": " + std::strerror(errno);
+  } else if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    file.error = "not a file of the device: " + cePath;
+  } else {
+    file.fd = fd.release();
+    file.size = static_cast<uint64_t>(st.st_size);
+    file.name = resolved.leaf;
+  }
+  return file;
+}
+
+}  // namespace zel::web
