@@ -1,5 +1,6 @@
 #include "web/web_server.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
