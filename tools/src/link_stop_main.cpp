@@ -3,13 +3,13 @@
 #include "ce/ce.h"
 #include "link_stop.h"
 #include "linkmsg/app_table.h"
+#include "winstart/winstart.h"
 
 namespace {
 
 constexpr const char* TOOL_CLASS = "ZidiRov";
 constexpr int TITLE_STRING = 1;
 constexpr int NAME_LIMIT = 50;
-constexpr int ANOTHER_INSTANCE = -1;
 
 class CStopTool : public LinkStopHost {
  public:
@@ -42,39 +42,16 @@ class CStopTool : public LinkStopHost {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
-  HANDLE instanceMutex = CreateMutex(nullptr, TRUE, TOOL_CLASS);
-  if (instanceMutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
-    CloseHandle(instanceMutex);
-    HWND running = FindWindow(TOOL_CLASS, nullptr);
-    if (running == nullptr) return 0;
-    SetForegroundWindow(GetLastActivePopup(running));
-    return ANOTHER_INSTANCE;
-  }
-  // The handle stays open for the life of the process so the name stays taken.
-  if (instanceMutex != nullptr) ReleaseMutex(instanceMutex);
+  int exitCode = 0;
+  if (!ClaimSingleInstance(TOOL_CLASS, exitCode)) return exitCode;
 
   char title[NAME_LIMIT + 1] = {};
   LoadString(instance, TITLE_STRING, title, NAME_LIMIT);
-  WNDCLASS windowClass{};
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = CStopTool::WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = TOOL_CLASS;
-  if (!RegisterClass(&windowClass)) return 0;
+  if (!RegisterPlainClass(instance, TOOL_CLASS, CStopTool::WindowProc)) return 0;
 
   CStopTool tool;
   HWND window = CreateWindow(TOOL_CLASS, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                              nullptr, nullptr, instance, &tool);
   if (window == nullptr) return 0;
-
-  HACCEL accelerators = LoadAccelerators(instance, TOOL_CLASS);
-  MSG message;
-  while (GetMessage(&message, nullptr, 0, 0)) {
-    if (TranslateAccelerator(window, accelerators, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessage(&message);
-  }
-  return static_cast<int>(message.wParam);
+  return RunMessageLoop(window, LoadAccelerators(instance, TOOL_CLASS));
 }

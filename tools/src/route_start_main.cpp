@@ -1,6 +1,7 @@
 // RouteStart: the navigation launcher. Starts the navigation program when it is
 // installed and ends as soon as its message loop runs; it never looks for a running one.
 #include "ce/ce.h"
+#include "winstart/winstart.h"
 
 namespace {
 
@@ -64,12 +65,5 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int show) {
   ShowWindow(window, show);
   UpdateWindow(window);
 
-  HACCEL accelerators = LoadAccelerators(instance, MAKEINTRESOURCE(ACCELERATORS_ID));
-  MSG message;
-  while (GetMessage(&message, nullptr, 0, 0)) {
-    if (TranslateAccelerator(window, accelerators, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessage(&message);
-  }
-  return static_cast<int>(message.wParam);
+  return RunMessageLoop(window, LoadAccelerators(instance, MAKEINTRESOURCE(ACCELERATORS_ID)));
 }
