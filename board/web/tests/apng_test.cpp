@@ -47,7 +47,9 @@ TEST(Apng, FramesFollowTheirControlsInSequence) {
   for (auto& c : list) {
     EXPECT_TRUE(c.crcOk) << c.type;
     order += c.type + " ";
-    if (c.type == "fcTL" || c.type == "fdAT") EXPECT_EQ(be32(c.data.data()), expectedSequence++) << c.type;
+    if (c.type == "fcTL" || c.type == "fdAT") {
+      EXPECT_EQ(be32(c.data.data()), expectedSequence++) << c.type;
+    }
     if (c.type == "fcTL") delays.push_back(static_cast<uint16_t>((c.data[20] << 8) | c.data[21]));
   }
   EXPECT_EQ(order, "IHDR acTL fcTL IDAT fcTL fdAT fcTL fdAT IEND ");
