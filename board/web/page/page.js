@@ -110,15 +110,36 @@
     if (knob) knob.title += '; keys + and -';
   });
 
+  // What the board hands over (an address or a data URL), saved as a file of the browser.
+  function save(name, href) {
+    const a = document.createElement('a');
+    a.href = href;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+  }
+  // A pause button: while pressed its box takes no new rows; released, the box is drawn again.
+  function pauseButton(id, redraw) {
+    const button = document.getElementById(id);
+    const state = { paused: false };
+    button.addEventListener('click', () => {
+      state.paused = !state.paused;
+      button.setAttribute('aria-pressed', String(state.paused));
+      button.textContent = state.paused ? 'resume' : 'pause';
+      if (!state.paused) redraw();
+    });
+    return state;
+  }
+
   // The debug log: a line repeating the one before it (apart from its time) is
   // folded into it with a count; a program and a text filter pick what is shown.
   const log = document.getElementById('log');
   const logSource = document.getElementById('log-source');
   const logFilter = document.getElementById('log-filter');
-  const logPause = document.getElementById('log-pause');
+  const logPause = pauseButton('log-pause', redrawLog);
   const entries = [];
   const sources = new Set();
-  let logPaused = false;
   const kKeptEntries = 2000;
   function parseLine(line) {
     const m = /^(\d\d:\d\d:\d\d\.\d\d\d) ([^:]+): ?(.*)$/.exec(line);
@@ -147,7 +168,7 @@
     if (last && last.source === entry.source && last.text === entry.text) {
       last.count++;
       last.time = entry.time;
-      if (!logPaused) renderEntry(last);
+      if (!logPause.paused) renderEntry(last);
       return;
     }
     entry.count = 1;
@@ -160,7 +181,7 @@
       const gone = entries.shift();
       if (gone.div) gone.div.remove();
     }
-    if (!logPaused) appendShown(log, renderEntry(entry));
+    if (!logPause.paused) appendShown(log, renderEntry(entry));
   }
   function appendShown(box, div) {
     const stick = box.scrollTop + box.clientHeight >= box.scrollHeight - 4;
@@ -173,33 +194,21 @@
   }
   logSource.addEventListener('change', redrawLog);
   logFilter.addEventListener('input', redrawLog);
-  logPause.addEventListener('click', () => {
-    logPaused = !logPaused;
-    logPause.setAttribute('aria-pressed', String(logPaused));
-    logPause.textContent = logPaused ? 'resume' : 'pause';
-    if (!logPaused) redrawLog();
-  });
   // The whole log as the board keeps it, every line unfolded.
   document.getElementById('log-download').addEventListener('click', async () => {
     const lines = [];
     const answer = await window.zelControl({ cmd: 'log' }, (l) => lines.push(l.line));
     if (!answer.ok) return;
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob([lines.join('\n') + '\n'], { type: 'text/plain' }));
-    a.download = 'board.log';
-    document.body.append(a);
-    a.click();
-    a.remove();
+    save('board.log', URL.createObjectURL(new Blob([lines.join('\n') + '\n'], { type: 'text/plain' })));
   });
 
   // The frame log of the link, decoded, with filters; a click shows a frame's fields.
   const frameBox = document.getElementById('frames');
   const frameDirection = document.getElementById('frame-direction');
   const frameFilter = document.getElementById('frame-filter');
-  const framePause = document.getElementById('frame-pause');
+  const framePause = pauseButton('frame-pause', redrawFrames);
   const frameDetail = document.getElementById('frame-detail');
   const frameEntries = [];
-  let framesPaused = false;
   function parseFrame(line) {
     const m = /^(\S+) (rx|tx) (?:-- (.*)|([0-9A-F ]+?)(?:  (\S+)(?: (.*))?)?)$/.exec(line);
     if (!m) return { line, direction: '', name: '', hex: '', fields: '' };
@@ -232,7 +241,7 @@
       const gone = frameEntries.shift();
       if (gone.div) gone.div.remove();
     }
-    if (!framesPaused) appendShown(frameBox, frameDiv(f));
+    if (!framePause.paused) appendShown(frameBox, frameDiv(f));
   }
   function redrawFrames() {
     frameBox.replaceChildren(...frameEntries.map(frameDiv));
@@ -240,12 +249,6 @@
   }
   frameDirection.addEventListener('change', redrawFrames);
   frameFilter.addEventListener('input', redrawFrames);
-  framePause.addEventListener('click', () => {
-    framesPaused = !framesPaused;
-    framePause.setAttribute('aria-pressed', String(framesPaused));
-    framePause.textContent = framesPaused ? 'resume' : 'pause';
-    if (!framesPaused) redrawFrames();
-  });
   window.zelOnOpen(() => {
     frameEntries.length = 0;
     frameBox.replaceChildren();
@@ -285,14 +288,6 @@
     controlBox.append(b);
   }
   // The screen as the page shows it, saved as a file of the browser.
-  function save(name, href) {
-    const a = document.createElement('a');
-    a.href = href;
-    a.download = name;
-    document.body.append(a);
-    a.click();
-    a.remove();
-  }
   document.getElementById('screenshot').addEventListener('click', async () => {
     const answer = await window.zelControl({ cmd: 'screenshot' });
     if (answer.ok) save('screen.png', answer.png);
