@@ -50,9 +50,10 @@ function(zel_embed_files target)
       string(APPEND function ${first}${rest})
     endforeach()
     set(output ${dir}/${function}.cpp)
+    file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${input})
     add_custom_command(
       OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DNAMESPACE=${E_NAMESPACE}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DSHOWN=${shown} -DOUTPUT=${output} -DNAMESPACE=${E_NAMESPACE}
               -DFUNCTION=${function} -DHEADER=${E_HEADER} -P ${script}
       DEPENDS ${input} ${script}
       COMMENT "Embedding ${file}"
