@@ -1,5 +1,5 @@
-// The simulator page: one HTML document with its script and style, and the scripts
-// other modules registered.
+// The simulator page as served: page/index.html with page/page.css and page/page.js
+// (built into the board) in it, and the scripts other modules registered.
 #pragma once
 #include <string>
 

@@ -1,7 +1,7 @@
 // The simulator page's server: HTTP and WebSocket on a loopback address, on a thread
-// of its own. It serves the page and the current screen, pushes every composed frame
-// (as PNG) and every log line to the connected pages, and hands what a page sends to
-// a callback. A loopback port is open to every local user, so every request must
+// of its own. It serves the page, the current screen and downloads of device files,
+// pushes every composed frame (as PNG) and every log line to the connected pages, and
+// hands what a page sends to a callback. A loopback port is open to every local user, so every request must
 // carry the board's page key (kept in the board's private run folder and part of the
 // URL that `zel up` prints). No Beast or Asio header is seen outside board/web.
 #pragma once
