@@ -121,6 +121,11 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
 
   board.handle<op::Foreground>([=](Call&, const proto::Empty&) -> op::Hwnd { return {wm->foreground()}; });
 
+  board.handle<op::VisiblePart>([=](Call& c, const op::Hwnd& r) -> op::VisiblePart::Reply {
+    if (!existing(c, r.hwnd)) return {};
+    return {wm->hasVisiblePart(r.hwnd)};
+  });
+
   board.handle<op::LastActivePopup>([=](Call& c, const op::Hwnd& r) -> op::Hwnd {
     if (!existing(c, r.hwnd)) return {};
     return {wm->lastActivePopup(r.hwnd)};

@@ -64,6 +64,10 @@ class InProcessServer : public WindowServer {
       return toHwnd(a->previous);
     });
   }
+  bool hasVisiblePart(HWND hwnd) override {
+    std::lock_guard lock(mutex_);
+    return wm_.hasVisiblePart(h(hwnd));
+  }
   HWND foreground() override {
     std::lock_guard lock(mutex_);
     return toHwnd(wm_.foreground());

@@ -149,6 +149,12 @@ bool BoardWindowServer::place(HWND hwnd, HWND insertAfter) {
 
 HWND BoardWindowServer::setForeground(HWND hwnd) { return hwndCall<op::SetForeground>(hwndRequest(hwnd)); }
 
+// Without an answer the window counts as seen, as its thread last heard.
+bool BoardWindowServer::hasVisiblePart(HWND hwnd) {
+  auto r = ask<op::VisiblePart>(connection_, hwndRequest(hwnd));
+  return !r || r->hasVisiblePart;
+}
+
 HWND BoardWindowServer::foreground() {
   {
     std::lock_guard lock(foregroundMutex_);

@@ -53,6 +53,9 @@ class WindowServer {
   // insertAfter: HWND_TOP, HWND_BOTTOM, HWND_TOPMOST or HWND_NOTOPMOST.
   virtual bool place(HWND hwnd, HWND insertAfter) = 0;
   virtual HWND setForeground(HWND hwnd) = 0;
+  // Whether any pixel of the window is on the screen at this moment; what the window's
+  // thread was told of it may still be on its way.
+  virtual bool hasVisiblePart(HWND hwnd) = 0;
   virtual HWND foreground() = 0;
   virtual HWND lastActivePopup(HWND hwnd) = 0;
   virtual HWND setFocus(DWORD tid, HWND hwnd) = 0;
