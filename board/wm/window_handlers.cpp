@@ -112,19 +112,14 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
     svc->settle();
   });
 
-  board.handle<op::SetForeground>([=](Call& c, const op::Hwnd& r) -> op::Hwnd {
+  board.handle<op::SetForeground>([=](Call& c, const op::SetForeground::Request& r) -> op::Hwnd {
     if (!existing(c, r.hwnd)) return {};
-    Activation a = wm->setForeground(r.hwnd);
+    Activation a = r.fromPaint ? wm->setForegroundFromPaint(r.hwnd) : wm->setForeground(r.hwnd);
     svc->settle(a);
     return {a.previous};
   });
 
   board.handle<op::Foreground>([=](Call&, const proto::Empty&) -> op::Hwnd { return {wm->foreground()}; });
-
-  board.handle<op::VisiblePart>([=](Call& c, const op::Hwnd& r) -> op::VisiblePart::Reply {
-    if (!existing(c, r.hwnd)) return {};
-    return {wm->hasVisiblePart(r.hwnd)};
-  });
 
   board.handle<op::LastActivePopup>([=](Call& c, const op::Hwnd& r) -> op::Hwnd {
     if (!existing(c, r.hwnd)) return {};

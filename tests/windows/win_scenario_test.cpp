@@ -238,9 +238,9 @@ TEST_F(WindowScenario, OnlyAWindowWithAVisiblePartIsPainted) {
 }
 
 // A window that raises itself on every paint (as the home shell does) is covered while
-// its thread is busy and has not yet heard of it; the paint it then asks for is not
-// given, so it cannot come back over the window that covered it.
-TEST_F(WindowScenario, AWindowCoveredWhileItsThreadWasBusyGetsNoPaintThatCouldRaiseIt) {
+// its thread is busy and has not yet heard of it: its next paint, taken for the screen
+// before, does not bring it back over the window that covered it.
+TEST_F(WindowScenario, AWindowCoveredBeforeItsPaintDoesNotComeBackOverTheOneThatCoveredIt) {
   ASSERT_NE(start(kProbe, "window WinRaiser raiser raise"), 0u);
   ASSERT_TRUE(waitForLog("painted WinRaiser 1", kPatienceMs));
   ASSERT_EQ(zel({"post", "--class", "WinRaiser", "0x8005", "0", "0"}).exitCode, 0);
@@ -249,7 +249,7 @@ TEST_F(WindowScenario, AWindowCoveredWhileItsThreadWasBusyGetsNoPaintThatCouldRa
   ASSERT_TRUE(waitForLog("painted WinCover 1", kPatienceMs));
   std::ofstream(hostPath("\\ResidentFlash\\Test\\go")).put('1');
   ASSERT_TRUE(waitForLog("invalidated after go", kPatienceMs));
-  EXPECT_FALSE(waitForLog("painted WinRaiser 2", 1000)) << boardOutput();
+  ASSERT_TRUE(waitForLog("painted WinRaiser 2", kPatienceMs));
   ASSERT_NE(start(kProbe, "foreground WinCover"), 0u);
   EXPECT_TRUE(waitForLog("foreground matches 1", kPatienceMs)) << boardOutput();
 }

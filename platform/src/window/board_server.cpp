@@ -147,12 +147,8 @@ bool BoardWindowServer::place(HWND hwnd, HWND insertAfter) {
   return succeeds<op::Place>({wire(hwnd), where});
 }
 
-HWND BoardWindowServer::setForeground(HWND hwnd) { return hwndCall<op::SetForeground>(hwndRequest(hwnd)); }
-
-// Without an answer the window counts as seen, as its thread last heard.
-bool BoardWindowServer::hasVisiblePart(HWND hwnd) {
-  auto r = ask<op::VisiblePart>(connection_, hwndRequest(hwnd));
-  return !r || r->hasVisiblePart;
+HWND BoardWindowServer::setForeground(HWND hwnd, bool fromPaint) {
+  return hwndCall<op::SetForeground>({wire(hwnd), fromPaint});
 }
 
 HWND BoardWindowServer::foreground() {

@@ -50,10 +50,6 @@ class WindowRegistry {
   std::map<HWND, std::shared_ptr<LocalWindow>> windows_;
 };
 
-// Whether a window its thread believes visible still has a visible part on the screen
-// as it is now; one covered meanwhile is marked so, and gets no paint.
-bool confirmVisiblePart(HWND hwnd);
-
 // Whether the window is one of this process's.
 inline std::shared_ptr<LocalWindow> localWindow(HWND hwnd) { return WindowRegistry::instance().find(hwnd); }
 

@@ -2,7 +2,6 @@
 #include "ce/errors.h"
 #include "ce/gdi.h"
 #include "gdi/surface_dc.h"
-#include "window/inbound.h"
 #include "window/local_window.h"
 #include "window/thread_queue.h"
 #include "window/window_server.h"
@@ -36,15 +35,6 @@ void reportDamage(HWND hwnd, HDC hdc) {
 }
 
 }  // namespace
-
-// A window server clips the update region to what is visible when the window is
-// covered; here the covering reaches the window's thread only when it next waits, and
-// a paint taken before that could act on a screen that is gone.
-bool ce::win::confirmVisiblePart(HWND hwnd) {
-  if (!server() || server()->hasVisiblePart(hwnd)) return true;
-  setHasVisiblePart(hwnd, false);
-  return false;
-}
 
 BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
   auto w = localWindow(hwnd);
@@ -95,7 +85,7 @@ BOOL UpdateWindow(HWND hwnd) {
     std::lock_guard lock(WindowRegistry::instance().mutex());
     paint = w->needsPaint && w->hasVisiblePart;
   }
-  if (paint && confirmVisiblePart(hwnd)) SendMessage(hwnd, WM_PAINT, 0, 0);
+  if (paint) SendMessage(hwnd, WM_PAINT, 0, 0);
   return TRUE;
 }
 

@@ -212,13 +212,11 @@ bool ThreadQueue::takePosted(MSG* out, HWND filter, UINT min, UINT max, bool rem
 bool ThreadQueue::takePaint(MSG* out, HWND filter, UINT min, UINT max) {
   if (!inFilter(WM_PAINT, min, max)) return false;
   auto& reg = WindowRegistry::instance();
-  for (auto& w : reg.ofThread(tid_)) {
+  auto mine = reg.ofThread(tid_);
+  std::lock_guard lock(reg.mutex());
+  for (auto& w : mine) {
     if (filter && w->hwnd != filter) continue;
-    {
-      std::lock_guard lock(reg.mutex());
-      if (!w->needsPaint || !w->hasVisiblePart || w->parked || w->destroying) continue;
-    }
-    if (!confirmVisiblePart(w->hwnd)) continue;
+    if (!w->needsPaint || !w->hasVisiblePart || w->parked || w->destroying) continue;
     *out = MSG{w->hwnd, WM_PAINT, 0, 0, GetTickCount(), {}};
     return true;
   }

@@ -133,10 +133,16 @@ struct Place {
 };
 
 // The reply is the previous foreground window.
+// fromPaint: asked while the window paints (see WindowManager::setForegroundFromPaint).
+// The reply is the previous foreground window.
 struct SetForeground {
   static constexpr Op id = kWindowBase + 10;
   static constexpr const char* name = "window.SetForeground";
-  using Request = Hwnd;
+  struct Request {
+    uint32_t hwnd = 0;
+    bool fromPaint = false;
+    ZEL_FIELDS(hwnd, fromPaint)
+  };
   using Reply = Hwnd;
 };
 
@@ -310,18 +316,6 @@ struct Compose {
   };
 };
 
-// Whether any pixel of the window is on the screen now. The exposure events tell the
-// same, but reach a thread only when it next waits.
-struct VisiblePart {
-  static constexpr Op id = kWindowBase + 27;
-  static constexpr const char* name = "window.VisiblePart";
-  using Request = Hwnd;
-  struct Reply {
-    bool hasVisiblePart = false;
-    ZEL_FIELDS(hasVisiblePart)
-  };
-};
-
 // Events. Deliveries and exposure go to the thread that owns the window, BoxDone to
 // the thread that opened the box, ForegroundChanged to every process (thread 0).
 
@@ -377,7 +371,7 @@ struct ForegroundChanged {
 
 using Ops = OpList<Create, Destroy, Info, Find, SetTitle, SetStyles, Show, SetRect, Place, SetForeground, Foreground,
                    LastActivePopup, SetFocus, Focus, SetCapture, ReleaseCapture, Capture, RegisterMessage, Post, Send,
-                   SendReply, SurfaceSocket, Damage, ShowMessageBox, Calibrate, Compose, VisiblePart>;
+                   SendReply, SurfaceSocket, Damage, ShowMessageBox, Calibrate, Compose>;
 using Events = OpList<DeliverPosted, DeliverSent, Exposure, BoxDone, ForegroundChanged>;
 
 }  // namespace zel::proto::window
