@@ -112,9 +112,9 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
     svc->settle();
   });
 
-  board.handle<op::SetForeground>([=](Call& c, const op::Hwnd& r) -> op::Hwnd {
+  board.handle<op::SetForeground>([=](Call& c, const op::SetForeground::Request& r) -> op::Hwnd {
     if (!existing(c, r.hwnd)) return {};
-    Activation a = wm->setForeground(r.hwnd);
+    Activation a = r.fromPaint ? wm->setForegroundFromPaint(r.hwnd) : wm->setForeground(r.hwnd);
     svc->settle(a);
     return {a.previous};
   });

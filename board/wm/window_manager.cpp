@@ -229,6 +229,11 @@ Activation WindowManager::setForeground(Hwnd hwnd) {
   return a;
 }
 
+Activation WindowManager::setForegroundFromPaint(Hwnd hwnd) {
+  if (!hasVisiblePart(hwnd)) return {foreground_, foreground_};
+  return setForeground(hwnd);
+}
+
 Hwnd WindowManager::lastActivePopup(Hwnd hwnd) const {
   const Window* w = get(hwnd);
   if (!w) return 0;

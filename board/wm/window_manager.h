@@ -85,6 +85,9 @@ class WindowManager {
   Rect screenRect(Hwnd hwnd) const;
 
   Activation setForeground(Hwnd hwnd);
+  // The same, asked by a window while it paints. A paint answers the screen it was taken
+  // for: a window covered since then stays where it is.
+  Activation setForegroundFromPaint(Hwnd hwnd);
   Hwnd foreground() const { return foreground_; }
   Hwnd lastActivePopup(Hwnd hwnd) const;
 

@@ -168,8 +168,6 @@ void CHomeDlg::StopTimer(UINT id) { skin::StopTimer(m_hWnd, id); }
 
 void CHomeDlg::Invalidate() { skin::Invalidate(m_hWnd); }
 
-void CHomeDlg::PaintNow() { UpdateWindow(m_hWnd); }
-
 void CHomeDlg::CaptureTouch() { skin::CaptureTouch(m_hWnd); }
 
 void CHomeDlg::ReleaseTouch() { skin::ReleaseTouch(); }

@@ -43,7 +43,6 @@ class CHomeDlg : public CeDialog, private ShellHost, public CHomeShell {
   void StartTimer(UINT id, UINT periodMs) override;
   void StopTimer(UINT id) override;
   void Invalidate() override;
-  void PaintNow() override;
   void CaptureTouch() override;
   void ReleaseTouch() override;
   void EndShell(int result) override;

@@ -60,9 +60,6 @@ void CHomeShell::RestoreLastApplication() {
   }
   GoScreen(SCR_UTILITY, IDB_UTILITY_BG);
   m_host.Invalidate();
-  // Every paint makes the shell the foreground window: a paint left for later could
-  // come after the restored program's window and cover it.
-  m_host.PaintNow();
   LaunchProgram(std::string(FLASH_ROOT) + program, "");
 }
 

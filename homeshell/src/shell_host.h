@@ -30,8 +30,6 @@ class ShellHost {
   virtual void StartTimer(UINT id, UINT periodMs) = 0;
   virtual void StopTimer(UINT id) = 0;
   virtual void Invalidate() = 0;
-  // Paints what is invalid at once rather than when the queue is empty.
-  virtual void PaintNow() = 0;
   virtual void CaptureTouch() = 0;
   virtual void ReleaseTouch() = 0;
   virtual void EndShell(int result) = 0;

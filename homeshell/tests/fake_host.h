@@ -42,7 +42,6 @@ class FakeHost : public ShellHost {
   void StartTimer(UINT id, UINT periodMs) override { timers[id] = periodMs; }
   void StopTimer(UINT id) override { timers.erase(id); }
   void Invalidate() override { ++invalidations; }
-  void PaintNow() override { paintedBeforeStart = started.size(); }
   void CaptureTouch() override { captured = true; }
   void ReleaseTouch() override { captured = false; }
   void EndShell(int result) override { endResult = result; }
@@ -156,8 +155,6 @@ class FakeHost : public ShellHost {
   std::vector<DWORD> pauses;
   std::vector<std::string> debug;
   std::vector<std::string> started;
-  // How many programs had been started at the last PaintNow; -1 never painted.
-  long paintedBeforeStart = -1;
   std::vector<std::pair<DWORD, std::vector<uint8_t>>> backlightControls;
   std::vector<DWORD> spiControls;
   std::vector<SYSTEMTIME> clockSets;

@@ -64,7 +64,6 @@ TEST_F(LauncherTest, LastAppSevenOpensTheUtilityMenuAndTheCalculator) {
   EXPECT_EQ(shell.m_iScreen, SCR_UTILITY);
   EXPECT_EQ(shell.m_iBgBmp, IDB_UTILITY_BG);
   EXPECT_EQ(host.started, std::vector<std::string>{kCalculator});
-  EXPECT_EQ(host.paintedBeforeStart, 0);  // the menu is painted before the calculator starts
   EXPECT_TRUE(shell.m_bRestored);
   // Nothing runs yet, and the saved code is 0: the file keeps its 7.
   EXPECT_EQ(host.fileWrites[LAST_APP_FILE], 0);

@@ -58,9 +58,9 @@ class InProcessServer : public WindowServer {
                                                   : zel::wm::ZPlace::Top;
     return change([&](zel::wm::Activation*) { return wm_.place(h(hwnd), p); });
   }
-  HWND setForeground(HWND hwnd) override {
+  HWND setForeground(HWND hwnd, bool fromPaint) override {
     return change([&](zel::wm::Activation* a) {
-      *a = wm_.setForeground(h(hwnd));
+      *a = fromPaint ? wm_.setForegroundFromPaint(h(hwnd)) : wm_.setForeground(h(hwnd));
       return toHwnd(a->previous);
     });
   }

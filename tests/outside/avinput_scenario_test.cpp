@@ -36,7 +36,7 @@ TEST_F(AvInputScenario, HomeKeyHandsTheUnitBackToTheShell) {
   ASSERT_EQ(zel({"mcu", "set", "source", "av"}).exitCode, 0);
   ASSERT_TRUE(waitForLog("VEZUDO\\.exe: \\[AUX\\] video on"));
   // The key reaches the program only while it is in front.
-  ASSERT_TRUE(bringToFront("ZEL_AUX", kAvInput));
+  ASSERT_TRUE(staysInFront("ZEL_AUX"));
   ASSERT_EQ(zel({"key", "HOME"}).exitCode, 0);
   EXPECT_EQ(zel({"wait", "--gone", "ZEL_AUX", "--timeout", "15000"}).exitCode, 0);
   EXPECT_EQ(zel({"wait", "--tx", "7106000080F7", "--timeout", "15000"}).exitCode, 0);

@@ -20,7 +20,7 @@ class MusicScenario : public OutsideScenario {
     ASSERT_NO_FATAL_FAILURE(bootShell());
     ASSERT_TRUE(waitWindow("ZEL_MUSIC/ZEL_MP3"));
     ASSERT_TRUE(waitForLog("ZE3voduzuR2\\.exe: \\[MP3\\] playing Chime\\.wav"));
-    ASSERT_TRUE(bringToFront("ZEL_MUSIC", kPlayer));
+    ASSERT_TRUE(staysInFront("ZEL_MUSIC"));
   }
 };
 

@@ -8,13 +8,13 @@ constexpr const char* kNavigation = "iGO 2006";
 
 class NavigationScenario : public OutsideScenario {
  protected:
-  // NAVI on the home screen, until navigation is in front and the shell counts it
-  // as the running application.
+  // NAVI on the home screen: navigation comes up in front, and the shell counts it as
+  // the running application.
   void startFromHome() {
     ASSERT_NO_FATAL_FAILURE(bootShell());
     ASSERT_EQ(zel({"tap", "80", "80"}).exitCode, 0);
     ASSERT_TRUE(waitWindow(kNavigation));
-    ASSERT_TRUE(bringToFront(kNavigation, "\\ResidentFlash\\IGO\\RouteStart.exe")) << zel({"windows"}).out;
+    ASSERT_TRUE(staysInFront(kNavigation)) << zel({"windows"}).out;
     ASSERT_TRUE(eventually([&] { return lastApp() == 1; }));
   }
   void keyFrame(int code) {

@@ -78,22 +78,15 @@ class OutsideScenario : public zel::testing::BoardFixture {
     const size_t at = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 3;
     return int64_t(rgb[at]) << 16 | rgb[at + 1] << 8 | rgb[at + 2];
   }
-  // The shell takes the foreground on every paint, and repaints on every frame it
-  // decodes while it is the current application, so a program it or the link manager
-  // has just started can end up behind it until that program has registered. A second
-  // start of the program (as from a menu) raises it; in front for a second and a half
-  // on end, it stays there.
-  bool bringToFront(const std::string& windowClass, const std::string& cePath) {
-    for (int tries = 0; tries < 8; ++tries) {
-      int steady = 0;
-      for (int look = 0; look < 8 && steady < 4; ++look) {
-        steady = inFront(windowClass) ? steady + 1 : 0;
-        if (steady < 4) zel({"wait", "--log", "^$", "--timeout", "500"});
-      }
-      if (steady >= 4) return true;
-      start(cePath);
+  // The program just started comes up in front and stays there: four looks half a
+  // second apart.
+  bool staysInFront(const std::string& windowClass) {
+    if (!eventually([&] { return inFront(windowClass); })) return false;
+    for (int look = 0; look < 3; ++look) {
+      zel({"wait", "--log", "^$", "--timeout", "500"});
+      if (!inFront(windowClass)) return false;
     }
-    return false;
+    return true;
   }
   int32_t lastApp() {
     std::ifstream in(hostPath("\\ResidentFlash\\last.dat"), std::ios::binary);

@@ -21,7 +21,7 @@ TEST_F(PicturesScenario, RestoredViewerShowsTheFlashAndCardPicturesByTouchAndKey
   bootShell();
   ASSERT_TRUE(waitWindow("WCE_ZEL_PICTUREVIEWE/ZEL_PICTURE"));
   ASSERT_TRUE(waitForLog("VIZOreRavivoV2\\.exe: \\[PICTURE\\] showing Checks\\.bmp"));
-  ASSERT_TRUE(bringToFront("WCE_ZEL_PICTUREVIEWE", kViewer));
+  ASSERT_TRUE(staysInFront("WCE_ZEL_PICTUREVIEWE"));
   // The checks' blue in the middle of the picture area.
   EXPECT_TRUE(eventually([&] {
     const int64_t p = screenPixel(88, 98);
@@ -40,7 +40,7 @@ TEST_F(PicturesScenario, BackKeyClosesTheViewerAndHandsTheUnitHome) {
   std::ofstream(hostPath("\\ResidentFlash\\last.dat"), std::ios::binary).write("\x09\0\0\0", 4);
   bootShell();
   ASSERT_TRUE(waitForLog("VIZOreRavivoV2\\.exe: \\[PICTURE\\] showing"));
-  ASSERT_TRUE(bringToFront("WCE_ZEL_PICTUREVIEWE", kViewer));
+  ASSERT_TRUE(staysInFront("WCE_ZEL_PICTUREVIEWE"));
   ASSERT_EQ(zel({"frame", "--group", "2", "--sub", "0", "--data", "C7"}).exitCode, 0);
   EXPECT_EQ(zel({"wait", "--gone", "WCE_ZEL_PICTUREVIEWE", "--timeout", "15000"}).exitCode, 0);
   EXPECT_EQ(zel({"wait", "--tx", "7106000080F7", "--timeout", "15000"}).exitCode, 0);

@@ -1,7 +1,9 @@
 // A windowed device program for the window scenario tests. It reports what happens
 // through the debug log, where the tests read it.
-//   win_probe window CLASS TITLE       a full-screen window that logs its input and
-//                                      answers WM_APP+1 with wParam + 1
+//   win_probe window CLASS TITLE [raise]
+//                                      a full-screen window that logs its input and
+//                                      answers WM_APP+1 with wParam + 1; with raise it
+//                                      makes itself the foreground window on every paint
 //   win_probe pingpong MINE PEER N     finds PEER's window and sends it N messages
 //                                      while PEER sends to it; each handler sends
 //                                      back once before answering
@@ -19,6 +21,8 @@
 //                                      64x32 overlay in FORMAT (555, 565, UYVY, YUY2): left
 //                                      half black (transparent by colour key), right half white
 // A `window` logs "painted CLASS N" on its N-th paint and invalidates itself on WM_APP+4.
+// On WM_APP+5 it waits, without looking at its messages, until the file
+// "\ResidentFlash\Test\go" exists, then invalidates itself.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +40,8 @@ constexpr UINT kAsk = WM_APP + 1;
 constexpr UINT kBounce = WM_APP + 2;
 constexpr UINT kStart = WM_APP + 3;
 constexpr UINT kInvalidate = WM_APP + 4;
+constexpr UINT kInvalidateOnGo = WM_APP + 5;
+constexpr const char* kGoFile = "\\ResidentFlash\\Test\\go";
 constexpr UINT_PTR kFindTimer = 1;
 
 std::vector<std::string> args;
@@ -43,6 +49,7 @@ std::string peerClass;
 int rounds = 0;
 int slowCreateMs = 0;
 int paints = 0;
+bool raiseOnPaint = false;
 
 void say(const std::string& text) { OutputDebugString((text + "\n").c_str()); }
 
@@ -91,7 +98,14 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kInvalidate:
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
+    case kInvalidateOnGo:
+      say("waiting for go");
+      while (GetFileAttributes(kGoFile) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      say("invalidated after go");
+      return 0;
     case WM_PAINT: {
+      if (raiseOnPaint) SetForegroundWindow(hwnd);
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
       EndPaint(hwnd, &ps);
@@ -121,6 +135,7 @@ HWND makeWindow(const char* cls, const char* title, WNDPROC proc) {
 }
 
 int window() {
+  raiseOnPaint = args.size() > 3 && args[3] == "raise";
   if (args.size() < 3 || !makeWindow(args[1].c_str(), args[2].c_str(), probeProc)) return 1;
   say("window up");
   return runLoop();

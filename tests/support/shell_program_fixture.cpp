@@ -17,6 +17,9 @@ constexpr const char* kShell = "\\ResidentFlash\\App\\ZelHome.exe";
 constexpr int kUtilityX = 238, kUtilityY = 183;
 constexpr int kEntryX[] = {134, 349};
 constexpr int kEntryY = 144;
+constexpr const char* kEntryProgram[] = {"RidEdiruzO2\\.exe", "ZelAlmanacV2\\.exe"};
+// A menu action drops the touches of the next second.
+constexpr int kInputLockMs = 1000;
 
 }  // namespace
 
@@ -62,15 +65,19 @@ void ShellProgramFixture::openUtilityEntry(int entry, const std::string& windowC
     menu = stableScreen();
   }
   ASSERT_TRUE(menu.width && menu != home) << "no utility menu";
-  // The shell makes itself the foreground window on every paint, and its last one may come
-  // after the program's window: then the entry is touched again, and the second start
-  // brings the first forward. Where the entry lies the programs have no key.
-  for (int tries = 0; tries < 20 && foregroundClass() != windowClass; ++tries) {
+  // A touch in the lock of the menu action starts nothing and is made again; the program
+  // one touch started comes up in front.
+  pause(kInputLockMs);
+  bool started = false;
+  for (int tries = 0; tries < 5 && !started; ++tries) {
     tap(kEntryX[entry], kEntryY);
-    zel({"wait", "--window", windowClass, "--timeout", "3000"});
-    stableScreen();
+    started = waitForLog(std::string("board: started .*") + kEntryProgram[entry], 3000);
   }
-  ASSERT_EQ(foregroundClass(), windowClass);
+  ASSERT_TRUE(started) << "the entry started nothing";
+  ASSERT_EQ(zel({"wait", "--window", windowClass, "--timeout", "20000"}).exitCode, 0);
+  for (auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && foregroundClass() != windowClass;)
+    pause(100);
+  ASSERT_EQ(foregroundClass(), windowClass) << zel({"windows"}).out;
 }
 
 void ShellProgramFixture::tap(int x, int y) {

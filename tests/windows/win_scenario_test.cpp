@@ -237,6 +237,23 @@ TEST_F(WindowScenario, OnlyAWindowWithAVisiblePartIsPainted) {
   EXPECT_TRUE(waitForLog("painted WinBelow 2", kPatienceMs));
 }
 
+// A window that raises itself on every paint (as the home shell does) is covered while
+// its thread is busy and has not yet heard of it: its next paint, taken for the screen
+// before, does not bring it back over the window that covered it.
+TEST_F(WindowScenario, AWindowCoveredBeforeItsPaintDoesNotComeBackOverTheOneThatCoveredIt) {
+  ASSERT_NE(start(kProbe, "window WinRaiser raiser raise"), 0u);
+  ASSERT_TRUE(waitForLog("painted WinRaiser 1", kPatienceMs));
+  ASSERT_EQ(zel({"post", "--class", "WinRaiser", "0x8005", "0", "0"}).exitCode, 0);
+  ASSERT_TRUE(waitForLog("waiting for go", kPatienceMs));
+  startWindow("WinCover", "cover");
+  ASSERT_TRUE(waitForLog("painted WinCover 1", kPatienceMs));
+  std::ofstream(hostPath("\\ResidentFlash\\Test\\go")).put('1');
+  ASSERT_TRUE(waitForLog("invalidated after go", kPatienceMs));
+  ASSERT_TRUE(waitForLog("painted WinRaiser 2", kPatienceMs));
+  ASSERT_NE(start(kProbe, "foreground WinCover"), 0u);
+  EXPECT_TRUE(waitForLog("foreground matches 1", kPatienceMs)) << boardOutput();
+}
+
 // One request on the board's control socket (for settings no verb of `zel` sets);
 // the answer line.
 std::string controlLine(const std::string& root, const std::string& request) {

@@ -139,9 +139,6 @@ void CRadio::decodeTunerStatus() {
 
   if (m_tuner.m_bFirstStatus) {
     m_tuner.m_bFirstStatus = false;
-    // Once more now that the window is up: the home shell's repaint for the source
-    // change may have raised it over the radio while the radio was starting.
-    m_host.TakeForeground();
     m_tuner.m_nLastBand = m_tuner.m_nBand;
     m_tuner.m_bStatusValid = true;
   } else if (m_tuner.m_nBand != m_tuner.m_nLastBand) {

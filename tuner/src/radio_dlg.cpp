@@ -48,10 +48,6 @@ BOOL CRadioDlg::OnInitDialog() {
   CeDialog::OnInitDialog();
   skin::SetMainWindow(m_hWnd);
   SetWindowText(m_hWnd, RADIO_WINDOW_CLASS);
-  // Shown before it is brought to the front: the home shell repaints for the source
-  // change that started the radio, and a shell paint raises the shell over any
-  // window that is not up yet.
-  ShowWindow(m_hWnd, SW_SHOW);
   SetForegroundWindow(m_hWnd);
   SetActiveWindow(m_hWnd);
   skin::SetIcons(m_hWnd, m_hIcon);
@@ -142,8 +138,6 @@ void CRadioDlg::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 UINT CRadioDlg::RegisterMessage(const char* name) { return RegisterWindowMessage(name); }
 
 void CRadioDlg::PostKeyToSelf(int code) { PostMessage(m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(code), 0); }
-
-void CRadioDlg::TakeForeground() { SetForegroundWindow(m_hWnd); }
 
 void CRadioDlg::DestroySelf() { PostMessage(m_hWnd, WM_DESTROY, 0, 0); }
 

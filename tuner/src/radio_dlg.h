@@ -46,7 +46,6 @@ class CRadioDlg : public CeDialog, private RadioHost, public CRadio {
   void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   UINT RegisterMessage(const char* name) override;
   void PostKeyToSelf(int code) override;
-  void TakeForeground() override;
   void DestroySelf() override;
   void EndProcess(int exitCode) override;
   void StartTimer(UINT id, UINT periodMs) override;

@@ -33,8 +33,6 @@ class RadioHost {
   virtual UINT RegisterMessage(const char* name) = 0;
   // A key-down message to the radio's own window.
   virtual void PostKeyToSelf(int code) = 0;
-  // The radio's window to the front.
-  virtual void TakeForeground() = 0;
   // Posts the destruction of the radio's window, which runs the close sequence.
   virtual void DestroySelf() = 0;
   virtual void EndProcess(int exitCode) = 0;

@@ -39,7 +39,6 @@ class FakeRadioHost : public RadioHost {
   }
   UINT RegisterMessage(const char*) override { return kHomeMessage; }
   void PostKeyToSelf(int code) override { keys.push_back(code); }
-  void TakeForeground() override { ++foregroundTaken; }
   void DestroySelf() override { ++destroys; }
   void EndProcess(int exitCode) override { endCode = exitCode; }
   void StartTimer(UINT id, UINT periodMs) override {
@@ -92,7 +91,6 @@ class FakeRadioHost : public RadioHost {
   std::map<std::string, HWND> classes, titles;
   std::vector<PostedMessage> posts, sends;
   std::vector<int> keys;
-  int foregroundTaken = 0;
   int destroys = 0;
   std::optional<int> endCode;
   std::map<UINT, UINT> timers;

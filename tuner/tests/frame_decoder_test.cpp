@@ -121,7 +121,6 @@ TEST_F(RadioTest, SourceReportFramesCauseNoRequestAndNoRedraw) {
 
 TEST_F(RadioTest, TheFirstStatusIsNoBandChangeALaterOneWithAnotherBandIs) {
   deliver(StatusBytes().band(1).set(9, 80).frame());
-  EXPECT_EQ(host.foregroundTaken, 1) << "the first status brings the radio to the front";
   EXPECT_TRUE(radio.m_tuner.m_bStatusValid);
   EXPECT_EQ(radio.m_tuner.m_nLastBand, 1);
   EXPECT_EQ(host.sent(), (std::vector<Sent>{{LINK_CMD_PRESET, 5, 1}}));
@@ -138,7 +137,6 @@ TEST_F(RadioTest, TheFirstStatusIsNoBandChangeALaterOneWithAnotherBandIs) {
   host.clear();
   deliver(ForwardedFrame(0, 1, {0x80, 20}));
   EXPECT_EQ(host.sent(), (std::vector<Sent>{{LINK_CMD_PRESET, 5, 3}}));
-  EXPECT_EQ(host.foregroundTaken, 1);
 }
 
 TEST_F(RadioTest, ABandAboveFiveKeepsThePreviousBand) {

@@ -70,6 +70,26 @@ TEST_F(WindowManagerTest, OnlyWindowsWithAVisiblePartAreExposed) {
   EXPECT_TRUE(wm.takeExposureChanges().empty());
 }
 
+TEST_F(WindowManagerTest, AWindowRaisesItselfFromItsPaintOnlyWhileAPartOfItIsSeen) {
+  Hwnd shell = make("ZEV_OZUZMENU", "", 2, true);
+  // A program's dialog is brought to the front before it is shown: the shell, still
+  // seen, takes the front back from its paint, and the dialog's showing raises it.
+  Hwnd radio = make("ZEL_RADIO", "", 4, false);
+  wm.setForeground(radio);
+  wm.setForegroundFromPaint(shell);
+  EXPECT_EQ(wm.foreground(), shell);
+  wm.setVisible(radio, true);
+  EXPECT_EQ(wm.foreground(), radio);
+  // Covered, the shell's paint leaves the radio in front.
+  Activation a = wm.setForegroundFromPaint(shell);
+  EXPECT_FALSE(a.changed());
+  EXPECT_EQ(wm.foreground(), radio);
+  EXPECT_EQ(wm.zOrder()[0], radio);
+  // Asked outside a paint, as the home key does, it comes to the front.
+  wm.setForeground(shell);
+  EXPECT_EQ(wm.zOrder()[0], shell);
+}
+
 TEST_F(WindowManagerTest, HiddenWindowIsNeverVisiblePartAndOffScreenIsNot) {
   Hwnd hidden = make("H", "", 1, false);
   Hwnd off = make("OFF", "", 1, true, {500, 0, 600, 100});

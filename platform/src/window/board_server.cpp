@@ -147,7 +147,9 @@ bool BoardWindowServer::place(HWND hwnd, HWND insertAfter) {
   return succeeds<op::Place>({wire(hwnd), where});
 }
 
-HWND BoardWindowServer::setForeground(HWND hwnd) { return hwndCall<op::SetForeground>(hwndRequest(hwnd)); }
+HWND BoardWindowServer::setForeground(HWND hwnd, bool fromPaint) {
+  return hwndCall<op::SetForeground>({wire(hwnd), fromPaint});
+}
 
 HWND BoardWindowServer::foreground() {
   {

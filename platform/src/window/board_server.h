@@ -29,7 +29,7 @@ class BoardWindowServer : public WindowServer {
   bool show(HWND hwnd, bool visible, bool activate) override;
   bool setRect(HWND hwnd, const RECT& rect) override;
   bool place(HWND hwnd, HWND insertAfter) override;
-  HWND setForeground(HWND hwnd) override;
+  HWND setForeground(HWND hwnd, bool fromPaint) override;
   HWND foreground() override;
   HWND lastActivePopup(HWND hwnd) override;
   HWND setFocus(DWORD tid, HWND hwnd) override;

@@ -1,5 +1,6 @@
 // Posting, sending, retrieving and dispatching window messages.
 #include <atomic>
+#include <utility>
 
 #include "ce/errors.h"
 #include "ce/process.h"
@@ -12,6 +13,13 @@
 
 namespace ce::win {
 
+namespace {
+// Set for the length of one WM_PAINT procedure call, not for what it sends on.
+thread_local HWND t_painting = nullptr;
+}  // namespace
+
+HWND paintingWindow() { return t_painting; }
+
 std::optional<LRESULT> callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, SenderContext sender) {
   auto w = localWindow(hwnd);
   if (!w) return std::nullopt;
@@ -23,7 +31,9 @@ std::optional<LRESULT> callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   if (!proc) return std::nullopt;
   auto queue = ThreadQueue::current();
   SenderContext previous = queue->exchangeSender(sender);
+  HWND painting = std::exchange(t_painting, msg == WM_PAINT ? hwnd : nullptr);
   LRESULT r = proc(hwnd, msg, wParam, lParam);
+  t_painting = painting;
   queue->exchangeSender(previous);
   return r;
 }

@@ -343,7 +343,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  server()->setForeground(hwnd);
+  server()->setForeground(hwnd, hwnd == paintingWindow());
   return TRUE;
 }
 
@@ -354,7 +354,7 @@ HWND SetActiveWindow(HWND hwnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  return server()->setForeground(hwnd);
+  return server()->setForeground(hwnd, false);
 }
 
 HWND GetActiveWindow() {
@@ -443,7 +443,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!(flags & SWP_NOZORDER)) server()->place(hwnd, insertAfter);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-  if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) && info->visible) server()->setForeground(hwnd);
+  if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) && info->visible) server()->setForeground(hwnd, false);
   return TRUE;
 }
 

@@ -52,7 +52,8 @@ class WindowServer {
   virtual bool setRect(HWND hwnd, const RECT& rect) = 0;
   // insertAfter: HWND_TOP, HWND_BOTTOM, HWND_TOPMOST or HWND_NOTOPMOST.
   virtual bool place(HWND hwnd, HWND insertAfter) = 0;
-  virtual HWND setForeground(HWND hwnd) = 0;
+  // fromPaint: asked while the window handles its WM_PAINT.
+  virtual HWND setForeground(HWND hwnd, bool fromPaint) = 0;
   virtual HWND foreground() = 0;
   virtual HWND lastActivePopup(HWND hwnd) = 0;
   virtual HWND setFocus(DWORD tid, HWND hwnd) = 0;

@@ -133,10 +133,16 @@ struct Place {
 };
 
 // The reply is the previous foreground window.
+// fromPaint: asked while the window paints (see WindowManager::setForegroundFromPaint).
+// The reply is the previous foreground window.
 struct SetForeground {
   static constexpr Op id = kWindowBase + 10;
   static constexpr const char* name = "window.SetForeground";
-  using Request = Hwnd;
+  struct Request {
+    uint32_t hwnd = 0;
+    bool fromPaint = false;
+    ZEL_FIELDS(hwnd, fromPaint)
+  };
   using Reply = Hwnd;
 };
 
