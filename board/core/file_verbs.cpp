@@ -34,9 +34,10 @@ int openTarget(Board& board, const std::string& cePath, int flags, ce::ResolvedP
     error = "not a path of the device: " + cePath;
     return -1;
   }
-  int fd = resolved.isStoreTop()
-               ? ::openat(resolved.parent.get(), ".", flags | O_NOFOLLOW | O_CLOEXEC)
-               : ::openat(resolved.parent.get(), resolved.leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Not blocking: a pipe placed in the root would hold the board's loop at its open.
+  flags |= O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = resolved.isStoreTop() ? ::openat(resolved.parent.get(), ".", flags)
+                                 : ::openat(resolved.parent.get(), resolved.leaf.c_str(), flags, 0666);
   if (fd < 0) error = cePath + ": " + std::strerror(errno);
   return fd;
 }

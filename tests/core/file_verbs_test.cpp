@@ -1,5 +1,6 @@
 // The device's files through the board: zel files, zel file get and put.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,6 +60,15 @@ TEST_F(FileVerbs, NothingOutsideTheStoresIsReachable) {
   EXPECT_EQ(zel({"file", "put", root() + "/../payload", "\\ResidentFlash\\link"}).exitCode, 1);
   std::ifstream secret(root() + "/../secret");
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(secret)), {}), "host file");
+}
+
+TEST_F(FileVerbs, APipeInTheStoreIsRefusedAndHoldsNothingUp) {
+  fs::create_directories(root() + "/ResidentFlash");
+  ASSERT_EQ(::mkfifo(hostPath("\\ResidentFlash\\pipe").c_str(), 0600), 0);
+  std::ofstream(root() + "/../payload") << "x";
+  EXPECT_EQ(zel({"file", "get", "\\ResidentFlash\\pipe", root() + "/../got"}).exitCode, 1);
+  EXPECT_EQ(zel({"file", "put", root() + "/../payload", "\\ResidentFlash\\pipe"}).exitCode, 1);
+  EXPECT_EQ(zel({"ps"}).exitCode, 0) << "the board still answers";
 }
 
 }  // namespace
