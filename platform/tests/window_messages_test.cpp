@@ -265,6 +265,27 @@ TEST(WindowPaint, OnlyAWindowWithAVisiblePartIsPainted) {
   DestroyWindow(s);
 }
 
+// As the home shell does: the window makes itself the foreground window whenever it
+// paints, and on a message of its own.
+TEST(WindowPaint, ACoveredWindowRaisesItselfFromAnyMessageButItsPaint) {
+  constexpr UINT kRaise = WM_APP + 7;
+  Probe shell{[&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_PAINT || m == kRaise) SetForegroundWindow(h);
+    return DefWindowProc(h, m, w, l);
+  }};
+  Probe cover{};
+  HWND s = makeWindow("RAISE_SHELL", "", &shell);
+  HWND c = makeWindow("RAISE_COVER", "", &cover);
+  ASSERT_EQ(GetForegroundWindow(), c);
+  // A paint that reaches it covered, as one taken just before the cover came.
+  SendMessage(s, WM_PAINT, 0, 0);
+  EXPECT_EQ(GetForegroundWindow(), c);
+  SendMessage(s, kRaise, 0, 0);
+  EXPECT_EQ(GetForegroundWindow(), s);
+  DestroyWindow(c);
+  DestroyWindow(s);
+}
+
 TEST(WindowPaint, RequestsBeforeAPaintMergeIntoOne) {
   int paints = 0;
   RECT painted{};

@@ -85,6 +85,13 @@ class KillFaults : public zel::testing::BoardFixture {
       owners.insert(static_cast<unsigned>(std::stoul((*it)[1])));
     return owners;
   }
+  // How often the board has started the program so far.
+  size_t startsOf(const std::string& exe) {
+    const std::string log = boardOutput(), line = "board: started \\ResidentFlash\\App\\" + exe;
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  }
   bool waitWindow(const char* windowClass) {
     return zel({"wait", "--window", windowClass, "--timeout", "20000"}).exitCode == 0;
   }
@@ -138,9 +145,13 @@ TEST_F(KillFaults, TheBoardAndTheOthersRunOnAndTheKilledProgramComesBack) {
       })) << zel({"queue", "list"}).out;
     }
 
+    const size_t displayStarts = startsOf("RidEvu.exe");
     ASSERT_NE(start(victim.cePath), 0u);
     EXPECT_TRUE(waitWindow(victim.windowClass));
-    // A new shell starts the other two again, and those second instances end at once.
+    // A new shell starts the other two again, the display program last, and those
+    // second instances end at once.
+    if (std::string(victim.exe) == "ZelHome.exe")
+      ASSERT_TRUE(waitForPs([&](const std::string&) { return startsOf("RidEvu.exe") > displayStarts; }));
     ASSERT_TRUE(waitForPs(oneOfEach));
   }
 }
@@ -149,6 +160,8 @@ TEST_F(KillFaults, TheLinkManagerStartsTheKilledRadioAgainAtTheNextRadioReport) 
   auto random = seededRandom("KillFaults.Radio");
   ASSERT_NE(start(kShell), 0u);
   for (const Program& p : kPrograms) ASSERT_TRUE(waitWindow(p.windowClass)) << p.exe;
+  // A touch before the shell's link is up switches no source: its last start-up poll first.
+  ASSERT_EQ(zel({"wait", "--tx", "710601003D", "--timeout", "20000"}).exitCode, 0);
   ASSERT_EQ(zel({"tap", "400", "80"}).exitCode, 0);  // RADIO on the home screen
   ASSERT_TRUE(waitWindow("ZEL_RADIO"));
   InputFlow flow(*this, random(), false);

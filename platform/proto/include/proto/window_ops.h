@@ -132,7 +132,6 @@ struct Place {
   using Reply = Empty;
 };
 
-// The reply is the previous foreground window.
 // fromPaint: asked while the window paints (see WindowManager::setForegroundFromPaint).
 // The reply is the previous foreground window.
 struct SetForeground {
