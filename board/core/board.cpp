@@ -1,7 +1,7 @@
 #include "core/board.h"
 
 #include "core/update_recovery.h"
-#include "core/win32_errors.h"
+#include "proto/errors.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -22,7 +22,6 @@
 #include "core/connection.h"
 #include "core/core_handlers.h"
 #include "core/peer_accept.h"
-#include "files/path_resolver.h"
 
 namespace zel::board {
 
@@ -260,7 +259,7 @@ void Board::handleFrame(const std::shared_ptr<Connection>& conn, const proto::Fr
   Call call(conn, *conn->process(), frame);
   auto h = handlers_.find(frame.op);
   if (h == handlers_.end()) {
-    call.fail(kErrorNotSupported);
+    call.fail(proto::kErrorNotSupported);
     return;
   }
   h->second(call);

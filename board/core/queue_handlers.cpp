@@ -1,8 +1,8 @@
 // Message-queue requests of the clients.
 #include "core/board.h"
 #include "core/core_handlers.h"
-#include "core/win32_errors.h"
 #include "proto/core_ops.h"
+#include "proto/errors.h"
 
 namespace zel::board {
 
@@ -21,11 +21,11 @@ void installQueueHandlers(Board& board) {
 
   board.handle<op::CreateQueue>([&board](Call& call, const op::CreateQueue::Request& r) -> op::Created {
     if (r.name.size() > kMaxNameLength) {
-      call.fail(kErrorInvalidName);
+      call.fail(proto::kErrorInvalidName);
       return {};
     }
     if (r.maxMessage == 0) {
-      call.fail(kErrorInvalidParameter);
+      call.fail(proto::kErrorInvalidParameter);
       return {};
     }
     QueueService::Options o;
@@ -44,7 +44,7 @@ void installQueueHandlers(Board& board) {
     auto source = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, r.sourceProcessHandle));
     auto existing = source ? std::dynamic_pointer_cast<QueueEnd>(source->handle(r.queueHandle)) : nullptr;
     if (!existing || existing->closed) {
-      call.fail(kErrorInvalidHandle);
+      call.fail(proto::kErrorInvalidHandle);
       return {};
     }
     auto end = board.queues().openEnd(existing->queue, r.readAccess);
@@ -55,7 +55,7 @@ void installQueueHandlers(Board& board) {
 
   board.handle<op::WriteQueue>([&board](Call& call, const op::WriteQueue::Request& r) {
     auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
-    if (!end) return call.fail(kErrorInvalidHandle);
+    if (!end) return call.fail(proto::kErrorInvalidHandle);
     QueueRecord record;
     record.flags = r.flags;
     record.bytes = r.record;
@@ -78,7 +78,7 @@ void installQueueHandlers(Board& board) {
 
   board.handle<op::ReadQueue>([&board](Call& call, const op::ReadQueue::Request& r) {
     auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
-    if (!end) return call.fail(kErrorInvalidHandle);
+    if (!end) return call.fail(proto::kErrorInvalidHandle);
     auto pending = call.defer();
     // The parked read must not own its end: the queue owns the parked read, and the end
     // owns the queue, so a reader still waiting when the board stops would keep all three.
@@ -101,7 +101,7 @@ void installQueueHandlers(Board& board) {
   board.handle<op::QueueInfo>([](Call& call, const op::Handle& r) -> op::QueueInfo::Reply {
     auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
     if (!end || end->closed) {
-      call.fail(kErrorInvalidHandle);
+      call.fail(proto::kErrorInvalidHandle);
       return {};
     }
     const Queue& q = *end->queue;

@@ -1,7 +1,7 @@
 // Control verbs on message queues: list, write one record, watch as a reader.
 #include "core/board.h"
 #include "core/core_handlers.h"
-#include "core/win32_errors.h"
+#include "proto/errors.h"
 #include "proto/hex.h"
 
 namespace zel::board {
@@ -18,11 +18,11 @@ constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 std::string errorText(uint32_t error) {
   switch (error) {
-    case kErrorTimeout:
+    case proto::kErrorTimeout:
       return "the queue is full";
-    case kErrorInsufficientBuffer:
+    case proto::kErrorInsufficientBuffer:
       return "the record is larger than the queue takes";
-    case kErrorPipeNotConnected:
+    case proto::kErrorPipeNotConnected:
       return "the queue has no reader";
     default:
       return "error " + std::to_string(error);

@@ -1,8 +1,8 @@
 // Threads: creation, attachment of the new thread, exit codes and priorities.
 #include "core/board.h"
 #include "core/core_handlers.h"
-#include "core/win32_errors.h"
 #include "proto/core_ops.h"
+#include "proto/errors.h"
 
 namespace zel::board {
 
@@ -17,7 +17,7 @@ void installThreadHandlers(Board& board) {
 
   board.handle<op::AttachThread>([](Call& call, const op::Handle& r) {
     auto t = std::dynamic_pointer_cast<ThreadObject>(call.process.handle(r.handle));
-    if (!t || t->thread != 0) return call.fail(kErrorInvalidHandle);
+    if (!t || t->thread != 0) return call.fail(proto::kErrorInvalidHandle);
     t->thread = call.thread;
     call.process.threads()[call.thread] = t;
   });
@@ -35,7 +35,7 @@ void installThreadHandlers(Board& board) {
   board.handle<op::ThreadExitCode>([&board](Call& call, const op::Handle& r) -> op::ExitCode {
     auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, r.handle));
     if (!t) {
-      call.fail(kErrorInvalidHandle);
+      call.fail(proto::kErrorInvalidHandle);
       return {};
     }
     return {t->exitCode};
@@ -43,16 +43,16 @@ void installThreadHandlers(Board& board) {
 
   board.handle<op::SetThreadPriority>([&board](Call& call, const op::SetThreadPriority::Request& r) {
     auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, r.handle));
-    if (!t) return call.fail(kErrorInvalidHandle);
-    if (r.cePriority < 0 || r.cePriority > 255) return call.fail(kErrorInvalidParameter);
-    if (board.settings().priorityChangesFail) return call.fail(kErrorAccessDenied);
+    if (!t) return call.fail(proto::kErrorInvalidHandle);
+    if (r.cePriority < 0 || r.cePriority > 255) return call.fail(proto::kErrorInvalidParameter);
+    if (board.settings().priorityChangesFail) return call.fail(proto::kErrorAccessDenied);
     t->cePriority = r.cePriority;
   });
 
   board.handle<op::GetThreadPriority>([&board](Call& call, const op::Handle& r) -> op::Priority {
     auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, r.handle));
     if (!t) {
-      call.fail(kErrorInvalidHandle);
+      call.fail(proto::kErrorInvalidHandle);
       return {};
     }
     return {t->cePriority};
