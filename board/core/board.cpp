@@ -201,6 +201,16 @@ void Board::registerControl(const std::string& verb, ControlHandler handler) {
   control_.registerVerb(verb, std::move(handler));
 }
 
+void Board::registerPageCommand(const std::string& name, PageCommand command) {
+  if (!pageCommands_.emplace(name, std::move(command)).second)
+    duplicates_.push_back("page command " + name + " is registered twice");
+}
+
+Board::PageCommand Board::pageCommand(const std::string& name) const {
+  auto it = pageCommands_.find(name);
+  return it == pageCommands_.end() ? PageCommand() : it->second;
+}
+
 void Board::sendEvent(const Process& process, uint32_t thread, proto::Op op, const proto::Writer& payload) {
   if (auto conn = process.connection.lock())
     conn->send(proto::encodeFrame(proto::Kind::Event, op, 0, thread, payload.data()));
