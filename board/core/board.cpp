@@ -25,6 +25,8 @@
 
 namespace zel::board {
 
+using namespace proto::errors;
+
 namespace {
 
 // Program connections at once: far more than a head unit runs, few enough that the
@@ -269,7 +271,7 @@ void Board::handleFrame(const std::shared_ptr<Connection>& conn, const proto::Fr
   Call call(conn, *conn->process(), frame);
   auto h = handlers_.find(frame.op);
   if (h == handlers_.end()) {
-    call.fail(proto::kErrorNotSupported);
+    call.fail(kErrorNotSupported);
     return;
   }
   h->second(call);

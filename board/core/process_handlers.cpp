@@ -13,6 +13,8 @@
 
 namespace zel::board {
 
+using namespace proto::errors;
+
 std::shared_ptr<Process> startProgram(Board& board, const std::string& cePath, const std::string& commandLine,
                                       uint32_t parentPid, std::string& message, uint32_t* error) {
   auto failWith = [&](uint32_t code, std::string text) -> std::shared_ptr<Process> {
@@ -22,17 +24,17 @@ std::shared_ptr<Process> startProgram(Board& board, const std::string& cePath, c
   };
   ce::ResolvedPath resolved;
   if (!ce::resolveCePath(board.root(), cePath, resolved))
-    return failWith(proto::kErrorFileNotFound, cePath + " is not a valid path");
+    return failWith(kErrorFileNotFound, cePath + " is not a valid path");
   struct stat st;
   if (!resolved.exists || ::stat(resolved.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return failWith(proto::kErrorFileNotFound, cePath + " is absent");
+    return failWith(kErrorFileNotFound, cePath + " is absent");
   // The device knows no execute permission: a program a device process wrote (an
   // update copied to flash) runs like one the image laid out.
   if (!(st.st_mode & S_IXUSR)) ::chmod(resolved.hostPath.c_str(), st.st_mode | S_IXUSR);
   std::vector<std::string> env{"ZEL_BOARD=" + board.clientSocket(), "ZEL_ROOT=" + board.root(),
                                "ZEL_FLASH_BYTES=" + std::to_string(board.config().flashBytes)};
   auto p = board.processes().spawn(resolved.hostPath, cePath, resolved.leaf, commandLine, env);
-  if (!p) return failWith(proto::kErrorBadExeFormat, cePath + " cannot run: " + std::strerror(errno));
+  if (!p) return failWith(kErrorBadExeFormat, cePath + " cannot run: " + std::strerror(errno));
   p->parentPid = parentPid;
   board.log().write("board", "started " + cePath + " (pid " + std::to_string(p->pid) + ")");
   return p;
@@ -40,7 +42,7 @@ std::shared_ptr<Process> startProgram(Board& board, const std::string& cePath, c
 
 bool terminateProcess(Board& board, Process& process, uint32_t exitCode, uint32_t& error) {
   if (process.system) {
-    error = proto::kErrorAccessDenied;
+    error = kErrorAccessDenied;
     return false;
   }
   if (process.ended) return true;
@@ -75,7 +77,7 @@ void installProcessHandlers(Board& board) {
   board.handle<op::OpenProcess>([&board](Call& call, const op::OpenProcess::Request& r) -> op::Handle {
     auto p = board.processes().find(r.processId);
     if (!p) {
-      call.fail(proto::kErrorInvalidParameter);
+      call.fail(kErrorInvalidParameter);
       return {};
     }
     return {call.process.addHandle(p)};
@@ -83,7 +85,7 @@ void installProcessHandlers(Board& board) {
 
   board.handle<op::TerminateProcess>([&board](Call& call, const op::TerminateProcess::Request& r) {
     auto p = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, r.handle));
-    if (!p) return call.fail(proto::kErrorInvalidHandle);
+    if (!p) return call.fail(kErrorInvalidHandle);
     uint32_t error;
     if (!terminateProcess(board, *p, r.exitCode, error)) return call.fail(error);
   });
@@ -91,7 +93,7 @@ void installProcessHandlers(Board& board) {
   board.handle<op::ProcessExitCode>([&board](Call& call, const op::Handle& r) -> op::ExitCode {
     auto p = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, r.handle));
     if (!p) {
-      call.fail(proto::kErrorInvalidHandle);
+      call.fail(kErrorInvalidHandle);
       return {};
     }
     return {p->exitCode};
@@ -112,7 +114,7 @@ void installProcessHandlers(Board& board) {
 
   board.handle<op::SetClock>([&board](Call& call, const op::ClockOffset& r) {
     // A date the runtime's own clock could never be set to is refused, not stored.
-    if (!validClockOffset(r.clockOffsetMs)) return call.fail(proto::kErrorInvalidParameter);
+    if (!validClockOffset(r.clockOffsetMs)) return call.fail(kErrorInvalidParameter);
     board.clock().setOffsetMs(r.clockOffsetMs);
     board.broadcastEvent(op::ClockChanged::id, proto::encode(r));
   });

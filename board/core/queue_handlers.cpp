@@ -6,6 +6,8 @@
 
 namespace zel::board {
 
+using namespace proto::errors;
+
 namespace {
 constexpr size_t kMaxNameLength = 260;
 constexpr uint32_t kMaxReadAhead = 64;
@@ -21,11 +23,11 @@ void installQueueHandlers(Board& board) {
 
   board.handle<op::CreateQueue>([&board](Call& call, const op::CreateQueue::Request& r) -> op::Created {
     if (r.name.size() > kMaxNameLength) {
-      call.fail(proto::kErrorInvalidName);
+      call.fail(kErrorInvalidName);
       return {};
     }
     if (r.maxMessage == 0) {
-      call.fail(proto::kErrorInvalidParameter);
+      call.fail(kErrorInvalidParameter);
       return {};
     }
     QueueService::Options o;
@@ -44,7 +46,7 @@ void installQueueHandlers(Board& board) {
     auto source = std::dynamic_pointer_cast<Process>(resolveHandle(board, call, r.sourceProcessHandle));
     auto existing = source ? std::dynamic_pointer_cast<QueueEnd>(source->handle(r.queueHandle)) : nullptr;
     if (!existing || existing->closed) {
-      call.fail(proto::kErrorInvalidHandle);
+      call.fail(kErrorInvalidHandle);
       return {};
     }
     auto end = board.queues().openEnd(existing->queue, r.readAccess);
@@ -55,7 +57,7 @@ void installQueueHandlers(Board& board) {
 
   board.handle<op::WriteQueue>([&board](Call& call, const op::WriteQueue::Request& r) {
     auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
-    if (!end) return call.fail(proto::kErrorInvalidHandle);
+    if (!end) return call.fail(kErrorInvalidHandle);
     QueueRecord record;
     record.flags = r.flags;
     record.bytes = r.record;
@@ -78,7 +80,7 @@ void installQueueHandlers(Board& board) {
 
   board.handle<op::ReadQueue>([&board](Call& call, const op::ReadQueue::Request& r) {
     auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
-    if (!end) return call.fail(proto::kErrorInvalidHandle);
+    if (!end) return call.fail(kErrorInvalidHandle);
     auto pending = call.defer();
     // The parked read must not own its end: the queue owns the parked read, and the end
     // owns the queue, so a reader still waiting when the board stops would keep all three.
@@ -101,7 +103,7 @@ void installQueueHandlers(Board& board) {
   board.handle<op::QueueInfo>([](Call& call, const op::Handle& r) -> op::QueueInfo::Reply {
     auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
     if (!end || end->closed) {
-      call.fail(proto::kErrorInvalidHandle);
+      call.fail(kErrorInvalidHandle);
       return {};
     }
     const Queue& q = *end->queue;

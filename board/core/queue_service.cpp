@@ -7,6 +7,8 @@
 
 namespace zel::board {
 
+using namespace proto::errors;
+
 namespace {
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 constexpr uint32_t kMaxCredits = 64;
@@ -79,10 +81,10 @@ std::vector<std::shared_ptr<Queue>> QueueService::list() {
 }
 
 uint32_t QueueService::writeError(const QueueEnd& end) const {
-  if (end.closed) return proto::kErrorInvalidHandle;
-  if (end.read) return proto::kErrorAccessDenied;
+  if (end.closed) return kErrorInvalidHandle;
+  if (end.read) return kErrorAccessDenied;
   const Queue& q = *end.queue;
-  if (q.readers == 0 && !(q.flags & Queue::kAllowBroken)) return proto::kErrorPipeNotConnected;
+  if (q.readers == 0 && !(q.flags & Queue::kAllowBroken)) return kErrorPipeNotConnected;
   return 0;
 }
 
@@ -104,20 +106,20 @@ void QueueService::write(const std::shared_ptr<QueueEnd>& end, QueueRecord recor
                          std::function<void(uint32_t error, uint32_t credits)> done) {
   if (uint32_t e = writeError(*end)) return done(e, 0);
   Queue& q = *end->queue;
-  if (record.bytes.size() > q.maxMessage) return done(proto::kErrorInsufficientBuffer, 0);
+  if (record.bytes.size() > q.maxMessage) return done(kErrorInsufficientBuffer, 0);
   if (!q.full()) {
     push(q, std::move(record));
     uint32_t credits = grantCredits(*end);
     settle(q);
     return done(0, credits);
   }
-  if (timeoutMs == 0) return done(proto::kErrorTimeout, 0);
+  if (timeoutMs == 0) return done(kErrorTimeout, 0);
   auto blocked = std::make_shared<BlockedWrite>();
   blocked->end = end;
   blocked->record = std::move(record);
   blocked->done = [done](uint32_t error) { done(error, 0); };
   park<BlockedWrite>(loop_, end->queue, &Queue::blockedWrites, std::move(blocked), timeoutMs,
-                     [](BlockedWrite& b) { b.done(proto::kErrorTimeout); });
+                     [](BlockedWrite& b) { b.done(kErrorTimeout); });
 }
 
 void QueueService::writeReserved(const std::shared_ptr<QueueEnd>& end, QueueRecord record) {
@@ -135,25 +137,25 @@ void QueueService::writeReserved(const std::shared_ptr<QueueEnd>& end, QueueReco
 
 void QueueService::read(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize, uint32_t timeoutMs,
                         std::function<void(uint32_t error, const QueueRecord* record)> done) {
-  if (end->closed) return done(proto::kErrorInvalidHandle, nullptr);
-  if (!end->read) return done(proto::kErrorAccessDenied, nullptr);
+  if (end->closed) return done(kErrorInvalidHandle, nullptr);
+  if (!end->read) return done(kErrorAccessDenied, nullptr);
   Queue& q = *end->queue;
   if (!q.empty()) {
     const QueueRecord& next = q.alerts.empty() ? q.ordinary.front() : q.alerts.front();
-    if (next.bytes.size() > bufferSize) return done(proto::kErrorInsufficientBuffer, nullptr);
+    if (next.bytes.size() > bufferSize) return done(kErrorInsufficientBuffer, nullptr);
     QueueRecord r = q.pop();
     done(0, &r);
     settle(q);
     return;
   }
-  if (q.writers == 0 && !(q.flags & Queue::kAllowBroken)) return done(proto::kErrorPipeNotConnected, nullptr);
-  if (timeoutMs == 0) return done(proto::kErrorTimeout, nullptr);
+  if (q.writers == 0 && !(q.flags & Queue::kAllowBroken)) return done(kErrorPipeNotConnected, nullptr);
+  if (timeoutMs == 0) return done(kErrorTimeout, nullptr);
   auto blocked = std::make_shared<BlockedRead>();
   blocked->end = end;
   blocked->bufferSize = bufferSize;
   blocked->done = std::move(done);
   park<BlockedRead>(loop_, end->queue, &Queue::blockedReads, std::move(blocked), timeoutMs,
-                    [](BlockedRead& b) { b.done(proto::kErrorTimeout, nullptr); });
+                    [](BlockedRead& b) { b.done(kErrorTimeout, nullptr); });
 }
 
 void QueueService::push(Queue& q, QueueRecord record) {
@@ -167,10 +169,10 @@ void QueueService::push(Queue& q, QueueRecord record) {
 void QueueService::readAlert(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize,
                              std::function<void(uint32_t error, const QueueRecord* record)> done) {
   Queue& q = *end->queue;
-  if (end->closed) return done(proto::kErrorInvalidHandle, nullptr);
-  if (!end->read) return done(proto::kErrorAccessDenied, nullptr);
-  if (q.alerts.empty()) return done(proto::kErrorTimeout, nullptr);
-  if (q.alerts.front().bytes.size() > bufferSize) return done(proto::kErrorInsufficientBuffer, nullptr);
+  if (end->closed) return done(kErrorInvalidHandle, nullptr);
+  if (!end->read) return done(kErrorAccessDenied, nullptr);
+  if (q.alerts.empty()) return done(kErrorTimeout, nullptr);
+  if (q.alerts.front().bytes.size() > bufferSize) return done(kErrorInsufficientBuffer, nullptr);
   QueueRecord r = q.pop();
   done(0, &r);
   settle(q);
@@ -203,7 +205,7 @@ void QueueService::settle(Queue& q) {
       if (b->timer) loop_.cancelTimer(b->timer);
       const QueueRecord& next = q.alerts.empty() ? q.ordinary.front() : q.alerts.front();
       if (next.bytes.size() > b->bufferSize) {
-        b->done(proto::kErrorInsufficientBuffer, nullptr);
+        b->done(kErrorInsufficientBuffer, nullptr);
         continue;
       }
       QueueRecord r = q.pop();
@@ -216,7 +218,7 @@ void QueueService::settle(Queue& q) {
       if (b->timer) loop_.cancelTimer(b->timer);
       auto end = b->end.lock();
       if (!end || end->closed) {
-        b->done(proto::kErrorInvalidHandle);
+        b->done(kErrorInvalidHandle);
         continue;
       }
       push(q, std::move(b->record));
@@ -239,9 +241,9 @@ void QueueService::endClosed(QueueEnd& end) {
         it = list.erase(it);
         if (b->timer) loop_.cancelTimer(b->timer);
         if constexpr (std::is_same_v<std::decay_t<decltype(*b)>, BlockedRead>)
-          b->done(proto::kErrorInvalidHandle, nullptr);
+          b->done(kErrorInvalidHandle, nullptr);
         else
-          b->done(proto::kErrorInvalidHandle);
+          b->done(kErrorInvalidHandle);
       } else {
         ++it;
       }

@@ -6,6 +6,8 @@
 
 namespace zel::board {
 
+using namespace proto::errors;
+
 namespace {
 using Request = std::shared_ptr<ControlRequest>;
 using nlohmann::json;
@@ -18,11 +20,11 @@ constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 std::string errorText(uint32_t error) {
   switch (error) {
-    case proto::kErrorTimeout:
+    case kErrorTimeout:
       return "the queue is full";
-    case proto::kErrorInsufficientBuffer:
+    case kErrorInsufficientBuffer:
       return "the record is larger than the queue takes";
-    case proto::kErrorPipeNotConnected:
+    case kErrorPipeNotConnected:
       return "the queue has no reader";
     default:
       return "error " + std::to_string(error);

@@ -9,6 +9,8 @@
 
 namespace zel::board {
 
+using namespace proto::errors;
+
 namespace {
 constexpr size_t kMaxWaitObjects = 64;
 constexpr size_t kMaxNameLength = 260;
@@ -24,7 +26,7 @@ std::vector<std::weak_ptr<Mutex>>& liveMutexes() {
 template <class T, class Make>
 proto::core::Created createNamed(Board& board, Call& call, const std::string& name, Make make) {
   if (name.size() > kMaxNameLength || name.find('\\') != std::string::npos) {
-    call.fail(proto::kErrorInvalidName);
+    call.fail(kErrorInvalidName);
     return {};
   }
   if (!name.empty()) {
@@ -32,7 +34,7 @@ proto::core::Created createNamed(Board& board, Call& call, const std::string& na
       auto typed = std::dynamic_pointer_cast<T>(existing);
       // The name belongs to another kind of object.
       if (!typed) {
-        call.fail(proto::kErrorInvalidHandle);
+        call.fail(kErrorInvalidHandle);
         return {};
       }
       return {call.process.addHandle(typed), true};
@@ -70,16 +72,16 @@ void installSyncHandlers(Board& board) {
 
   board.handle<op::CloseHandle>([](Call& call, const op::Handle& r) {
     auto object = call.process.takeHandle(r.handle);
-    if (!object) return call.fail(proto::kErrorInvalidHandle);
+    if (!object) return call.fail(kErrorInvalidHandle);
     object->handleClosed();
   });
 
   board.handle<op::Wait>([&board](Call& call, const op::Wait::Request& r) {
-    if (r.handles.empty() || r.handles.size() > kMaxWaitObjects) return call.fail(proto::kErrorInvalidParameter);
+    if (r.handles.empty() || r.handles.size() > kMaxWaitObjects) return call.fail(kErrorInvalidParameter);
     std::vector<std::shared_ptr<Object>> objects;
     for (uint32_t h : r.handles) {
       auto object = resolveHandle(board, call, h);
-      if (!object || !object->waitable()) return call.fail(proto::kErrorInvalidHandle);
+      if (!object || !object->waitable()) return call.fail(kErrorInvalidHandle);
       objects.push_back(std::move(object));
     }
     auto pending = call.defer();
@@ -95,7 +97,7 @@ void installSyncHandlers(Board& board) {
   board.handle<op::OpenEvent>([&board](Call& call, const op::Name& r) -> op::Handle {
     auto event = std::dynamic_pointer_cast<Event>(board.names().find(r.name));
     if (!event) {
-      call.fail(proto::kErrorFileNotFound);
+      call.fail(kErrorFileNotFound);
       return {};
     }
     return {call.process.addHandle(event)};
@@ -103,7 +105,7 @@ void installSyncHandlers(Board& board) {
 
   board.handle<op::ChangeEvent>([&board](Call& call, const op::ChangeEvent::Request& r) {
     auto event = std::dynamic_pointer_cast<Event>(call.process.handle(r.handle));
-    if (!event) return call.fail(proto::kErrorInvalidHandle);
+    if (!event) return call.fail(kErrorInvalidHandle);
     switch (r.action) {
       case op::EventAction::Set:
         event->signaled = true;
@@ -119,7 +121,7 @@ void installSyncHandlers(Board& board) {
         event->signaled = false;
         break;
       default:
-        return call.fail(proto::kErrorInvalidParameter);
+        return call.fail(kErrorInvalidParameter);
     }
   });
 
@@ -136,8 +138,8 @@ void installSyncHandlers(Board& board) {
 
   board.handle<op::ReleaseMutex>([&board](Call& call, const op::Handle& r) {
     auto m = std::dynamic_pointer_cast<Mutex>(call.process.handle(r.handle));
-    if (!m) return call.fail(proto::kErrorInvalidHandle);
-    if (m->count == 0 || !(m->owner == Owner{call.process.pid, call.thread})) return call.fail(proto::kErrorNotOwner);
+    if (!m) return call.fail(kErrorInvalidHandle);
+    if (m->count == 0 || !(m->owner == Owner{call.process.pid, call.thread})) return call.fail(kErrorNotOwner);
     if (--m->count == 0) {
       m->owner = {};
       board.waits().changed(*m);

@@ -6,6 +6,8 @@
 
 namespace zel::board {
 
+using namespace proto::errors;
+
 void installThreadHandlers(Board& board) {
   namespace op = proto::core;
 
@@ -17,7 +19,7 @@ void installThreadHandlers(Board& board) {
 
   board.handle<op::AttachThread>([](Call& call, const op::Handle& r) {
     auto t = std::dynamic_pointer_cast<ThreadObject>(call.process.handle(r.handle));
-    if (!t || t->thread != 0) return call.fail(proto::kErrorInvalidHandle);
+    if (!t || t->thread != 0) return call.fail(kErrorInvalidHandle);
     t->thread = call.thread;
     call.process.threads()[call.thread] = t;
   });
@@ -35,7 +37,7 @@ void installThreadHandlers(Board& board) {
   board.handle<op::ThreadExitCode>([&board](Call& call, const op::Handle& r) -> op::ExitCode {
     auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, r.handle));
     if (!t) {
-      call.fail(proto::kErrorInvalidHandle);
+      call.fail(kErrorInvalidHandle);
       return {};
     }
     return {t->exitCode};
@@ -43,16 +45,16 @@ void installThreadHandlers(Board& board) {
 
   board.handle<op::SetThreadPriority>([&board](Call& call, const op::SetThreadPriority::Request& r) {
     auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, r.handle));
-    if (!t) return call.fail(proto::kErrorInvalidHandle);
-    if (r.cePriority < 0 || r.cePriority > 255) return call.fail(proto::kErrorInvalidParameter);
-    if (board.settings().priorityChangesFail) return call.fail(proto::kErrorAccessDenied);
+    if (!t) return call.fail(kErrorInvalidHandle);
+    if (r.cePriority < 0 || r.cePriority > 255) return call.fail(kErrorInvalidParameter);
+    if (board.settings().priorityChangesFail) return call.fail(kErrorAccessDenied);
     t->cePriority = r.cePriority;
   });
 
   board.handle<op::GetThreadPriority>([&board](Call& call, const op::Handle& r) -> op::Priority {
     auto t = std::dynamic_pointer_cast<ThreadObject>(resolveHandle(board, call, r.handle));
     if (!t) {
-      call.fail(proto::kErrorInvalidHandle);
+      call.fail(kErrorInvalidHandle);
       return {};
     }
     return {t->cePriority};

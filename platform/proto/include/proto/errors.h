@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 
+// Inline, so that code using many of them can take the codes alone:
+// `using namespace proto::errors;`.
 namespace zel::proto {
+inline namespace errors {
 
 inline constexpr uint32_t kErrorInvalidFunction = 1;
 inline constexpr uint32_t kErrorFileNotFound = 2;
@@ -23,4 +26,5 @@ inline constexpr uint32_t kErrorNotOwner = 288;
 inline constexpr uint32_t kErrorInvalidWindowHandle = 1400;
 inline constexpr uint32_t kErrorTimeout = 1460;
 
+}  // namespace errors
 }  // namespace zel::proto
