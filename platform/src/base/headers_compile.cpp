@@ -1,12 +1,14 @@
 // Keeps the whole public surface compiling as one unit, and holds it to the
 // protocol's numbers where the board reads or sends them: a reply's error becomes the
-// last error as it stands, and the board's messages, styles and box answers are the
-// API's.
+// last error as it stands, and the board's wait results, queue flags, messages,
+// styles and box answers are the API's.
 #include "ce/ce.h"
+#include "proto/core_values.h"
 #include "proto/errors.h"
 #include "proto/window_values.h"
 
 namespace proto = zel::proto;
+namespace core = zel::proto::core;
 namespace window = zel::proto::window;
 
 static_assert(ERROR_INVALID_FUNCTION == proto::kErrorInvalidFunction);
@@ -25,6 +27,14 @@ static_assert(ERROR_PIPE_NOT_CONNECTED == proto::kErrorPipeNotConnected);
 static_assert(ERROR_NOT_OWNER == proto::kErrorNotOwner);
 static_assert(ERROR_INVALID_WINDOW_HANDLE == proto::kErrorInvalidWindowHandle);
 static_assert(ERROR_TIMEOUT == proto::kErrorTimeout);
+
+static_assert(WAIT_OBJECT_0 == core::kWaitObject0);
+static_assert(WAIT_ABANDONED_0 == core::kWaitAbandoned0);
+static_assert(WAIT_TIMEOUT == core::kWaitTimeout);
+static_assert(INFINITE == core::kInfinite);
+static_assert(MSGQUEUE_MSGALERT == core::kQueueAlert);
+static_assert(MSGQUEUE_ALLOW_BROKEN == core::kQueueAllowBroken);
+static_assert(STILL_ACTIVE == core::kStillActive);
 
 static_assert(WM_ACTIVATE == window::kWmActivate);
 static_assert(WM_KEYDOWN == window::kWmKeyDown);
