@@ -11,8 +11,6 @@ namespace zel::wm {
 
 namespace {
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
 constexpr int kBoxWidth = 340;
 constexpr int kBoxHeight = 150;
 constexpr int kCaptionHeight = 26;
@@ -24,6 +22,8 @@ using proto::window::kBoxButtonsMask;
 using proto::window::kBoxIdOk;
 using proto::window::kBoxIdYes;
 using proto::window::kBoxYesNo;
+using proto::window::kScreenHeight;
+using proto::window::kScreenWidth;
 
 // The answer of the box's default (first) button.
 uint32_t defaultAnswer(const BoxRequest& r) {

@@ -58,7 +58,8 @@ struct ExposureChange {
 
 class WindowManager {
  public:
-  explicit WindowManager(Rect screen = {0, 0, 480, 272}) : screen_(screen) {}
+  explicit WindowManager(Rect screen = {0, 0, proto::window::kScreenWidth, proto::window::kScreenHeight})
+      : screen_(screen) {}
 
   // A new window, above the others of its band (topmost or not). A window created
   // with the visible style is shown as ShowWindow(SW_SHOW) would.

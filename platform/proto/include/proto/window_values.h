@@ -1,11 +1,14 @@
-// Values of the window concern that both ends read, numbered as the API's window.h
-// (the runtime checks at build time that the two agree): the messages the board
-// posts itself (input, activation), the style bits its window manager acts on, and
-// the message box types and answers of its system boxes.
+// Values of the window concern that both ends read: the screen's size and, numbered
+// as the API's window.h (the runtime checks at build time that the two agree), the
+// messages the board posts itself (input, activation), the style bits its window
+// manager acts on, and the message box types and answers of its system boxes.
 #pragma once
 #include <cstdint>
 
 namespace zel::proto::window {
+
+inline constexpr int kScreenWidth = 480;
+inline constexpr int kScreenHeight = 272;
 
 inline constexpr uint32_t kWmActivate = 0x0006;
 inline constexpr uint32_t kWmKeyDown = 0x0100;
