@@ -1,7 +1,7 @@
 #include "core/board.h"
 
 #include "core/update_recovery.h"
-#include "core/win32_errors.h"
+#include "proto/errors.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -22,9 +22,10 @@
 #include "core/connection.h"
 #include "core/core_handlers.h"
 #include "core/peer_accept.h"
-#include "files/path_resolver.h"
 
 namespace zel::board {
+
+using namespace proto::errors;
 
 namespace {
 
@@ -200,6 +201,16 @@ void Board::registerHandler(proto::Op op, Handler handler, const char* name) {
 void Board::registerControl(const std::string& verb, ControlHandler handler) {
   if (!verbs_.insert(verb).second) duplicates_.push_back("control verb " + verb + " is registered twice");
   control_.registerVerb(verb, std::move(handler));
+}
+
+void Board::registerPageCommand(const std::string& name, PageCommand command) {
+  if (!pageCommands_.emplace(name, std::move(command)).second)
+    duplicates_.push_back("page command " + name + " is registered twice");
+}
+
+Board::PageCommand Board::pageCommand(const std::string& name) const {
+  auto it = pageCommands_.find(name);
+  return it == pageCommands_.end() ? PageCommand() : it->second;
 }
 
 void Board::sendEvent(const Process& process, uint32_t thread, proto::Op op, const proto::Writer& payload) {

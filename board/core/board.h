@@ -98,6 +98,12 @@ class Board {
   }
   // A verb registered twice makes start() fail with its name.
   void registerControl(const std::string& verb, ControlHandler handler);
+  // A command the simulator page may send (board/web/page_extensions.h), run on the
+  // loop with the whole request; one registered twice makes start() fail with its name.
+  using PageCommand = std::function<void(const nlohmann::json& request)>;
+  void registerPageCommand(const std::string& name, PageCommand command);
+  // Empty when no command has the name.
+  PageCommand pageCommand(const std::string& name) const;
   ControlServer& control() { return control_; }
   // Called when a process has gone (crashed, ended, killed or disconnected), after
   // the core has released its own objects.
@@ -158,6 +164,7 @@ class Board {
   Settings settings_;
   std::map<proto::Op, Handler> handlers_;
   std::set<std::string> verbs_;
+  std::map<std::string, PageCommand> pageCommands_;
   std::vector<std::string> duplicates_;
   std::vector<std::function<void(Process&)>> goneHooks_;
   std::vector<std::function<void()>> rebootHooks_;

@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cepath/flash_space.h"
+#include "cepath/path_resolver.h"
 #include "core/base64.h"
 #include "core/board.h"
 #include "core/fields.h"
-#include "files/flash_space.h"
-#include "files/path_resolver.h"
 #include "storage/card_slot.h"
 
 namespace zel::board {

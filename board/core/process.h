@@ -9,13 +9,14 @@
 #include <string>
 
 #include "core/object.h"
+#include "proto/core_values.h"
 
 namespace zel::board {
 
 class Connection;
 
-constexpr uint32_t kStillActive = 0x103;
-constexpr int kNormalCePriority = 251;
+using proto::core::kNormalCePriority;
+using proto::core::kStillActive;
 
 class ThreadObject : public Object {
  public:

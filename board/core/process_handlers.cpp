@@ -5,13 +5,15 @@
 
 #include <cstring>
 
+#include "cepath/path_resolver.h"
 #include "core/board.h"
 #include "core/core_handlers.h"
-#include "core/win32_errors.h"
-#include "files/path_resolver.h"
 #include "proto/core_ops.h"
+#include "proto/errors.h"
 
 namespace zel::board {
+
+using namespace proto::errors;
 
 std::shared_ptr<Process> startProgram(Board& board, const std::string& cePath, const std::string& commandLine,
                                       uint32_t parentPid, std::string& message, uint32_t* error) {

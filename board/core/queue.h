@@ -12,6 +12,7 @@
 
 #include "core/event_loop.h"
 #include "core/object.h"
+#include "proto/core_values.h"
 
 namespace zel::board {
 
@@ -40,8 +41,8 @@ struct BlockedWrite {
 
 class Queue {
  public:
-  static constexpr uint32_t kAllowBroken = 2;
-  static constexpr uint32_t kAlert = 1;
+  static constexpr uint32_t kAllowBroken = proto::core::kQueueAllowBroken;
+  static constexpr uint32_t kAlert = proto::core::kQueueAlert;
 
   std::string name;
   uint32_t flags = 0;

@@ -1,10 +1,12 @@
 // Message-queue requests of the clients.
 #include "core/board.h"
 #include "core/core_handlers.h"
-#include "core/win32_errors.h"
 #include "proto/core_ops.h"
+#include "proto/errors.h"
 
 namespace zel::board {
+
+using namespace proto::errors;
 
 namespace {
 constexpr size_t kMaxNameLength = 260;

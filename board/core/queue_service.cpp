@@ -1,5 +1,6 @@
 #include "core/queue_service.h"
-#include "core/win32_errors.h"
+#include "proto/core_values.h"
+#include "proto/errors.h"
 
 #include <algorithm>
 
@@ -7,8 +8,10 @@
 
 namespace zel::board {
 
+using namespace proto::errors;
+
 namespace {
-constexpr uint32_t kInfinite = 0xFFFFFFFFu;
+using proto::core::kInfinite;
 constexpr uint32_t kMaxCredits = 64;
 
 // Parks a blocked read or write on its queue. A finite time-out that fires before the

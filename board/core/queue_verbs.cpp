@@ -1,10 +1,13 @@
 // Control verbs on message queues: list, write one record, watch as a reader.
 #include "core/board.h"
 #include "core/core_handlers.h"
-#include "core/win32_errors.h"
+#include "proto/core_values.h"
+#include "proto/errors.h"
 #include "proto/hex.h"
 
 namespace zel::board {
+
+using namespace proto::errors;
 
 namespace {
 using Request = std::shared_ptr<ControlRequest>;
@@ -14,7 +17,7 @@ using nlohmann::json;
 constexpr uint32_t kWatchFlags = 3;
 constexpr uint32_t kWatchMaxMessages = 1024;
 constexpr uint32_t kWatchMaxMessage = 68;
-constexpr uint32_t kInfinite = 0xFFFFFFFFu;
+using proto::core::kInfinite;
 
 std::string errorText(uint32_t error) {
   switch (error) {

@@ -4,10 +4,12 @@
 #include "core/board.h"
 #include "core/core_handlers.h"
 #include "core/sync_objects.h"
-#include "core/win32_errors.h"
 #include "proto/core_ops.h"
+#include "proto/errors.h"
 
 namespace zel::board {
+
+using namespace proto::errors;
 
 namespace {
 constexpr size_t kMaxWaitObjects = 64;

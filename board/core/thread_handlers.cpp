@@ -1,10 +1,12 @@
 // Threads: creation, attachment of the new thread, exit codes and priorities.
 #include "core/board.h"
 #include "core/core_handlers.h"
-#include "core/win32_errors.h"
 #include "proto/core_ops.h"
+#include "proto/errors.h"
 
 namespace zel::board {
+
+using namespace proto::errors;
 
 void installThreadHandlers(Board& board) {
   namespace op = proto::core;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "files/path_resolver.h"
+#include "cepath/path_resolver.h"
 #include "package/staging.h"
 
 namespace zel::board {

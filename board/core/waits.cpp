@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "proto/core_values.h"
+
 namespace zel::board {
 
-namespace {
-constexpr uint32_t kWaitObject0 = 0x00000000u;
-constexpr uint32_t kWaitAbandoned0 = 0x00000080u;
-constexpr uint32_t kWaitTimeout = 0x00000102u;
-constexpr uint32_t kInfinite = 0xFFFFFFFFu;
-}  // namespace
+using proto::core::kInfinite;
+using proto::core::kWaitAbandoned0;
+using proto::core::kWaitObject0;
+using proto::core::kWaitTimeout;
 
 bool Waits::trySatisfy(Waiter& w, uint32_t& result) {
   if (w.waitAll) {

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "core/object.h"
+#include "proto/errors.h"
 
 namespace zel::devices {
-
-inline constexpr uint32_t kErrorInvalidFunction = 1;
-inline constexpr uint32_t kErrorInvalidParameter = 87;
 
 struct ControlBuffers {
   std::span<const uint8_t> in;
@@ -31,7 +29,7 @@ struct ControlResult {
   std::vector<uint8_t> out;
 
   static ControlResult ok(std::vector<uint8_t> out = {}) { return {0, std::move(out)}; }
-  static ControlResult invalid() { return {kErrorInvalidParameter, {}}; }
+  static ControlResult invalid() { return {proto::kErrorInvalidParameter, {}}; }
 };
 
 class BoardDevice {
@@ -39,8 +37,8 @@ class BoardDevice {
   virtual ~BoardDevice() = default;
   virtual ControlResult control(uint32_t code, const ControlBuffers& buffers) = 0;
   // Stream devices only; the others refuse with ERROR_INVALID_FUNCTION. 0 or an error.
-  virtual uint32_t read(size_t max, std::vector<uint8_t>& out) { return kErrorInvalidFunction; }
-  virtual uint32_t write(std::span<const uint8_t> bytes, size_t& written) { return kErrorInvalidFunction; }
+  virtual uint32_t read(size_t max, std::vector<uint8_t>& out) { return proto::kErrorInvalidFunction; }
+  virtual uint32_t write(std::span<const uint8_t> bytes, size_t& written) { return proto::kErrorInvalidFunction; }
   // Handles open on the device, from every process.
   virtual void opened() { ++handles_; }
   virtual void closed() { --handles_; }

@@ -9,8 +9,6 @@
 namespace zel::devices {
 
 namespace {
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorInvalidHandle = 6;
 // No device read or control answer is larger.
 constexpr uint32_t kMaxTransfer = 4096;
 // As the runtime allows: longer than any sound of the suite.
@@ -32,7 +30,7 @@ void installDeviceHandlers(DeviceHub& hub) {
     // The access is not looked at: every device here is opened for reading and writing.
     auto device = hub.device(r.name);
     if (!device || !hub.availability().available(r.name)) {
-      call.fail(kErrorFileNotFound);
+      call.fail(proto::kErrorFileNotFound);
       return {};
     }
     return {call.process.addHandle(std::make_shared<DeviceHandle>(device))};
@@ -41,7 +39,7 @@ void installDeviceHandlers(DeviceHub& hub) {
   board.handle<op::Read>([&board](board::Call& call, const op::Read::Request& r) -> op::Data {
     auto device = deviceOf(board, call, r.handle);
     if (!device) {
-      call.fail(kErrorInvalidHandle);
+      call.fail(proto::kErrorInvalidHandle);
       return {};
     }
     op::Data out;
@@ -52,7 +50,7 @@ void installDeviceHandlers(DeviceHub& hub) {
   board.handle<op::Write>([&board](board::Call& call, const op::Write::Request& r) -> op::Write::Reply {
     auto device = deviceOf(board, call, r.handle);
     if (!device) {
-      call.fail(kErrorInvalidHandle);
+      call.fail(proto::kErrorInvalidHandle);
       return {};
     }
     size_t written = 0;
@@ -63,7 +61,7 @@ void installDeviceHandlers(DeviceHub& hub) {
   board.handle<op::Control>([&board](board::Call& call, const op::Control::Request& r) -> op::Data {
     auto device = deviceOf(board, call, r.handle);
     if (!device) {
-      call.fail(kErrorInvalidHandle);
+      call.fail(proto::kErrorInvalidHandle);
       return {};
     }
     ControlBuffers buffers;
@@ -81,12 +79,12 @@ void installDeviceHandlers(DeviceHub& hub) {
       [&hub](board::Call& call, const op::SetNotification::Request& r) -> op::SetNotification::Reply {
         uint32_t id =
             r.event == kNotificationEventDeviceChange ? hub.notifications().add(call.process.pid, r.application) : 0;
-        if (!id) call.fail(kErrorInvalidParameter);
+        if (!id) call.fail(proto::kErrorInvalidParameter);
         return {id};
       });
 
   board.handle<op::ClearNotification>([&hub](board::Call& call, const op::ClearNotification::Request& r) {
-    if (!hub.notifications().remove(r.id)) call.fail(kErrorInvalidHandle);
+    if (!hub.notifications().remove(r.id)) call.fail(proto::kErrorInvalidHandle);
   });
 
   board.handle<op::PlaySound>([&board](board::Call& call, const op::PlaySound::Request& r) {

@@ -47,8 +47,10 @@ std::string clockText(int64_t ms) {
 
 Faceplate::Faceplate(DeviceHub& hub) : hub_(hub) {
   web::registerPageScript("faceplate", std::string(page::faceplateJs()));
-  web::registerPageCommand("faceplate-key", [this](const nlohmann::json& r) { press(r.value("key", std::string())); });
-  web::registerPageCommand("faceplate-volume", [this](const nlohmann::json& r) { turnVolume(r.value("steps", 0)); });
+  hub_.board().registerPageCommand("faceplate-key",
+                                   [this](const nlohmann::json& r) { press(r.value("key", std::string())); });
+  hub_.board().registerPageCommand("faceplate-volume",
+                                   [this](const nlohmann::json& r) { turnVolume(r.value("steps", 0)); });
   timer_ = hub_.board().loop().addTimer(kLookInterval, [this] { look(); });
 }
 

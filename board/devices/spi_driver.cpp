@@ -23,7 +23,7 @@ uint32_t SpiDriver::read(size_t max, std::vector<uint8_t>& out) {
 }
 
 uint32_t SpiDriver::write(std::span<const uint8_t> bytes, size_t& written) {
-  if (bytes.size() > kMaxWrite) return kErrorInvalidParameter;
+  if (bytes.size() > kMaxWrite) return proto::kErrorInvalidParameter;
   written = spi_.write(bytes);
   return 0;
 }

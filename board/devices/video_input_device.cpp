@@ -3,7 +3,6 @@
 namespace zel::devices {
 
 namespace {
-constexpr uint32_t kErrorNotReady = 21;
 constexpr size_t kValueIn = 2;
 constexpr size_t kValuesOut = 5;
 constexpr size_t kSetOut = 2;
@@ -52,7 +51,7 @@ ControlResult VideoInputDevice::control(uint32_t code, const ControlBuffers& buf
         return ControlResult::ok();
       }
       if (code == kStartSecond) {
-        if (!armed_) return {kErrorNotReady, {}};
+        if (!armed_) return {proto::kErrorNotReady, {}};
         armed_ = false;
         state_.running = true;
         state_.suspended = false;

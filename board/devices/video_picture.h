@@ -10,13 +10,14 @@
 
 #include "devices/video_input_device.h"
 #include "mcu/model.h"
+#include "proto/window_values.h"
 
 namespace zel::devices {
 
 class VideoPicture {
  public:
-  static constexpr int kWidth = 480;
-  static constexpr int kHeight = 272;
+  static constexpr int kWidth = proto::window::kScreenWidth;
+  static constexpr int kHeight = proto::window::kScreenHeight;
 
   // `player` is the disc player while the disc is the source; otherwise `caption` says
   // what feeds the input (the AV input, no source, an external link).

@@ -3,7 +3,7 @@
 
 #include "core/board.h"
 #include "core/process.h"
-#include "core/win32_errors.h"
+#include "proto/errors.h"
 #include "proto/overlay_ops.h"
 #include "wm/window_service.h"
 
@@ -60,22 +60,22 @@ void installOverlayHandlers(board::Board& board, OverlayPlanes* planes) {
   board.handle<ops::Create>([planes](board::Call& c, const ops::Create::Request& r) -> ops::Create::Reply {
     std::optional<wm::PixelFormat> format = formatOfBit(r.format);
     if (!format || !planes->settings().offers(*format)) {
-      c.fail(board::kErrorNotSupported);
+      c.fail(proto::kErrorNotSupported);
       return {};
     }
     std::optional<uint32_t> id = planes->create(c.process.pid, *format, r.width, r.height);
-    if (!id) c.fail(board::kErrorInvalidParameter);
+    if (!id) c.fail(proto::kErrorInvalidParameter);
     return {id.value_or(0)};
   });
   board.handle<ops::Pixels>([planes](board::Call& c, const ops::Pixels::Request& r) {
     Plane* p = planes->find(c.process.pid, r.plane);
-    if (!p) return c.fail(board::kErrorInvalidHandle);
-    if (!planes->setPixels(*p, r.pitch, r.pixels)) return c.fail(board::kErrorInvalidParameter);
+    if (!p) return c.fail(proto::kErrorInvalidHandle);
+    if (!planes->setPixels(*p, r.pitch, r.pixels)) return c.fail(proto::kErrorInvalidParameter);
     if (p->shown) damageScreen();
   });
   board.handle<ops::Update>([planes](board::Call& c, const ops::Update::Request& r) {
     Plane* p = planes->find(c.process.pid, r.plane);
-    if (!p) return c.fail(board::kErrorInvalidHandle);
+    if (!p) return c.fail(proto::kErrorInvalidHandle);
     const bool wasShown = p->shown;
     p->shown = r.show;
     if (r.show) {

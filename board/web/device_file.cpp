@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/path_resolver.h"
+#include "cepath/path_resolver.h"
 
 namespace zel::web {
 

@@ -1,6 +1,5 @@
 #include "web/page_extensions.h"
 
-#include <map>
 #include <mutex>
 
 namespace zel::web {
@@ -8,7 +7,6 @@ namespace zel::web {
 namespace {
 struct Extensions {
   std::mutex mutex;
-  std::map<std::string, PageCommand> commands;
   std::vector<std::pair<std::string, std::string>> scripts;
   std::function<void(const std::string&)> broadcaster;
 };
@@ -18,11 +16,6 @@ Extensions& extensions() {
   return e;
 }
 }  // namespace
-
-void registerPageCommand(const std::string& name, PageCommand command) {
-  std::lock_guard lock(extensions().mutex);
-  extensions().commands[name] = std::move(command);
-}
 
 void registerPageScript(const std::string& name, const std::string& script) {
   std::lock_guard lock(extensions().mutex);
@@ -42,12 +35,6 @@ void broadcastToPages(const nlohmann::json& message) {
     b = extensions().broadcaster;
   }
   if (b) b(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-PageCommand pageCommand(const std::string& name) {
-  std::lock_guard lock(extensions().mutex);
-  auto it = extensions().commands.find(name);
-  return it == extensions().commands.end() ? PageCommand() : it->second;
 }
 
 std::vector<std::string> pageScripts() {

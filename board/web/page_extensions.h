@@ -1,6 +1,7 @@
-// What other board modules add to the simulator page: commands the page may send
-// and scripts that draw their parts of it (the faceplate keys, the model panel).
-//   zel::web::registerPageCommand("key", [&](const nlohmann::json& r) { ... });  // on the loop
+// What other board modules add to the simulator page: scripts that draw their parts
+// of it (the faceplate keys, the model panel), with commands the page may send
+// registered on the board (board.registerPageCommand, core/board.h).
+//   board.registerPageCommand("key", [&](const nlohmann::json& r) { ... });  // on the loop
 //   zel::web::registerPageScript("faceplate", "document.getElementById('faceplate-left')...");
 //   zel::web::broadcastToPages({{"model", state}});
 // In the page, a script sends with window.zelSend({cmd: NAME, ...}) and hears what
@@ -16,18 +17,12 @@
 
 namespace zel::web {
 
-// Runs on the board's loop thread with the whole request.
-using PageCommand = std::function<void(const nlohmann::json& request)>;
-
 // Thread-safe; a later registration of a name replaces the earlier one.
-void registerPageCommand(const std::string& name, PageCommand command);
 void registerPageScript(const std::string& name, const std::string& script);
 // Sends the object to every page now open; nothing when no page is served.
 void broadcastToPages(const nlohmann::json& message);
 
-// For the page server: the command of a name (empty when none), the scripts in
-// registration order, and where broadcasts go.
-PageCommand pageCommand(const std::string& name);
+// For the page server: the scripts in registration order, and where broadcasts go.
 std::vector<std::string> pageScripts();
 void setBroadcaster(std::function<void(const std::string& text)> broadcaster);
 

@@ -91,7 +91,7 @@ void pageMessage(board::Board& board, WebServer& server, OpenRequests& requests,
   }
   try {
     std::string name = board::stringField(j, "cmd");
-    PageCommand command = pageCommand(name);
+    board::Board::PageCommand command = board.pageCommand(name);
     if (!command) return refuse("unknown page command " + name);
     command(j);
   } catch (const board::FieldError& e) {
@@ -143,7 +143,7 @@ void install(board::Board& board) {
     return;
   }
   board.setHttpAddress(server->url());
-  registerPageCommand("touch", touch);
+  board.registerPageCommand("touch", touch);
   setBroadcaster([server](const std::string& text) { server->publishText(text); });
   board.log().follow([server](const std::string& line) { server->publishLog(line); });
   // Every module is installed by the time the loop runs.

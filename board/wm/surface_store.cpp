@@ -14,12 +14,12 @@
 #include "core/peer_accept.h"
 #include "proto/codec.h"
 #include "proto/frame.h"
+#include "proto/surface_socket.h"
 
 namespace zel::wm {
 
 namespace {
 constexpr int kMaxSide = 4096;
-constexpr size_t kRequestBytes = 12;
 }  // namespace
 
 MappedSurface::~MappedSurface() { ::munmap(const_cast<uint32_t*>(pixels_), bytes_); }
@@ -79,7 +79,7 @@ void SurfaceStore::closeClient(int fd) {
 
 void SurfaceStore::receive(int fd, uint32_t pid) {
   for (;;) {
-    uint8_t buf[kRequestBytes];
+    uint8_t buf[proto::kSurfaceOfferBytes];
     iovec iov{buf, sizeof buf};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
     msghdr msg{};
@@ -104,17 +104,16 @@ void SurfaceStore::receive(int fd, uint32_t pid) {
           ::close(f);
       }
     }
-    if (n != static_cast<ssize_t>(kRequestBytes) || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
+    if (n != static_cast<ssize_t>(proto::kSurfaceOfferBytes) || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
       if (passed >= 0) ::close(passed);
       closeClient(fd);
       return;
     }
-    proto::Reader in(std::span<const uint8_t>(buf, sizeof buf));
-    uint32_t id = in.u32();
-    int width = in.i32();
-    int height = in.i32();
+    proto::SurfaceOffer offer;
+    proto::decode(std::span<const uint8_t>(buf, sizeof buf), offer);
+    uint32_t id = offer.hwnd;
     std::unique_ptr<MappedSurface> surface;
-    if (passed >= 0 && owns_(pid, id)) surface = mapSealedSurface(passed, width, height);
+    if (passed >= 0 && owns_(pid, id)) surface = mapSealedSurface(passed, offer.width, offer.height);
     if (passed >= 0) ::close(passed);
     uint8_t answer = surface ? 0 : 1;
     if (surface) {

@@ -5,13 +5,12 @@
 
 #include "ce/gdi.h"
 #include "gdi/surface_dc.h"
+#include "proto/window_values.h"
 
 namespace zel::wm {
 
 namespace {
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
 constexpr int kBoxWidth = 340;
 constexpr int kBoxHeight = 150;
 constexpr int kCaptionHeight = 26;
@@ -19,19 +18,20 @@ constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 30;
 constexpr int kCrossArm = 12;
 constexpr int kTargetReach = 24;
-constexpr uint32_t kIdOk = 1;
-constexpr uint32_t kIdCancel = 2;
-constexpr uint32_t kIdYes = 6;
-constexpr uint32_t kButtonsMask = 0x0F;
-constexpr uint32_t kYesNo = 0x04;
+using proto::window::kBoxButtonsMask;
+using proto::window::kBoxIdOk;
+using proto::window::kBoxIdYes;
+using proto::window::kBoxYesNo;
+using proto::window::kScreenHeight;
+using proto::window::kScreenWidth;
 
 // The answer of the box's default (first) button.
 uint32_t defaultAnswer(const BoxRequest& r) {
   if (r.calibration) return 1;
-  return (r.type & kButtonsMask) == kYesNo ? kIdYes : kIdOk;
+  return (r.type & kBoxButtonsMask) == kBoxYesNo ? kBoxIdYes : kBoxIdOk;
 }
 
-const char* defaultLabel(const BoxRequest& r) { return (r.type & kButtonsMask) == kYesNo ? "Yes" : "OK"; }
+const char* defaultLabel(const BoxRequest& r) { return (r.type & kBoxButtonsMask) == kBoxYesNo ? "Yes" : "OK"; }
 
 // GDI over the box's own pixels.
 class Canvas {

@@ -1,7 +1,7 @@
 // The window ops of the board protocol, served over the window service.
 #include "wm/window_handlers.h"
 
-#include "core/win32_errors.h"
+#include "proto/errors.h"
 #include "proto/window_ops.h"
 #include "wm/window_service.h"
 
@@ -12,9 +12,9 @@ using board::Call;
 
 namespace {
 
-using board::kErrorAccessDenied;
-using board::kErrorInvalidParameter;
-using board::kErrorInvalidWindowHandle;
+using proto::kErrorAccessDenied;
+using proto::kErrorInvalidParameter;
+using proto::kErrorInvalidWindowHandle;
 
 Rect rectOf(const proto::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 proto::Rect wire(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -28,20 +28,20 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
   // A window that exists, else the call fails with the invalid-handle error.
   auto existing = [wm](Call& c, Hwnd h) {
     if (wm->exists(h)) return true;
-    c.fail(kErrorInvalidWindowHandle);
+    c.fail(proto::kErrorInvalidWindowHandle);
     return false;
   };
   // A window of the requesting process, else the call fails.
   auto owned = [wm, existing](Call& c, Hwnd h) {
     if (!existing(c, h)) return false;
     if (wm->get(h)->pid == c.process.pid) return true;
-    c.fail(kErrorAccessDenied);
+    c.fail(proto::kErrorAccessDenied);
     return false;
   };
 
   board.handle<op::Create>([=](Call& c, const op::Create::Request& r) -> op::Hwnd {
     if (r.className.empty()) {
-      c.fail(kErrorInvalidParameter);
+      c.fail(proto::kErrorInvalidParameter);
       return {};
     }
     WindowSpec s;
@@ -107,7 +107,7 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
 
   board.handle<op::Place>([=](Call& c, const op::Place::Request& r) {
     if (!existing(c, r.hwnd)) return;
-    if (r.place > ZPlace::NoTopmost) return c.fail(kErrorInvalidParameter);
+    if (r.place > ZPlace::NoTopmost) return c.fail(proto::kErrorInvalidParameter);
     wm->place(r.hwnd, r.place);
     svc->settle();
   });
@@ -144,7 +144,7 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
 
   board.handle<op::RegisterMessage>([=](Call& c, const op::RegisterMessage::Request& r) -> op::RegisterMessage::Reply {
     uint32_t atom = svc->atoms().add(r.name);
-    if (!atom) c.fail(kErrorInvalidParameter);
+    if (!atom) c.fail(proto::kErrorInvalidParameter);
     return {atom};
   });
 

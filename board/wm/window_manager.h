@@ -9,17 +9,18 @@
 #include <vector>
 
 #include "proto/window_ops.h"
+#include "proto/window_values.h"
 #include "wm/geometry.h"
 
 namespace zel::wm {
 
 using Hwnd = uint32_t;
 
-// Style bits the manager reads (the same values as the runtime's window.h).
-inline constexpr uint32_t kStyleChild = 0x40000000u;
-inline constexpr uint32_t kStyleVisible = 0x10000000u;
-inline constexpr uint32_t kExStyleTopmost = 0x00000008u;
-inline constexpr uint32_t kExStyleNoActivate = 0x08000000u;
+// Style bits the manager reads.
+using proto::window::kExStyleNoActivate;
+using proto::window::kExStyleTopmost;
+using proto::window::kStyleChild;
+using proto::window::kStyleVisible;
 
 // Where a window goes in the z-order (the insert-after values of SetWindowPos).
 using ZPlace = proto::window::ZPlace;
@@ -57,7 +58,8 @@ struct ExposureChange {
 
 class WindowManager {
  public:
-  explicit WindowManager(Rect screen = {0, 0, 480, 272}) : screen_(screen) {}
+  explicit WindowManager(Rect screen = {0, 0, proto::window::kScreenWidth, proto::window::kScreenHeight})
+      : screen_(screen) {}
 
   // A new window, above the others of its band (topmost or not). A window created
   // with the visible style is shown as ShowWindow(SW_SHOW) would.

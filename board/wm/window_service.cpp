@@ -3,21 +3,22 @@
 #include <unistd.h>
 
 #include "proto/window_ops.h"
+#include "proto/window_values.h"
 
 namespace zel::wm {
 
 namespace op = proto::window;
 
 namespace {
-constexpr uint32_t kWmActivate = 0x0006;
-constexpr uint32_t kWmKeyDown = 0x0100;
-constexpr uint32_t kWmKeyUp = 0x0101;
-constexpr uint32_t kWmMouseMove = 0x0200;
-constexpr uint32_t kWmLButtonDown = 0x0201;
-constexpr uint32_t kWmLButtonUp = 0x0202;
-constexpr uint64_t kMkLButton = 0x0001;
-constexpr uint32_t kWaInactive = 0;
-constexpr uint32_t kWaActive = 1;
+using op::kMkLButton;
+using op::kWaActive;
+using op::kWaInactive;
+using op::kWmActivate;
+using op::kWmKeyDown;
+using op::kWmKeyUp;
+using op::kWmLButtonDown;
+using op::kWmLButtonUp;
+using op::kWmMouseMove;
 // Repeat count 1; the key-up also carries the previous-state and transition bits.
 constexpr int64_t kKeyDownFlags = 1;
 constexpr int64_t kKeyUpFlags = 0xC0000001;

@@ -29,8 +29,8 @@ using VideoSource = std::function<std::optional<Layer>()>;
 
 class WindowService {
  public:
-  static constexpr int kWidth = 480;
-  static constexpr int kHeight = 272;
+  static constexpr int kWidth = proto::window::kScreenWidth;
+  static constexpr int kHeight = proto::window::kScreenHeight;
 
   explicit WindowService(board::Board& board);
   bool start(std::string& error);

@@ -1,4 +1,4 @@
-#include "files/path_resolver.h"
+#include "cepath/path_resolver.h"
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@ class PathResolverTest : public DeviceRootTest {
   ResolvedPath resolve(std::string_view path, ResolveOptions options = {}) {
     ResolvedPath out;
     ok_ = resolveCePath(root_.string(), path, out, options);
-    error_ = ok_ ? ERROR_SUCCESS : GetLastError();
+    error_ = ok_ ? ERROR_SUCCESS : out.error;
     return out;
   }
   bool ok_ = false;
@@ -114,7 +114,7 @@ TEST_P(PathEscapeTest, IsRefusedAndTouchesNothingOutside) {
   const EscapeCase& c = GetParam();
   ResolvedPath out;
   EXPECT_FALSE(resolveCePath(root_.string(), c.path, out)) << c.path;
-  EXPECT_EQ(GetLastError(), c.error) << c.path;
+  EXPECT_EQ(out.error, c.error) << c.path;
   EXPECT_EQ(outsideSnapshot(), before);
 }
 

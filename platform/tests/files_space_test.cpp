@@ -1,7 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "files/flash_space.h"
+#include "cepath/flash_space.h"
 #include "files_device_root.h"
 #include "storage/card_slot.h"
 

@@ -1,4 +1,5 @@
-// What the board refuses at start: an op or a control verb that two modules claim.
+// What the board refuses at start: an op, a control verb or a page command that two
+// modules claim.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -58,6 +59,27 @@ TEST_F(BoardStart, AVerbClaimedTwiceStopsItWithTheVerb) {
   std::string error;
   EXPECT_FALSE(board.start(error));
   EXPECT_EQ(error, "control verb twice is registered twice");
+}
+
+TEST_F(BoardStart, PageCommandsAreFoundByName) {
+  Board board(config_);
+  int keys = 0;
+  board.registerPageCommand("key", [&](const nlohmann::json& r) { keys += r.value("code", 0); });
+  std::string error;
+  ASSERT_TRUE(board.start(error)) << error;
+  ASSERT_TRUE(board.pageCommand("key"));
+  EXPECT_FALSE(board.pageCommand("knob"));
+  board.pageCommand("key")(nlohmann::json{{"cmd", "key"}, {"code", 5}});
+  EXPECT_EQ(keys, 5);
+}
+
+TEST_F(BoardStart, APageCommandClaimedTwiceStopsItWithItsName) {
+  Board board(config_);
+  board.registerPageCommand("faceplate-key", [](const nlohmann::json&) {});
+  board.registerPageCommand("faceplate-key", [](const nlohmann::json&) {});
+  std::string error;
+  EXPECT_FALSE(board.start(error));
+  EXPECT_EQ(error, "page command faceplate-key is registered twice");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void checkTable(BoardDevice& device, std::initializer_list<Call> calls) {
     if (c.ok) {
       EXPECT_LE(r.out.size(), c.out) << std::hex << c.code;
     } else {
-      EXPECT_EQ(r.error, kErrorInvalidParameter) << std::hex << c.code;
+      EXPECT_EQ(r.error, proto::kErrorInvalidParameter) << std::hex << c.code;
     }
   }
 }
@@ -75,7 +75,7 @@ TEST(DeviceControls, BacklightStoresTheInvertedValueAndRefusesOutOfRange) {
   EXPECT_EQ(invoke(pwm, kBacklightSet, 1, 0, 3).error, 0u);
   EXPECT_EQ(pwm.level(), 7);
   EXPECT_EQ(invoke(pwm, kBacklightGet, 0, 1).out, std::vector<uint8_t>{3});
-  EXPECT_EQ(invoke(pwm, kBacklightSet, 1, 0, 11).error, kErrorInvalidParameter);
+  EXPECT_EQ(invoke(pwm, kBacklightSet, 1, 0, 11).error, proto::kErrorInvalidParameter);
   EXPECT_EQ(invoke(pwm, kBacklightKeep, 1, 0, 7).error, 0u);
   EXPECT_EQ(pwm.level(), 7);
   EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{7, false}, {7, true}}));
@@ -101,7 +101,7 @@ TEST(DeviceControls, PictureValuesSetResetAndApply) {
   using namespace video_code;
   VideoInputDevice video({7, 7, 7, 7, 7}, nullptr);
   EXPECT_EQ(invoke(video, kSetSaturation, 2, 2, 14).error, 0u);
-  EXPECT_EQ(invoke(video, kSetBrightness, 2, 2, 15).error, kErrorInvalidParameter);
+  EXPECT_EQ(invoke(video, kSetBrightness, 2, 2, 15).error, proto::kErrorInvalidParameter);
   EXPECT_EQ(invoke(video, kRead, 2, 5).out, (std::vector<uint8_t>{7, 7, 7, 7, 14}));
   EXPECT_EQ(video.state().applied[4], 7) << "not on the picture before the apply call";
   EXPECT_EQ(invoke(video, kApply, 2, 4, 14).error, 0u);

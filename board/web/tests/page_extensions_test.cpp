@@ -1,5 +1,5 @@
-// What other modules add to the page: their scripts in it, their commands found by
-// name, their broadcasts handed to the server.
+// What other modules add to the page: their scripts in it, their broadcasts handed
+// to the server.
 #include <gtest/gtest.h>
 
 #include "web/page.h"
@@ -22,14 +22,7 @@ TEST(PageExtensions, ScriptsAreInThePageBeforeItsOwnInRegistrationOrderAndReplac
   EXPECT_EQ(page.find("zel:module-scripts"), std::string::npos);
 }
 
-TEST(PageExtensions, CommandsAreFoundByNameAndBroadcastsReachTheServer) {
-  int keys = 0;
-  zel::web::registerPageCommand("key", [&](const nlohmann::json& r) { keys += r.value("code", 0); });
-  ASSERT_TRUE(zel::web::pageCommand("key"));
-  EXPECT_FALSE(zel::web::pageCommand("knob"));
-  zel::web::pageCommand("key")(nlohmann::json{{"cmd", "key"}, {"code", 5}});
-  EXPECT_EQ(keys, 5);
-
+TEST(PageExtensions, BroadcastsReachTheServerOnceThereIsOne) {
   zel::web::broadcastToPages({{"nobody", true}});  // no server yet: nothing happens
   std::string sent;
   zel::web::setBroadcaster([&](const std::string& text) { sent = text; });

@@ -1,4 +1,4 @@
-// Surfaces passed over the surface socket, from the runtime's sending end to the
+// Surfaces passed over the surface socket, from the protocol's sending end to the
 // board's store: a window's own surface is taken, another's is refused, and the
 // channel stays usable after a refusal.
 #include <fcntl.h>
@@ -12,12 +12,13 @@
 
 #include "core/event_loop.h"
 #include "proto/frame.h"
-#include "window/surface_channel.h"
+#include "proto/surface_socket.h"
 #include "wm/surface_store.h"
 
 namespace {
 
-using ce::win::SurfaceAnswer;
+using zel::proto::passSurface;
+using zel::proto::SurfaceAnswer;
 
 int sealedSurface(int width, int height) {
   int fd = ::memfd_create("surface-test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
@@ -65,10 +66,10 @@ class SurfacePassing : public ::testing::Test {
 TEST_F(SurfacePassing, AWindowsOwnSurfaceIsTakenAnotherProcesssIsRefused) {
   int fd = sealedSurface(32, 16);
   ASSERT_GE(fd, 0);
-  EXPECT_EQ(ce::win::passSurface(socket_, kOtherWindow, fd, 32, 16), SurfaceAnswer::Refused);
+  EXPECT_EQ(passSurface(socket_, {kOtherWindow, 32, 16}, fd), SurfaceAnswer::Refused);
   EXPECT_FALSE(stored(kOtherWindow));
   // The refusal left the channel sound.
-  EXPECT_EQ(ce::win::passSurface(socket_, kOwnWindow, fd, 32, 16), SurfaceAnswer::Accepted);
+  EXPECT_EQ(passSurface(socket_, {kOwnWindow, 32, 16}, fd), SurfaceAnswer::Accepted);
   EXPECT_TRUE(stored(kOwnWindow));
   ::close(fd);
 }
@@ -76,7 +77,7 @@ TEST_F(SurfacePassing, AWindowsOwnSurfaceIsTakenAnotherProcesssIsRefused) {
 TEST_F(SurfacePassing, MemoryThatCouldShrinkIsRefused) {
   int fd = ::memfd_create("unsealed", MFD_CLOEXEC);
   ASSERT_EQ(::ftruncate(fd, 32 * 16 * 4), 0);
-  EXPECT_EQ(ce::win::passSurface(socket_, kOwnWindow, fd, 32, 16), SurfaceAnswer::Refused);
+  EXPECT_EQ(passSurface(socket_, {kOwnWindow, 32, 16}, fd), SurfaceAnswer::Refused);
   EXPECT_FALSE(stored(kOwnWindow));
   ::close(fd);
 }

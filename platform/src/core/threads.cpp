@@ -11,12 +11,13 @@
 #include "core/board_call.h"
 #include "core/thread_exit.h"
 #include "proto/core_ops.h"
+#include "proto/core_values.h"
 
 namespace op = zel::proto::core;
 
 namespace {
 // CE priorities of the Win32 relative levels.
-constexpr int kCeNormal = 251;
+constexpr int kCeNormal = op::kNormalCePriority;
 
 struct ThreadStart {
   LPTHREAD_START_ROUTINE start;

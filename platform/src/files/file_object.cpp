@@ -8,8 +8,8 @@
 
 #include "ce/errors.h"
 #include "ce/file.h"
+#include "cepath/flash_space.h"
 #include "files/file_time.h"
-#include "files/flash_space.h"
 #include "files/host_error.h"
 
 namespace ce {

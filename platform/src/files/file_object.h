@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/local_handle.h"
-#include "files/unique_fd.h"
+#include "cepath/unique_fd.h"
 #include "storage/card_slot.h"
 
 namespace ce {

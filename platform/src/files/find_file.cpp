@@ -11,9 +11,9 @@
 #include "ce/errors.h"
 #include "ce/file.h"
 #include "files/attributes.h"
+#include "files/device_path.h"
 #include "files/file_time.h"
 #include "files/host_error.h"
-#include "files/path_resolver.h"
 #include "files/wildcard.h"
 
 namespace {

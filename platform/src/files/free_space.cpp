@@ -4,9 +4,9 @@
 
 #include "ce/errors.h"
 #include "ce/file.h"
-#include "files/flash_space.h"
+#include "cepath/flash_space.h"
+#include "files/device_path.h"
 #include "files/host_error.h"
-#include "files/path_resolver.h"
 
 namespace {
 

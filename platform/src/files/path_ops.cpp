@@ -8,10 +8,10 @@
 
 #include "ce/errors.h"
 #include "ce/file.h"
+#include "cepath/flash_space.h"
 #include "files/attributes.h"
-#include "files/flash_space.h"
+#include "files/device_path.h"
 #include "files/host_error.h"
-#include "files/path_resolver.h"
 #include "files/share_mode.h"
 
 namespace {

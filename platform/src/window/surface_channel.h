@@ -5,14 +5,9 @@
 #include <mutex>
 
 #include "core/connection.h"
+#include "proto/surface_socket.h"
 
 namespace ce::win {
-
-enum class SurfaceAnswer { Accepted, Refused, Broken };
-
-// One surface over a connected surface socket: the message with `fd` attached, then
-// the board's answer.
-SurfaceAnswer passSurface(int socket, uint32_t id, int fd, int width, int height);
 
 class SurfaceChannel {
  public:

@@ -9,6 +9,7 @@
 #include "ce/process.h"
 #include "ce/resource.h"
 #include "ce/sync.h"
+#include "proto/window_values.h"
 #include "window/board_server.h"
 #include "window/dispatch.h"
 #include "window/local_window.h"
@@ -42,8 +43,8 @@ using namespace ce::win;
 
 namespace {
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
+using zel::proto::window::kScreenHeight;
+using zel::proto::window::kScreenWidth;
 // The desktop is the screen itself; it has no procedure and no process.
 const HWND kDesktop = reinterpret_cast<HWND>(uintptr_t{0x10000});
 

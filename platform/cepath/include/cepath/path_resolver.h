@@ -8,10 +8,11 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "files/unique_fd.h"
+#include "cepath/unique_fd.h"
 
 namespace ce {
 
@@ -28,6 +29,7 @@ struct ResolvedPath {
   std::string requestedLeaf;  // the caller's spelling, always
   bool exists = false;
   bool parentIsDeviceRoot = false;  // listings there hide the board's own folders
+  uint32_t error = 0;               // why resolving failed, a CE error code (proto/errors.h)
 
   bool isStoreTop() const { return leaf.empty(); }
   // lstat of the target; false with errno set.
@@ -38,15 +40,10 @@ struct ResolveOptions {
   bool wildcardLeaf = false;  // the last component is a search pattern ('*', '?')
 };
 
-// False with the last error set (ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME,
+// False with `out.error` set (ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME,
 // ERROR_FILENAME_EXCED_RANGE, ERROR_ACCESS_DENIED) when the path is unusable.
 bool resolveCePath(const std::string& hostRoot, std::string_view cePath, ResolvedPath& out,
                    ResolveOptions options = {});
-
-// This process's device root (ZEL_ROOT, read on every call); empty when unset.
-std::string deviceRoot();
-// resolveCePath against deviceRoot().
-bool resolveDevicePath(std::string_view cePath, ResolvedPath& out, ResolveOptions options = {});
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "gdi/gdi_objects.h"
+#include "gdi_objects.h"
 
 namespace ce::gdi {
 

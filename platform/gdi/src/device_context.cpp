@@ -1,12 +1,12 @@
-#include "gdi/device_context.h"
+#include "device_context.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #include "ce/errors.h"
-#include "gdi/colour.h"
-#include "gdi/gdi_handles.h"
+#include "colour.h"
+#include "gdi_handles.h"
 
 namespace ce::gdi {
 

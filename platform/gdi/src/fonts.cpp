@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "ce/errors.h"
-#include "gdi/gdi_handles.h"
+#include "gdi_handles.h"
 
 using namespace ce::gdi;
 

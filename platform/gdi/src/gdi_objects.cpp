@@ -1,10 +1,10 @@
-#include "gdi/gdi_objects.h"
+#include "gdi_objects.h"
 
 #include <cstring>
 
 #include "ce/errors.h"
-#include "gdi/device_context.h"
-#include "gdi/gdi_handles.h"
+#include "device_context.h"
+#include "gdi_handles.h"
 
 using namespace ce::gdi;
 

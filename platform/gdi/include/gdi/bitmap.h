@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "gdi/gdi_objects.h"
+#include "ce/gdi.h"
 
 namespace ce::gdi {
 

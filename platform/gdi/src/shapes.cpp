@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "ce/errors.h"
-#include "gdi/colour.h"
-#include "gdi/fill.h"
-#include "gdi/gdi_handles.h"
+#include "colour.h"
+#include "fill.h"
+#include "gdi_handles.h"
 
 namespace ce::gdi {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ce/ce.h"
-#include "gdi/font_resolver.h"
+#include "font_resolver.h"
 #include "gdi/surface_dc.h"
-#include "gdi/text_layout.h"
+#include "text_layout.h"
 
 namespace {
 

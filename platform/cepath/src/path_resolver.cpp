@@ -1,4 +1,4 @@
-#include "files/path_resolver.h"
+#include "cepath/path_resolver.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,18 +8,24 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ce/errors.h"
+#include "proto/errors.h"
 #include "storage/card_slot.h"
 
 namespace ce {
+
+using zel::proto::kErrorAccessDenied;
+using zel::proto::kErrorFilenameExcedRange;
+using zel::proto::kErrorInvalidName;
+using zel::proto::kErrorPathNotFound;
 
 namespace {
 
 constexpr std::string_view kCardMount = "Storage Card";
 constexpr size_t kMaxComponent = 255;
+constexpr size_t kMaxPath = 260;  // MAX_PATH
 
-bool fail(DWORD error) {
-  SetLastError(error);
+bool fail(ResolvedPath& out, uint32_t error) {
+  out.error = error;
   return false;
 }
 
@@ -29,23 +35,23 @@ bool isReservedTopName(std::string_view name) {
   return equalsIgnoreCase(name, ".zel") || equalsIgnoreCase(name, "cards");
 }
 
-DWORD checkComponent(std::string_view name, bool wildcardsAllowed) {
-  if (name.size() > kMaxComponent) return ERROR_FILENAME_EXCED_RANGE;
+uint32_t checkComponent(std::string_view name, bool wildcardsAllowed) {
+  if (name.size() > kMaxComponent) return kErrorFilenameExcedRange;
   for (char c : name) {
     auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|') return ERROR_INVALID_NAME;
-    if ((c == '*' || c == '?') && !wildcardsAllowed) return ERROR_INVALID_NAME;
+    if (u < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|') return kErrorInvalidName;
+    if ((c == '*' || c == '?') && !wildcardsAllowed) return kErrorInvalidName;
   }
-  return ERROR_SUCCESS;
+  return 0;
 }
 
 // Splits and normalises the path; "." and empty components vanish, ".." climbs.
-DWORD splitComponents(std::string_view path, bool wildcardLeaf, std::vector<std::string_view>& parts) {
-  if (path.find('\0') != std::string_view::npos) return ERROR_INVALID_NAME;
-  if (path.size() >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
+uint32_t splitComponents(std::string_view path, bool wildcardLeaf, std::vector<std::string_view>& parts) {
+  if (path.find('\0') != std::string_view::npos) return kErrorInvalidName;
+  if (path.size() >= kMaxPath) return kErrorFilenameExcedRange;
   auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
   // "\\server\share" and "\\.\device" name no file of this device.
-  if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) return ERROR_INVALID_NAME;
+  if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) return kErrorInvalidName;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = start;
@@ -53,15 +59,15 @@ DWORD splitComponents(std::string_view path, bool wildcardLeaf, std::vector<std:
     std::string_view part = path.substr(start, end - start);
     bool last = end >= path.size();
     if (part == "..") {
-      if (parts.empty()) return ERROR_PATH_NOT_FOUND;
+      if (parts.empty()) return kErrorPathNotFound;
       parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      if (DWORD e = checkComponent(part, wildcardLeaf && last)) return e;
+      if (uint32_t e = checkComponent(part, wildcardLeaf && last)) return e;
       parts.push_back(part);
     }
     start = end + 1;
   }
-  return ERROR_SUCCESS;
+  return 0;
 }
 
 struct Entry {
@@ -103,17 +109,17 @@ UniqueFd openFolder(int dirFd, const std::string& name) {
 
 bool openStoreTop(const std::string& hostRoot, CeStore store, ResolvedPath& out) {
   UniqueFd root(::open(hostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!root) return fail(ERROR_PATH_NOT_FOUND);
+  if (!root) return fail(out, kErrorPathNotFound);
   if (store == CeStore::Flash) {
     out.storeRoot = hostRoot;
     out.parent = std::move(root);
     return true;
   }
   std::string card = zel::storage::insertedCard(hostRoot);
-  if (card.empty()) return fail(ERROR_PATH_NOT_FOUND);
+  if (card.empty()) return fail(out, kErrorPathNotFound);
   UniqueFd cards = openFolder(root.get(), "cards");
   UniqueFd top = cards ? openFolder(cards.get(), card) : UniqueFd();
-  if (!top) return fail(ERROR_PATH_NOT_FOUND);
+  if (!top) return fail(out, kErrorPathNotFound);
   out.storeRoot = hostRoot + "/cards/" + card;
   out.parent = std::move(top);
   return true;
@@ -134,16 +140,16 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool resolveCePath(const std::string& hostRoot, std::string_view cePath, ResolvedPath& out, ResolveOptions options) {
   out = ResolvedPath{};
-  if (hostRoot.empty()) return fail(ERROR_PATH_NOT_FOUND);
+  if (hostRoot.empty()) return fail(out, kErrorPathNotFound);
   std::vector<std::string_view> parts;
-  if (DWORD e = splitComponents(cePath, options.wildcardLeaf, parts)) return fail(e);
+  if (uint32_t e = splitComponents(cePath, options.wildcardLeaf, parts)) return fail(out, e);
 
   size_t first = 0;
   if (!parts.empty() && equalsIgnoreCase(parts[0], kCardMount)) {
     out.store = CeStore::Card;
     first = 1;
   } else if (!parts.empty() && isReservedTopName(parts[0])) {
-    return fail(ERROR_ACCESS_DENIED);
+    return fail(out, kErrorAccessDenied);
   }
   if (!openStoreTop(hostRoot, out.store, out)) return false;
   out.hostPath = out.storeRoot;
@@ -155,11 +161,11 @@ bool resolveCePath(const std::string& hostRoot, std::string_view cePath, Resolve
 
   for (size_t i = first; i + 1 < parts.size(); ++i) {
     Entry entry;
-    if (!findEntry(out.parent.get(), parts[i], entry)) return fail(ERROR_PATH_NOT_FOUND);
-    if (S_ISLNK(entry.mode)) return fail(ERROR_ACCESS_DENIED);
-    if (!S_ISDIR(entry.mode)) return fail(ERROR_PATH_NOT_FOUND);
+    if (!findEntry(out.parent.get(), parts[i], entry)) return fail(out, kErrorPathNotFound);
+    if (S_ISLNK(entry.mode)) return fail(out, kErrorAccessDenied);
+    if (!S_ISDIR(entry.mode)) return fail(out, kErrorPathNotFound);
     UniqueFd next = openFolder(out.parent.get(), entry.name);
-    if (!next) return fail(errno == ELOOP ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    if (!next) return fail(out, errno == ELOOP ? kErrorAccessDenied : kErrorPathNotFound);
     out.parent = std::move(next);
     out.hostPath += "/" + entry.name;
     out.parentIsDeviceRoot = false;
@@ -170,7 +176,7 @@ bool resolveCePath(const std::string& hostRoot, std::string_view cePath, Resolve
   Entry entry;
   bool isPattern = leaf.find_first_of("*?") != std::string_view::npos;
   if (!isPattern && findEntry(out.parent.get(), leaf, entry)) {
-    if (S_ISLNK(entry.mode)) return fail(ERROR_ACCESS_DENIED);
+    if (S_ISLNK(entry.mode)) return fail(out, kErrorAccessDenied);
     out.leaf = entry.name;
     out.exists = true;
   } else {
@@ -178,15 +184,6 @@ bool resolveCePath(const std::string& hostRoot, std::string_view cePath, Resolve
   }
   out.hostPath += "/" + out.leaf;
   return true;
-}
-
-std::string deviceRoot() {
-  const char* root = std::getenv("ZEL_ROOT");
-  return root ? std::string(root) : std::string();
-}
-
-bool resolveDevicePath(std::string_view cePath, ResolvedPath& out, ResolveOptions options) {
-  return resolveCePath(deviceRoot(), cePath, out, options);
 }
 
 }  // namespace ce

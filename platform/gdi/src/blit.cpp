@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ce/errors.h"
-#include "gdi/colour.h"
-#include "gdi/device_context.h"
-#include "gdi/fill.h"
+#include "colour.h"
+#include "device_context.h"
+#include "fill.h"
 
 namespace ce::gdi {
 namespace {

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "ce/errors.h"
-#include "gdi/device_context.h"
-#include "gdi/gdi_handles.h"
+#include "device_context.h"
+#include "gdi_handles.h"
 
 namespace ce::gdi {
 

@@ -1,4 +1,4 @@
-#include "files/flash_space.h"
+#include "cepath/flash_space.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "files/path_resolver.h"
-#include "files/unique_fd.h"
+#include "cepath/path_resolver.h"
+#include "cepath/unique_fd.h"
 
 namespace ce {
 

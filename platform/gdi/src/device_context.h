@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "gdi/gdi_objects.h"
+#include "gdi_objects.h"
 
 namespace ce::gdi {
 

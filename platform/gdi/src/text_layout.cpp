@@ -1,4 +1,4 @@
-#include "gdi/text_layout.h"
+#include "text_layout.h"
 
 #include "ce/gdi.h"
 

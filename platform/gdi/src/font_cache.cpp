@@ -1,4 +1,4 @@
-#include "gdi/font_cache.h"
+#include "font_cache.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,7 +14,7 @@
 #include <tuple>
 
 #include "ce/errors.h"
-#include "gdi/font_resolver.h"
+#include "font_resolver.h"
 
 namespace ce::gdi {
 

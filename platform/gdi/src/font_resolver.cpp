@@ -1,4 +1,4 @@
-#include "gdi/font_resolver.h"
+#include "font_resolver.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "gdi/gdi_handles.h"
+#include "gdi_handles.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 // Solid fills in surface coordinates, shared by the shape, blit and text calls.
 #pragma once
-#include "gdi/device_context.h"
+#include "device_context.h"
 
 namespace ce::gdi {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "ce/errors.h"
-#include "gdi/colour.h"
-#include "gdi/device_context.h"
-#include "gdi/fill.h"
-#include "gdi/font_cache.h"
-#include "gdi/text_layout.h"
+#include "colour.h"
+#include "device_context.h"
+#include "fill.h"
+#include "font_cache.h"
+#include "text_layout.h"
 
 namespace ce::gdi {
 namespace {
