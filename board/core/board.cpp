@@ -23,6 +23,7 @@
 #include "core/core_handlers.h"
 #include "core/peer_accept.h"
 #include "files/path_resolver.h"
+#include "proto/prompt_wakeups.h"
 
 namespace zel::board {
 
@@ -94,6 +95,8 @@ bool Board::chooseSocketPaths(std::string& error) {
 }
 
 bool Board::start(std::string& error) {
+  // Before the board's threads and programs start: they take it from here.
+  proto::preferPromptWakeups();
   std::error_code ec;
   std::filesystem::create_directories(config_.root, ec);
   if (!privateFolder(stateDir(), error) || !chooseSocketPaths(error)) return false;

@@ -18,6 +18,7 @@
 
 #include "ce/errors.h"
 #include "proto/core_ops.h"
+#include "proto/prompt_wakeups.h"
 
 namespace ce {
 
@@ -90,6 +91,9 @@ Connection* Connection::tryGet() {
     SetLastError(ERROR_NOT_READY);
     return nullptr;
   }
+  // A program the board did not start (a test, a benchmark) waits for the board as
+  // one it started does.
+  zel::proto::preferPromptWakeups();
   // Never destroyed: threads may still use it while the process exits.
   auto* c = new Connection(fd);
   std::thread([c] { c->readLoop(); }).detach();
