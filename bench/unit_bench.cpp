@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr auto kSettle = std::chrono::seconds(3);
+constexpr auto kSettle = std::chrono::seconds(4);
 constexpr auto kIdleWindow = std::chrono::seconds(5);
 
 struct Root {
@@ -54,11 +54,12 @@ struct Unit {
   const Root& root;
   pid_t board = -1;
   Clock::time_point started;
-  explicit Unit(const Root& r) : root(r) {
+  Unit(const Root& r, bool page) : root(r) {
     fs::remove(root.path + "/.zel/board.json");
+    std::vector<std::string> up{zel::bench::zelExecutable(), "up", "--root", root.path, "--headless"};
+    if (page) up.insert(up.end(), {"--http", "127.0.0.1:0"});
     started = Clock::now();
-    board = zel::bench::spawnQuiet(
-        {zel::bench::zelExecutable(), "up", "--root", root.path, "--headless", "--http", "127.0.0.1:0"});
+    board = zel::bench::spawnQuiet(up);
     if (board < 0) std::abort();
   }
   ~Unit() {
@@ -96,7 +97,7 @@ Root* g_root = nullptr;
 void BM_BoardStartToHomeScreen(benchmark::State& state) {
   std::vector<double> ms;
   for (auto _ : state) {
-    Unit unit(*g_root);
+    Unit unit(*g_root, true);
     zel::bench::PageClient page(unit.pageUrl());
     ms.push_back(std::chrono::duration<double, std::milli>(homeShown(page) - unit.started).count());
   }
@@ -140,14 +141,17 @@ std::vector<pid_t> unitProcesses(pid_t board) {
   return out;
 }
 
+// The argument: whether the board serves its page (nobody has it open).
 void BM_IdleCpuOfABootedUnit(benchmark::State& state) {
+  const bool page = state.range(0) != 0;
   double share = 0;
   for (auto _ : state) {
-    Unit unit(*g_root);
-    {
-      zel::bench::PageClient page(unit.pageUrl());
-      homeShown(page);
+    Unit unit(*g_root, page);
+    if (page) {
+      zel::bench::PageClient client(unit.pageUrl());
+      homeShown(client);
     }
+    // Past the link manager's start-up wait and the shell's start-up polls.
     std::this_thread::sleep_for(kSettle);
     auto processes = unitProcesses(unit.board);
     uint64_t before = 0, after = 0;
@@ -161,7 +165,7 @@ void BM_IdleCpuOfABootedUnit(benchmark::State& state) {
   }
   state.counters["cpu_percent_of_a_core"] = share;
 }
-BENCHMARK(BM_IdleCpuOfABootedUnit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleCpuOfABootedUnit)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // through the debug log, where the tests read it.
 //   win_probe window CLASS TITLE       a full-screen window that logs its input and
 //                                      answers WM_APP+1 with wParam + 1
+//   win_probe quiet CLASS TITLE        the same window, answering WM_APP+1 without a
+//                                      debug line (a benchmark's peer)
 //   win_probe pingpong MINE PEER N     finds PEER's window and sends it N messages
 //                                      while PEER sends to it; each handler sends
 //                                      back once before answering
@@ -42,6 +44,7 @@ std::vector<std::string> args;
 std::string peerClass;
 int rounds = 0;
 int slowCreateMs = 0;
+bool quiet = false;
 int paints = 0;
 
 void say(const std::string& text) { OutputDebugString((text + "\n").c_str()); }
@@ -72,7 +75,7 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case kAsk:
-      say("asked " + std::to_string(wp) + " by " + std::to_string(CeGetMessageSenderProcessId()));
+      if (!quiet) say("asked " + std::to_string(wp) + " by " + std::to_string(CeGetMessageSenderProcessId()));
       return static_cast<LRESULT>(wp + 1);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -429,6 +432,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (args.empty()) return 2;
   const std::string& c = args[0];
   if (c == "window") return window();
+  if (c == "quiet") {
+    quiet = true;
+    return window();
+  }
   if (c == "pingpong") return pingpong();
   if (c == "atom") return atom();
   if (c == "paint") return paint();
