@@ -20,7 +20,6 @@ namespace zel::bench {
 
 namespace fs = std::filesystem;
 
-namespace {
 pid_t spawnQuiet(std::vector<std::string> argv) {
   std::vector<char*> c;
   for (auto& a : argv) c.push_back(a.data());
@@ -33,11 +32,24 @@ pid_t spawnQuiet(std::vector<std::string> argv) {
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
-}  // namespace
+
+std::string zelExecutable() {
+  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "zel").string();
+}
+
+std::string boardState(const std::string& root, const std::string& field) {
+  std::ifstream state(root + "/.zel/board.json");
+  std::string json((std::istreambuf_iterator<char>(state)), {});
+  std::string key = "\"" + field + "\":\"";
+  auto at = json.find(key);
+  if (at == std::string::npos) return "";
+  at += key.size();
+  return json.substr(at, json.find('"', at) - at);
+}
 
 BenchBoard::BenchBoard(const std::vector<std::string>& programs, const std::vector<std::string>& upArguments) {
   fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
-  zel_ = (bin / "zel").string();
+  zel_ = zelExecutable();
   char tmpl[] = "/tmp/zelb-XXXXXX";
   base_ = ::mkdtemp(tmpl);
   root_ = base_ + "/root";
@@ -48,10 +60,7 @@ BenchBoard::BenchBoard(const std::vector<std::string>& programs, const std::vect
   while (zel({"ps"}) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   fs::create_directories(root_ + "/ResidentFlash/Bench");
   for (const auto& p : programs) fs::copy_file(bin / p, root_ + "/ResidentFlash/Bench/" + p + ".exe");
-  std::ifstream state(root_ + "/.zel/board.json");
-  std::string json((std::istreambuf_iterator<char>(state)), {});
-  auto at = json.find("\"board\":\"") + 9;
-  ::setenv("ZEL_BOARD", json.substr(at, json.find('"', at) - at).c_str(), 1);
+  ::setenv("ZEL_BOARD", state("board").c_str(), 1);
   ::setenv("ZEL_ROOT", root_.c_str(), 1);
 }
 

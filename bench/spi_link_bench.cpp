@@ -7,8 +7,12 @@
 // a frame's emission to its bytes being read (latency at 5,000 frames/s). The board's
 // own part alone (model, frame log, driver, no process in between) is measured too.
 #include <benchmark/benchmark.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -210,6 +214,17 @@ void BM_ModelFramesToReader(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelFramesToReader)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The microcontroller is a chip of its own: between frames it takes none of the unit's
+// CPU time. Spinning here instead would keep one of the benchmark's CPUs busy, and the
+// scheduler lets a busy thread finish its slice (milliseconds) before a thread it
+// wakes on that CPU runs.
+void sleepUntil(Clock::time_point when) {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+  timespec at{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+}
+
 // Paced (the argument: microseconds between frames, 200 for 5,000 frames/s): the time
 // from emission to the bytes being read, with the event wake-up and the read.
 void BM_EmissionToReadableAt5000PerSecond(benchmark::State& state) {
@@ -223,8 +238,7 @@ void BM_EmissionToReadableAt5000PerSecond(benchmark::State& state) {
     reader.start(frames);
     auto next = Clock::now();
     for (size_t i = 0; i < frames; ++i) {
-      while (Clock::now() < next) {
-      }
+      sleepUntil(next);
       g_peer->emitOne();
       next += period;
     }
@@ -281,6 +295,8 @@ BENCHMARK(BM_ModelThroughDriverInsideTheBoard);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The pacing's sleeps end on time, not up to the default 50 us late.
+  ::prctl(PR_SET_TIMERSLACK, 1UL);
   benchmark::Initialize(&argc, argv);
   ModelPeer peer;
   g_peer = &peer;

@@ -40,9 +40,10 @@ double since(Clock::time_point t0, double scale) {
   return std::chrono::duration<double>(Clock::now() - t0).count() * scale;
 }
 
-// A windowed program of the board, found by its class; started on first use.
+// A windowed program of the board, found by its class; started on first use. It
+// answers without a debug line, so a round trip carries no log traffic of its own.
 HWND probeWindow(const std::string& cls, PROCESS_INFORMATION* info = nullptr) {
-  std::string commandLine = "window " + cls + " " + cls;
+  std::string commandLine = "quiet " + cls + " " + cls;
   PROCESS_INFORMATION pi{};
   if (!CreateProcess(kProbe, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi))
     std::abort();

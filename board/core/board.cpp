@@ -22,6 +22,7 @@
 #include "core/connection.h"
 #include "core/core_handlers.h"
 #include "core/peer_accept.h"
+#include "proto/prompt_wakeups.h"
 
 namespace zel::board {
 
@@ -95,6 +96,8 @@ bool Board::chooseSocketPaths(std::string& error) {
 }
 
 bool Board::start(std::string& error) {
+  // Before the board's threads and programs start: they take it from here.
+  proto::preferPromptWakeups();
   std::error_code ec;
   std::filesystem::create_directories(config_.root, ec);
   if (!privateFolder(stateDir(), error) || !chooseSocketPaths(error)) return false;

@@ -127,8 +127,9 @@ struct ServerState {
   size_t recordedBytes = 0;
   std::chrono::steady_clock::time_point lastRecorded;
   void record() {
+    if (!recording) return;
     auto png = currentPng();
-    if (!recording || !png) return;
+    if (!png) return;
     auto now = std::chrono::steady_clock::now();
     if (!recorded.empty())
       recorded.back().delayMs =
@@ -156,7 +157,7 @@ struct ServerState {
     return framePng;
   }
   std::string pngText(const std::vector<uint32_t>& pixels) const {
-    auto bytes = wm::encodePng(pixels.data(), width, height);
+    auto bytes = wm::encodePng(pixels.data(), width, height, wm::PngSpeed::Fast);
     return std::string(bytes.begin(), bytes.end());
   }
   template <class F>

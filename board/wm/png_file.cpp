@@ -28,12 +28,13 @@ static png_image describe(int width, int height) {
   return image;
 }
 
-std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height) {
+std::vector<uint8_t> encodePng(const uint32_t* pixels, int width, int height, PngSpeed speed) {
   std::vector<uint8_t> rgb = toRgb(pixels, width, height);
   png_image image = describe(width, height);
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
-  std::vector<uint8_t> out(size);
+  if (speed == PngSpeed::Fast) image.flags |= PNG_IMAGE_FLAG_FAST;
+  // Room for the largest result, so the picture is compressed once.
+  std::vector<uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(image));
+  png_alloc_size_t size = out.size();
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
   out.resize(size);
   return out;

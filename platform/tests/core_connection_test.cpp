@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -26,6 +27,7 @@ constexpr proto::Op kEcho = 0x7001;            // u32 v -> u32 v
 constexpr proto::Op kBlockUntilEcho = 0x7002;  // answered after the next echo of the same thread
 constexpr proto::Op kMarkThenEcho = 0x7003;    // a process event kProcessMark, then the echo
 constexpr proto::Op kPingThread = 0x7004;      // u32 tid: event kPing (u32 7) to that thread
+constexpr proto::Op kEchoThenMark = 0x7005;    // the echo, then a process event kProcessMark
 constexpr proto::Op kPing = 0x7801;            // event: u32 v
 constexpr proto::Op kProcessPing = 0x7802;     // event to the process
 constexpr proto::Op kProcessMark = 0x7803;     // event to the process
@@ -73,6 +75,11 @@ class ScriptedBoard {
         proto::Writer w = proto::replyPayload(0);
         w.raw(f.payload.data(), f.payload.size());
         reply(fd, f, w);
+      } else if (f.op == kEchoThenMark) {
+        proto::Writer w = proto::replyPayload(0);
+        w.raw(f.payload.data(), f.payload.size());
+        reply(fd, f, w);
+        proto::writeFrame(fd, {proto::Kind::Event, kProcessMark, 0, 0, f.payload});
       } else if (f.op == kPingThread) {
         proto::Writer ping;
         ping.u32(7);
@@ -185,6 +192,21 @@ TEST(Connection, ProcessEventsRunOffTheWaitingThreadsAndBeforeLaterReplies) {
   EXPECT_EQ(marked.size(), 6u * 300u);
   ASSERT_EQ(handlerThreads.size(), 1u);
   EXPECT_EQ(callers.count(*handlerThreads.begin()), 0u);
+}
+
+// The thread that read its reply leaves the event behind it in the socket and waits for
+// nothing more: the reader thread must take the socket over and run it.
+TEST(Connection, AProcessEventRunsWhileNoThreadWaits) {
+  ASSERT_NE(connection(), nullptr);
+  static std::atomic<int> marks{0};
+  connection()->setProcessEventHandler(kProcessMark, [](const proto::Frame&) { ++marks; });
+  for (int round = 1; round <= 3; ++round) {
+    proto::Writer w;
+    w.u32(static_cast<uint32_t>(round));
+    ASSERT_EQ(connection()->call(kEchoThenMark, w).error, 0u);
+    for (int i = 0; i < 10000 && marks < round; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(marks, round);
+  }
 }
 
 TEST(Connection, PumpingRunsTheThreadsEventsAndEndsOnWakeOrTimeOut) {

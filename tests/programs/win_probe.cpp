@@ -4,6 +4,8 @@
 //                                      a full-screen window that logs its input and
 //                                      answers WM_APP+1 with wParam + 1; with raise it
 //                                      makes itself the foreground window on every paint
+//   win_probe quiet CLASS TITLE        the same window, answering WM_APP+1 without a
+//                                      debug line (a benchmark's peer)
 //   win_probe pingpong MINE PEER N     finds PEER's window and sends it N messages
 //                                      while PEER sends to it; each handler sends
 //                                      back once before answering
@@ -48,6 +50,7 @@ std::vector<std::string> args;
 std::string peerClass;
 int rounds = 0;
 int slowCreateMs = 0;
+bool quiet = false;
 int paints = 0;
 bool raiseOnPaint = false;
 
@@ -79,7 +82,7 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case kAsk:
-      say("asked " + std::to_string(wp) + " by " + std::to_string(CeGetMessageSenderProcessId()));
+      if (!quiet) say("asked " + std::to_string(wp) + " by " + std::to_string(CeGetMessageSenderProcessId()));
       return static_cast<LRESULT>(wp + 1);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -444,6 +447,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (args.empty()) return 2;
   const std::string& c = args[0];
   if (c == "window") return window();
+  if (c == "quiet") {
+    quiet = true;
+    return window();
+  }
   if (c == "pingpong") return pingpong();
   if (c == "atom") return atom();
   if (c == "paint") return paint();

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "ce/errors.h"
 #include "proto/core_ops.h"
+#include "proto/prompt_wakeups.h"
 
 namespace ce {
 
@@ -58,12 +60,23 @@ int msUntil(std::optional<std::chrono::steady_clock::time_point> deadline) {
   auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
   return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 1 << 30));
 }
+// How long the reader thread leaves a released read role alone: a thread that just
+// read its own news nearly always comes back to wait within this time, and waking the
+// reader thread for each such gap would cost every round trip two extra wake-ups.
+constexpr auto kReaderGrace = std::chrono::milliseconds(2);
+void arm(int timerFd, std::chrono::nanoseconds after) {
+  itimerspec t{};
+  t.it_value.tv_sec = static_cast<time_t>(after.count() / 1000000000);
+  t.it_value.tv_nsec = static_cast<long>(after.count() % 1000000000);
+  ::timerfd_settime(timerFd, 0, &t, nullptr);
+}
 }  // namespace
 
 Connection::Connection(int fd)
     : fd_(fd),
       readerWakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      leaderWakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+      leaderWakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      graceFd_(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
 
 Connection* Connection::tryGet() {
   std::lock_guard g(g_openLock);
@@ -78,6 +91,9 @@ Connection* Connection::tryGet() {
     SetLastError(ERROR_NOT_READY);
     return nullptr;
   }
+  // A program the board did not start (a test, a benchmark) waits for the board as
+  // one it started does.
+  zel::proto::preferPromptWakeups();
   // Never destroyed: threads may still use it while the process exits.
   auto* c = new Connection(fd);
   std::thread([c] { c->readLoop(); }).detach();
@@ -199,14 +215,21 @@ bool Connection::hasNews(ThreadInbox& box, uint32_t seq, bool pumping) {
 
 bool Connection::tryLead(DWORD tid) {
   if (leader_ != 0 || (readerLeads_ && readerBusy_)) return false;
-  readerLeads_ = false;
+  if (std::exchange(readerLeads_, false)) poke(readerWakeFd_);  // out of its poll, so it does not read too
+  if (graceArmed_) {
+    graceArmed_ = false;
+    arm(graceFd_, {});
+  }
   leader_ = tid;
   return true;
 }
 
 void Connection::offerRole() {
   if (followers_.empty()) {
-    readerTurn_.notify_one();
+    if (!graceArmed_) {
+      graceArmed_ = true;
+      arm(graceFd_, kReaderGrace);
+    }
     return;
   }
   ThreadInbox* next = followers_.front();
@@ -301,7 +324,6 @@ bool Connection::lead(ThreadInbox& mine, uint32_t seq, bool pumping,
       leader_ = 0;
       readerLeads_ = true;
       readerBusy_ = true;
-      readerTurn_.notify_one();
       poke(readerWakeFd_);
       return true;
     }
@@ -322,8 +344,16 @@ void Connection::readLoop() {
       runHandedOver(role);
       continue;
     }
-    if (leader_ != 0) {
-      readerTurn_.wait(role, [this] { return leader_ == 0 || !handedOver_.empty() || !alive_; });
+    if (leader_ != 0 || graceArmed_) {
+      role.unlock();
+      pollfd fds[2] = {{readerWakeFd_, POLLIN, 0}, {graceFd_, POLLIN, 0}};
+      int n = ::poll(fds, 2, -1);
+      if (n > 0 && fds[0].revents) drain(readerWakeFd_);
+      role.lock();
+      if (n > 0 && fds[1].revents) {
+        drain(graceFd_);
+        graceArmed_ = false;
+      }
       continue;
     }
     readerLeads_ = true;
@@ -360,10 +390,7 @@ void Connection::runHandedOver(std::unique_lock<std::mutex>& role) {
 
 void Connection::endReading() {
   alive_ = false;
-  {
-    std::lock_guard role(roleLock_);
-    readerTurn_.notify_all();
-  }
+  poke(readerWakeFd_);
   std::lock_guard g(inboxLock_);
   for (auto& [tid, box] : inboxes_) {
     std::lock_guard b(box->lock);

@@ -29,11 +29,11 @@
 // socket reads it itself, so its own reply needs no hand-off; what it reads for other
 // threads goes to them. It gives the read role up before it runs anything of its own,
 // and hands process events to the reader thread together with the role, so handlers
-// never run on a waiting thread. The reader thread reads whenever no waiting thread does.
+// never run on a waiting thread. The reader thread reads whenever no waiting thread
+// has read for a moment; a role given up and taken again at once never wakes it.
 #pragma once
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -125,7 +125,6 @@ class Connection {
   std::vector<std::pair<zel::proto::Op, EventHandler>> processHandlers_;
   // The read role: the reader thread, one waiting thread (leader_), or nobody.
   std::mutex roleLock_;
-  std::condition_variable readerTurn_;
   bool readerLeads_ = false;
   bool readerBusy_ = false;  // mid-frame or running handlers: not to be taken over
   DWORD leader_ = 0;
@@ -133,6 +132,8 @@ class Connection {
   std::vector<zel::proto::Frame> handedOver_;  // process events for the reader thread
   int readerWakeFd_ = -1;
   int leaderWakeFd_ = -1;
+  int graceFd_ = -1;  // the reader thread's turn once the role stays free
+  bool graceArmed_ = false;
   std::atomic<uint32_t> nextSeq_{1};
   std::atomic<bool> alive_{true};
   DWORD mainThread_ = 0;
