@@ -38,9 +38,11 @@ struct Job {
   const char* destination;  // below the flash store; empty for the OS job
   bool staged;              // the tree is swapped in whole
   bool skipMaps;
+  bool roomForOneCopy = false;  // the store has room for no second copy: file by file
 };
 constexpr Job kJobs[] = {
     {"Apps", cardflash::APPS, "__swup__/App", "App", true, false},
+    {"AppsInPlace", cardflash::APPS, "__swup__/App", "App", false, false, true},
     {"Os", cardflash::OS, "__osup__", "", false, false},
     {"NaviFull", cardflash::NAVI_FULL, "igo", "IGO", true, false},
     {"NaviProgram", cardflash::NAVI_PROGRAM, "igo", "IGO", false, true},
@@ -50,6 +52,7 @@ constexpr Job kJobs[] = {
 void PrintTo(const Job& job, std::ostream* out) { *out << job.name; }
 
 constexpr uint64_t kChunk = 1'000'000;
+constexpr uint64_t kFlashMb = 512;  // room for the staging copy of the programs
 constexpr const char* kMarker = "\n#fault-marker#";
 constexpr const char* kShellStarted = "started \\ResidentFlash\\App\\ZelHome.exe";
 constexpr const char* kShellRecord = "ZelHome.exe: [JMQUEUE]";
@@ -119,7 +122,9 @@ struct Point {
 
 class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithParamInterface<Job> {
  protected:
-  std::vector<std::string> upArguments() const override { return {"--flash-size", "512", "--msgbox", "auto"}; }
+  std::vector<std::string> upArguments() const override {
+    return {"--flash-size", std::to_string(kFlashMb), "--msgbox", "auto"};
+  }
 
   void SetUp() override {
     BoardFixture::SetUp();
@@ -129,7 +134,30 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     ASSERT_EQ(zel({"card", "insert", "update"}).exitCode, 0);
     ASSERT_TRUE(reboot());
     newCard();
+    if (GetParam().roomForOneCopy) {
+      uint64_t largest = 0;
+      for (const auto& [path, content] : incoming_) largest = std::max(largest, content.size);
+      takeSpace("room.bin", largest + (8 << 20));
+    }
     takeInstalled();
+  }
+
+  // All the free space of the store but `leave` bytes, taken by `file` behind the
+  // ledger's back (the gate, when given, holds the ledger).
+  void takeSpace(const std::string& file, uint64_t leave, FlashGate* gate = nullptr) {
+    uint64_t used = 0;
+    for (auto& e : fs::recursive_directory_iterator(root())) {
+      std::string path = fs::relative(e.path(), root()).string();
+      if (e.is_regular_file() && !path.starts_with("cards") && !path.starts_with(".zel")) used += e.file_size();
+    }
+    const uint64_t capacity = kFlashMb << 20;
+    std::ofstream(flash(file)).close();
+    fs::resize_file(flash(file), capacity > used + leave ? capacity - used - leave : 0);
+    if (gate) {
+      gate->invalidate();
+    } else {
+      FlashGate(root()).invalidate();
+    }
   }
 
   // Every file of the job on the card made different from the installed one, and signed.
@@ -285,19 +313,9 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
         // A slow store: the program learns of the card (its check waits 200 ms) before its next step.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         break;
-      case Fault::FillFlash: {
-        // All but a little of the free space, taken behind the ledger's back.
-        uint64_t used = 0;
-        for (auto& e : fs::recursive_directory_iterator(root()))
-          if (e.is_regular_file() && !fs::relative(e.path(), root()).string().starts_with("cards") &&
-              !fs::relative(e.path(), root()).string().starts_with(".zel"))
-            used += e.file_size();
-        uint64_t capacity = 512ull << 20;
-        std::ofstream(flash("filler.bin")).close();
-        fs::resize_file(flash("filler.bin"), capacity > used + 4096 ? capacity - used - 4096 : 0);
-        gate.invalidate();
+      case Fault::FillFlash:
+        takeSpace("filler.bin", 4096, &gate);
         break;
-      }
       case Fault::Kill:
         ASSERT_TRUE(hardKill(pid));
         break;
@@ -313,21 +331,25 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
       std::string name = e.path().filename().string();
       EXPECT_FALSE(endsWith(name, ".new~") || endsWith(name, ".old~")) << "left behind: " << e.path();
     }
+    // The job's files: its tree, and a file it also installs elsewhere, which goes with it.
     std::string top = lowered(job.destination) + "/";
+    auto partOfJob = [&](const std::string& path) {
+      return new_.count(path) ||
+             (job.destination[0] && path.starts_with(top) && (!job.skipMaps || !path.starts_with(top + "maps")));
+    };
     bool treeOld = true, treeNew = true;
     for (const auto& [path, content] : old_) {
       auto it = now.find(path);
       bool isOld = it != now.end() && it->second == content;
       auto listed = new_.find(path);
       bool isNew = listed != new_.end() && it != now.end() && it->second == listed->second;
-      bool inJob = job.destination[0] && path.starts_with(top) && (!job.skipMaps || !path.starts_with(top + "maps"));
-      if (inJob || listed != new_.end()) {
-        EXPECT_TRUE(isOld || isNew || (job.staged && inJob && it == now.end()))
+      if (partOfJob(path)) {
+        EXPECT_TRUE(isOld || isNew || (job.staged && it == now.end()))
             << path << " is neither the old nor the new file";
+        treeOld = treeOld && isOld;
       } else {
         EXPECT_TRUE(isOld) << path << " changed, outside the job";
       }
-      if (inJob) treeOld = treeOld && isOld;
     }
     for (const auto& [path, content] : new_) {
       auto it = now.find(path);
@@ -335,14 +357,14 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
       if (!isNew && !old_.count(path)) {
         EXPECT_EQ(it, now.end()) << path << " is a half file";
       }
-      if (path.starts_with(top)) treeNew = treeNew && isNew;
-      if (path.starts_with(top) && !old_.count(path) && it != now.end()) treeOld = false;
+      treeNew = treeNew && isNew;
+      if (!old_.count(path) && it != now.end()) treeOld = false;
     }
     if (allNew) {
       EXPECT_TRUE(treeNew) << "the update did not install the card's files";
     }
     if (job.staged) {
-      EXPECT_TRUE(treeOld || treeNew) << job.destination << " mixes old and new files";
+      EXPECT_TRUE(treeOld || treeNew) << job.destination << " and what goes with it mix old and new files";
     }
     std::string version = fs::exists(flash("swver.dat")) ? slurp(flash("swver.dat")) : "";
     EXPECT_TRUE(version == oldVersion_ || version == kNewVersion) << "swver.dat holds " << version.size() << " bytes";
