@@ -117,7 +117,9 @@ bool CFolderCopier::CopyTree(const std::string& destination, const std::string& 
 }
 
 void CFolderCopier::ReportComplete() {
-  if (!m_bActive || !m_bRunning) return ReportFailed();
+  // A stop after a whole copy (the card pulled during the install) changes nothing that
+  // was installed, so the job is still complete.
+  if (!m_bActive) return ReportFailed();
   m_bActive = false;
   m_bRunning = false;
   // Logged first: the report ends in the unit's restart.

@@ -52,7 +52,7 @@ class CFolderCopier {
   // the file in the making is removed, files already finished stay.
   bool CopyTree(const std::string& destination, const std::string& source, const FileCheck& check,
                 const std::string& temporarySuffix = "");
-  // The job's end: 0x722 with its figures logged, or 0x724.
+  // The job's end: 0x722 with its figures logged (0x724 after a failed copy), or 0x724.
   void ReportComplete();
   void ReportFailed();
   // The copy loops end at their next chunk.

@@ -52,6 +52,7 @@ bool loadPackage(const UpdatePlan& plan, std::optional<package::Manifest>& manif
   return fail(why, "the card's package: " + reason);
 }
 
+// The two renames; the old tree stays beside the new one as NAME.old~.
 bool swapIn(const std::string& staging, const std::string& destination, std::string* why) {
   std::string retired = destination + RETIRED_SUFFIX;
   bool hadOld = exists(destination);
@@ -61,8 +62,12 @@ bool swapIn(const std::string& staging, const std::string& destination, std::str
     if (hadOld) MoveFile(retired.c_str(), destination.c_str());
     return fail(why, "cannot move " + staging + " in place");
   }
-  if (hadOld && !DeleteTree(retired)) CeDebugPrintf("[CARDFLASH] %s left behind\n", retired.c_str());
   return true;
+}
+
+void deleteRetired(const std::string& destination) {
+  std::string retired = destination + RETIRED_SUFFIX;
+  if (exists(retired) && !DeleteTree(retired)) CeDebugPrintf("[CARDFLASH] %s left behind\n", retired.c_str());
 }
 
 // Files of the destination the copy did not write, skipped folders and "." folders aside.
@@ -220,6 +225,10 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
       DeleteFile((plan.alsoInstallTo + STAGING_SUFFIX).c_str());
       return false;
     }
+    // The extra copy goes in with its tree, before the old tree's slow removal: a cut
+    // during that removal must not leave the new tree beside the old copy.
+    finishAlsoInstall(plan);
+    deleteRetired(plan.destination);
   } else {
     // Every file is checked before the first one is replaced.
     for (const auto& [path, size] : incoming) {
@@ -234,8 +243,8 @@ bool RunUpdateJob(const UpdatePlan& plan, CFolderCopier& copier, const UpdateJob
     if (!copier.CopyTree(plan.destination, plan.source, check, STAGING_SUFFIX)) return fail(why, copier.Error());
     if (!prepareAlsoInstall(plan, plan.destination, why)) return false;
     if (plan.replaceTree) deleteStale(plan.destination, copier);
+    finishAlsoInstall(plan);
   }
-  finishAlsoInstall(plan);
   if (!plan.deleteAfter.empty()) DeleteFile(plan.deleteAfter.c_str());
   return true;
 }

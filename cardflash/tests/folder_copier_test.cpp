@@ -48,6 +48,16 @@ TEST_F(FolderCopierTest, CopiesInChunksOfAMillionBytes) {
   }
 }
 
+TEST_F(FolderCopierTest, AStopAfterAWholeCopyStillCompletesTheJob) {
+  write(card() / "src" / "file.bin", "bytes");
+  Reports reports;
+  CFolderCopier copier(reports.sink());
+  ASSERT_TRUE(copier.CopyTree("\\ResidentFlash\\dst", "\\Storage Card\\src", {})) << copier.Error();
+  copier.Stop();  // the card pulled while the copy is installed
+  copier.ReportComplete();
+  EXPECT_EQ(reports.seen.back().first, COPY_JOB_COMPLETE);
+}
+
 TEST_F(FolderCopierTest, SkippedMapsAreNeitherCountedNorCopied) {
   for (const char* folder : {"maps", "Maps", "maps2", "mymaps", "sub"}) write(card() / "igo" / folder / "f", "12345");
   write(card() / "igo" / "top.exe", "1");

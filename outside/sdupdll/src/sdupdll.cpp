@@ -1,17 +1,13 @@
 #include "sdupdll.h"
 
-#include <memory>
-#include <vector>
-
+#include "os_update.h"
 #include "package/card_package.h"
-#include "package/os_image.h"
 
 namespace {
 
 constexpr const char* kImagePath = "\\Storage Card\\__osup__\\NK.img";
 constexpr DWORD kImageVersionControl = 0x40074;
 constexpr DWORD kInstallImageControl = 0x40078;
-constexpr DWORD kPiece = 64 * 1024;
 // The unit's flash takes images at about this rate; the updater keeps to it.
 constexpr DWORD kFlashBytesPerSecond = 256 * 1024;
 
@@ -28,88 +24,72 @@ HANDLE openSpi() {
                     0, nullptr);
 }
 
-bool runningVersion(uint16_t& version) {
-  File spi(openSpi());
-  BYTE out[4] = {};
-  DWORD returned = 0;
-  if (!DeviceIoControl(spi.h, kImageVersionControl, nullptr, 0, out, sizeof out, &returned, nullptr)) return false;
-  version = static_cast<uint16_t>(out[0] << 8 | out[1]);
-  return true;
-}
+// The card's image, the device's key and "SPI0:".
+class DeviceHost : public OsUpdateHost {
+ public:
+  ~DeviceHost() override { close(); }
 
-bool install(uint16_t version) {
-  File spi(openSpi());
-  BYTE in[2] = {static_cast<BYTE>(version >> 8), static_cast<BYTE>(version & 0xFF)};
-  return DeviceIoControl(spi.h, kInstallImageControl, in, sizeof in, nullptr, 0, nullptr, nullptr) != FALSE;
-}
+  std::optional<package::PublicKey> UpdateKey(std::string& why) override { return package::LoadUpdateKey(&why); }
+  bool OpenImage() override {
+    close();
+    m_hImage = CreateFile(kImagePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    m_dwStart = GetTickCount();
+    return m_hImage != INVALID_HANDLE_VALUE;
+  }
+  bool ReadImage(uint8_t* into, size_t size, size_t& got) override {
+    DWORD read = 0;
+    bool ok = ReadFile(m_hImage, into, static_cast<DWORD>(size), &read, nullptr) != FALSE;
+    got = read;
+    return ok;
+  }
+  bool RunningVersion(uint16_t& version) override {
+    File spi(openSpi());
+    BYTE out[4] = {};
+    DWORD returned = 0;
+    if (!DeviceIoControl(spi.h, kImageVersionControl, nullptr, 0, out, sizeof out, &returned, nullptr)) return false;
+    version = static_cast<uint16_t>(out[0] << 8 | out[1]);
+    return true;
+  }
+  bool Install(uint16_t version) override {
+    File spi(openSpi());
+    BYTE in[2] = {static_cast<BYTE>(version >> 8), static_cast<BYTE>(version & 0xFF)};
+    return DeviceIoControl(spi.h, kInstallImageControl, in, sizeof in, nullptr, 0, nullptr, nullptr) != FALSE;
+  }
+  void Written(uint64_t bytes) override {
+    DWORD due = static_cast<DWORD>(bytes * 1000 / kFlashBytesPerSecond);
+    DWORD spent = GetTickCount() - m_dwStart;
+    if (due > spent) Sleep(due - spent);
+  }
+  void DebugLine(const std::string& line) override { OutputDebugString(line.c_str()); }
 
-// Reads the payload once through the verifier; `paced` keeps to the flash's rate, as
-// the write of the image does.
-bool readPayload(const package::OsImageHeader& header, const package::PublicKey& key, bool paced) {
-  File image(CreateFile(kImagePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  if (image.h == INVALID_HANDLE_VALUE || SetFilePointer(image.h, static_cast<LONG>(package::kOsImageHeaderSize),
-                                                        nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-    return false;
-  package::OsImageVerifier verifier(header);
-  std::vector<uint8_t> buffer(kPiece);
-  DWORD start = GetTickCount();
-  uint64_t done = 0;
-  while (true) {
-    DWORD got = 0;
-    if (!ReadFile(image.h, buffer.data(), kPiece, &got, nullptr)) return false;
-    if (got == 0) break;
-    verifier.update(buffer.data(), got);
-    done += got;
-    if (done > header.payloadSize) return false;
-    if (paced) {
-      DWORD due = static_cast<DWORD>(done * 1000 / kFlashBytesPerSecond);
-      DWORD spent = GetTickCount() - start;
-      if (due > spent) Sleep(due - spent);
-    }
+ private:
+  void close() {
+    if (m_hImage != INVALID_HANDLE_VALUE) CloseHandle(m_hImage);
+    m_hImage = INVALID_HANDLE_VALUE;
   }
-  return verifier.verify(key);
-}
 
-WPARAM update() {
-  std::string why;
-  auto key = package::LoadUpdateKey(&why);
-  if (!key) {
-    CeDebugPrintf("sdupdll: %s\n", why.c_str());
-    return OSUP_ERROR;
+  HANDLE m_hImage = INVALID_HANDLE_VALUE;
+  DWORD m_dwStart = 0;
+};
+
+WPARAM reportOf(OsUpdateResult result) {
+  switch (result) {
+    case OsUpdateResult::Installed:
+      return OSUP_INSTALLED;
+    case OsUpdateResult::Current:
+      return OSUP_CURRENT;
+    case OsUpdateResult::Error:
+      break;
   }
-  File image(CreateFile(kImagePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  uint8_t bytes[package::kOsImageHeaderSize];
-  DWORD got = 0;
-  if (image.h == INVALID_HANDLE_VALUE || !ReadFile(image.h, bytes, sizeof bytes, &got, nullptr)) {
-    CeDebugPrintf("sdupdll: cannot read %s\n", kImagePath);
-    return OSUP_ERROR;
-  }
-  auto header = package::parseOsImageHeader(bytes, got);
-  if (!header || !readPayload(*header, *key, false)) {
-    CeDebugPrintf("sdupdll: %s is not a signed image\n", kImagePath);
-    return OSUP_ERROR;
-  }
-  uint16_t running = 0;
-  if (!runningVersion(running)) {
-    CeDebugPrintf("sdupdll: the running image version cannot be read\n");
-    return OSUP_ERROR;
-  }
-  CeDebugPrintf("sdupdll: image %02d.%02d, running %02d.%02d\n", header->major, header->minor, running >> 8,
-                running & 0xFF);
-  if (header->version() <= running) return OSUP_CURRENT;
-  // Read again as it is written: the card may have changed since the check.
-  if (!readPayload(*header, *key, true) || !install(header->version())) {
-    CeDebugPrintf("sdupdll: the image could not be installed\n");
-    return OSUP_ERROR;
-  }
-  return OSUP_INSTALLED;
+  return OSUP_ERROR;
 }
 
 }  // namespace
 
 int start_sdcard_update(HWND window) {
   PostMessage(window, UM_OSUPDATE, OSUP_STARTED, 0);
-  WPARAM result = update();
+  DeviceHost host;
+  WPARAM result = reportOf(RunOsUpdate(host, kImagePath));
   PostMessage(window, UM_OSUPDATE, result, 0);
   return static_cast<int>(result);
 }
