@@ -122,20 +122,24 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
     m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     m_bits = static_cast<uint32_t*>(bits);
     m_old = SelectObject(m_dc, m_bitmap);
-    for (int y = 0; y < m_memory->height; ++y)
-      for (int x = 0; x < m_memory->width; ++x)
-        m_bits[static_cast<size_t>(y) * m_memory->width + x] = m_memory->rgbAt(x, y);
+    const SurfaceMemory& memory = *m_memory;
+    uint32_t* to = m_bits;
+    for (int y = 0; y < memory.height; ++y)
+      for (int x = 0; x < memory.width; ++x) *to++ = memory.rgbAt(x, y);
     *out = m_dc;
     return DD_OK;
   }
   HRESULT ReleaseDC(HDC hdc) override {
     if (!m_dc || hdc != m_dc) return DDERR_NODC;
-    for (int y = 0; y < m_memory->height; ++y)
-      for (int x = 0; x < m_memory->width; ++x) {
-        const uint32_t p = m_bits[static_cast<size_t>(y) * m_memory->width + x];
-        uint16_t v = pack(m_memory->format, RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF));
-        std::memcpy(m_memory->bytes.data() + static_cast<size_t>(y) * m_memory->pitch + 2 * x, &v, 2);
+    SurfaceMemory& memory = *m_memory;
+    const uint32_t* from = m_bits;
+    for (int y = 0; y < memory.height; ++y) {
+      uint8_t* line = memory.bytes.data() + static_cast<size_t>(y) * memory.pitch;
+      for (int x = 0; x < memory.width; ++x, ++from) {
+        const uint16_t v = pack(memory.format, RGB(*from >> 16 & 0xFF, *from >> 8 & 0xFF, *from & 0xFF));
+        std::memcpy(line + 2 * x, &v, 2);
       }
+    }
     SelectObject(m_dc, m_old);
     DeleteObject(m_bitmap);
     DeleteDC(m_dc);
