@@ -10,18 +10,15 @@
 // 0x80 the payload is the op's well-formed request with its values drawn from the
 // next L - 0x80 bytes, so that the handler runs past its decoding. A client the
 // board drops (a malformed request) is followed by a new process.
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "board_modules.h"
 #include "core/board.h"
 #include "core/connection.h"
+#include "fuzz_board.h"
 #include "proto/core_ops.h"
 #include "proto/device_ops.h"
 #include "proto/frame.h"
@@ -30,35 +27,6 @@
 #include "proto/window_ops.h"
 
 namespace {
-
-std::string g_base;
-
-// At exit the board goes before the objects its modules use are destroyed under
-// it, and its temporary root goes.
-zel::board::Board* g_board = nullptr;
-void stopBoard() {
-  delete g_board;
-  std::error_code ignored;
-  std::filesystem::remove_all(g_base, ignored);
-}
-
-zel::board::Board& board() {
-  static zel::board::Board* board = [] {
-    char tmpl[] = "/tmp/zelf-XXXXXX";
-    g_base = ::mkdtemp(tmpl);
-    zel::board::BoardConfig config;
-    config.root = g_base + "/root";
-    config.boot = false;
-    config.headless = true;
-    config.modules = zel::board::boardModules();
-    g_board = new zel::board::Board(config);
-    std::string error;
-    if (!g_board->start(error)) abort();
-    std::atexit(stopBoard);
-    return g_board;
-  }();
-  return *board;
-}
 
 const std::vector<zel::proto::RequestShape>& requests() {
   static const auto list = [] {
@@ -129,7 +97,7 @@ void sendRequests(Client& client, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Client client(board());
+  Client client(zel::fuzz::fuzzBoard());
   if (size > 0 && (data[0] & 1))
     sendRequests(client, data, size);
   else

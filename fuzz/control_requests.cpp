@@ -4,51 +4,19 @@
 // runs through the checked field reader to its verb on a board (every module) built
 // once and driven from this thread; a streaming answer is ended as a page that goes
 // would end it. No line follows a request's final one ("ok"), and the board stays up.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "board_modules.h"
 #include "core/board.h"
+#include "fuzz_board.h"
 
 using nlohmann::json;
 
 namespace {
-
-std::string g_base;
-
-// At exit the board goes before the objects its modules use are destroyed under
-// it, and its temporary root goes.
-zel::board::Board* g_board = nullptr;
-void stopBoard() {
-  delete g_board;
-  std::error_code ignored;
-  std::filesystem::remove_all(g_base, ignored);
-}
-
-zel::board::Board& board() {
-  static zel::board::Board* board = [] {
-    char tmpl[] = "/tmp/zelf-XXXXXX";
-    g_base = ::mkdtemp(tmpl);
-    zel::board::BoardConfig config;
-    config.root = g_base + "/root";
-    config.boot = false;
-    config.headless = true;
-    config.modules = zel::board::boardModules();
-    g_board = new zel::board::Board(config);
-    std::string error;
-    if (!g_board->start(error)) abort();
-    std::atexit(stopBoard);
-    return g_board;
-  }();
-  return *board;
-}
 
 // Verbs that end the board, start programs or write host files do what they are
 // asked, so they are left out; the rest run as asked.
@@ -185,6 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   std::erase_if(requests, leftOut);
-  runOnBoard(board(), std::move(requests));
+  runOnBoard(zel::fuzz::fuzzBoard(), std::move(requests));
   return 0;
 }
