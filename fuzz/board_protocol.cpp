@@ -10,8 +10,6 @@
 // 0x80 the payload is the op's well-formed request with its values drawn from the
 // next L - 0x80 bytes, so that the handler runs past its decoding. A client the
 // board drops (a malformed request) is followed by a new process.
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +38,10 @@ const std::vector<zel::proto::RequestShape>& requests() {
   return list;
 }
 
+// The client's process id: above the largest pid_max, so no host process has it and a
+// request to end the client's own process (as TerminateProcess may) ends nothing here.
+constexpr uint32_t kClientPid = 0x7E000000u;
+
 // One client process after another, each connected until the board drops it or the
 // input ends.
 class Client {
@@ -51,7 +53,7 @@ class Client {
   }
 
   void send(zel::proto::Frame frame) {
-    if (!conn_ || conn_->closed()) conn_ = board_.connectInProcess(board_.processes().adopt(::getpid()));
+    if (!conn_ || conn_->closed()) conn_ = board_.connectInProcess(board_.processes().adopt(kClientPid));
     board_.handleFrame(conn_, frame);
     board_.loop().runReady();
   }
