@@ -1,21 +1,22 @@
-// The board's client protocol: arbitrary bytes from a client, framed or not, must
-// never bring the board down. A board runs on a thread of this process in a
-// temporary root; each input is one client connection that sends the bytes and
-// reads until the board is done with it. An input whose first byte is odd is
-// instead read as a series of well-formed requests of the schema's ops (op chosen
-// and fields filled from the bytes), which reach the handlers past their decoding.
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// The board's client protocol: whatever a client sends must never bring the board
+// down. One board (every module) is built once and driven from this thread, without
+// sockets; each input is one client process that sends its requests and goes, and
+// what it held is released as at a disconnect.
+//
+// An input whose first byte is even is a byte stream as a socket would carry it,
+// cut into frames by the board's cutter. Otherwise it is a series of requests of the
+// schema's ops: an op byte, then a length byte L and the payload. L below 0x80 takes
+// the next L bytes as the payload, which the op's decoder refuses or decodes; from
+// 0x80 the payload is the op's well-formed request with its values drawn from the
+// next L - 0x80 bytes, so that the handler runs past its decoding. A client the
+// board drops (a malformed request) is followed by a new process.
 #include <cstdint>
-#include <cstdlib>
+#include <memory>
 #include <string>
-#include <thread>
 
-#include "board_modules.h"
 #include "core/board.h"
+#include "core/connection.h"
+#include "fuzz_board.h"
 #include "proto/core_ops.h"
 #include "proto/device_ops.h"
 #include "proto/frame.h"
@@ -24,31 +25,6 @@
 #include "proto/window_ops.h"
 
 namespace {
-
-zel::board::Board* g_board = nullptr;
-std::thread g_boardThread;
-
-// At exit the board stops before the objects its modules use are destroyed under it.
-void stopBoard() {
-  g_board->loop().stop();
-  g_boardThread.join();
-  delete g_board;
-}
-
-zel::board::Board* startBoard() {
-  char tmpl[] = "/tmp/zelf-XXXXXX";
-  zel::board::BoardConfig config;
-  config.root = std::string(::mkdtemp(tmpl)) + "/root";
-  config.boot = false;
-  config.headless = true;
-  config.modules = zel::board::boardModules();
-  g_board = new zel::board::Board(config);
-  std::string error;
-  if (!g_board->start(error)) abort();
-  g_boardThread = std::thread([] { g_board->run(); });
-  std::atexit(stopBoard);
-  return g_board;
-}
 
 const std::vector<zel::proto::RequestShape>& requests() {
   static const auto list = [] {
@@ -62,47 +38,71 @@ const std::vector<zel::proto::RequestShape>& requests() {
   return list;
 }
 
-// Well-formed requests built from the input: each takes a byte for its op and as
-// many as its fields draw (zeros once the input runs out).
-std::vector<uint8_t> schemaRequests(const uint8_t* data, size_t size) {
-  size_t at = 1;
-  auto next = [&]() -> uint64_t {
-    uint64_t v = 0;
-    for (int i = 0; i < 2 && at < size; ++i) v = (v << 8) | data[at++];
-    return v;
-  };
-  std::vector<uint8_t> stream;
-  uint32_t seq = 1;
-  while (at < size) {
-    const auto& op = requests()[data[at++] % requests().size()];
-    auto payload = op.make(next);
-    auto frame = zel::proto::encodeFrame(zel::proto::Kind::Request, op.op, op.notice ? 0 : seq++, 1, payload);
-    stream.insert(stream.end(), frame.begin(), frame.end());
+// The client's process id: above the largest pid_max, so no host process has it and a
+// request to end the client's own process (as TerminateProcess may) ends nothing here.
+constexpr uint32_t kClientPid = 0x7E000000u;
+
+// One client process after another, each connected until the board drops it or the
+// input ends.
+class Client {
+ public:
+  explicit Client(zel::board::Board& board) : board_(board) {}
+  ~Client() {
+    if (conn_ && !conn_->closed()) board_.dropClient(conn_, "");
+    board_.loop().runReady();
   }
-  return stream;
+
+  void send(zel::proto::Frame frame) {
+    if (!conn_ || conn_->closed()) conn_ = board_.connectInProcess(board_.processes().adopt(kClientPid));
+    board_.handleFrame(conn_, frame);
+    board_.loop().runReady();
+  }
+  bool dropped() const { return conn_ && conn_->closed(); }
+
+ private:
+  zel::board::Board& board_;
+  std::shared_ptr<zel::board::Connection> conn_;
+};
+
+void sendStream(Client& client, const uint8_t* data, size_t size) {
+  zel::proto::FrameCutter cutter;
+  cutter.feed(data, size);
+  while (auto frame = cutter.next()) {
+    client.send(std::move(*frame));
+    if (client.dropped()) return;  // the board reads no further on a dropped client
+  }
+}
+
+void sendRequests(Client& client, const uint8_t* data, size_t size) {
+  uint32_t seq = 1;
+  for (size_t at = 1; at + 1 < size;) {
+    const auto& op = requests()[data[at] % requests().size()];
+    const size_t length = data[at + 1];
+    at += 2;
+    const size_t end = std::min(size, at + (length & 0x7F));
+    zel::proto::Frame frame{zel::proto::Kind::Request, op.op, op.notice ? 0 : seq++, 1, {}};
+    if (length & 0x80) {
+      auto next = [&]() -> uint64_t {
+        uint64_t v = 0;
+        for (int i = 0; i < 2 && at < end; ++i) v = (v << 8) | data[at++];
+        return v;
+      };
+      frame.payload = op.make(next);
+    } else {
+      frame.payload.assign(data + at, data + end);
+    }
+    at = end;
+    client.send(std::move(frame));
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static zel::board::Board* board = startBoard();
-  int fd = zel::proto::connectUnix(board->clientSocket());
-  if (fd < 0) abort();
-  if (size > 0 && (data[0] & 1)) {
-    auto stream = schemaRequests(data, size);
-    zel::proto::writeAll(fd, stream.data(), stream.size());
-  } else {
-    zel::proto::writeAll(fd, data, size);
-  }
-  ::shutdown(fd, SHUT_WR);
-  // The board answers what it understood and drops the connection at the end of
-  // the stream or at the first malformed frame; a board that died never does.
-  char buf[4096];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 10000) != 1) abort();
-    if (::read(fd, buf, sizeof buf) <= 0) break;
-  }
-  ::close(fd);
+  Client client(zel::fuzz::fuzzBoard());
+  if (size > 0 && (data[0] & 1))
+    sendRequests(client, data, size);
+  else
+    sendStream(client, data, size);
   return 0;
 }

@@ -1,59 +1,22 @@
 // The board's control requests as the page and the control socket hand them in: JSON
 // lines, and, for an input whose first byte is odd, well-formed requests of the
 // registered verbs with fields of every type and range drawn from the bytes. Each
-// runs through the checked field reader to its verb on a board (every module) on a
-// thread of this process; a streaming answer is ended as a page that goes would end
-// it. No line follows a request's final one ("ok"), and the board stays up.
-#include <stdlib.h>
-
-#include <chrono>
-#include <condition_variable>
+// runs through the checked field reader to its verb on a board (every module) built
+// once and driven from this thread; a streaming answer is ended as a page that goes
+// would end it. No line follows a request's final one ("ok"), and the board stays up.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "board_modules.h"
 #include "core/board.h"
+#include "fuzz_board.h"
 
 using nlohmann::json;
 
 namespace {
-
-zel::board::Board* g_board = nullptr;
-std::thread g_boardThread;
-
-std::string g_base;
-
-// At exit the board stops before the objects its modules use are destroyed under it,
-// and its temporary root goes.
-void stopBoard() {
-  g_board->loop().stop();
-  g_boardThread.join();
-  delete g_board;
-  std::error_code ignored;
-  std::filesystem::remove_all(g_base, ignored);
-}
-
-zel::board::Board* startBoard() {
-  char tmpl[] = "/tmp/zelf-XXXXXX";
-  zel::board::BoardConfig config;
-  g_base = ::mkdtemp(tmpl);
-  config.root = g_base + "/root";
-  config.boot = false;
-  config.headless = true;
-  config.modules = zel::board::boardModules();
-  g_board = new zel::board::Board(config);
-  std::string error;
-  if (!g_board->start(error)) abort();
-  g_boardThread = std::thread([] { g_board->run(); });
-  std::atexit(stopBoard);
-  return g_board;
-}
 
 // Verbs that end the board, start programs or write host files do what they are
 // asked, so they are left out; the rest run as asked.
@@ -149,27 +112,18 @@ json structured(const uint8_t* data, size_t size) {
   return request;
 }
 
-// The requests on the board's loop, each answered or ended there before the next;
-// one hand-over to the loop's thread per input.
+// The requests one after the other, each answered or ended before the next, with
+// the loop's due work in between.
 void runOnBoard(zel::board::Board& board, std::vector<json> requests) {
-  std::mutex lock;
-  std::condition_variable done;
-  bool finished = false;
-  board.loop().post([&] {
-    for (json& request : requests) {
-      bool answered = false;
-      auto end = board.control().submit(std::move(request), [&](const json& line) {
-        if (answered) abort();  // nothing after the final line
-        if (line.contains("ok")) answered = true;
-      });
-      end();  // the page goes: a streaming verb stops here
-    }
-    std::lock_guard<std::mutex> hold(lock);
-    finished = true;
-    done.notify_one();
-  });
-  std::unique_lock<std::mutex> hold(lock);
-  if (!done.wait_for(hold, std::chrono::seconds(10), [&] { return finished; })) abort();
+  for (json& request : requests) {
+    bool answered = false;
+    auto end = board.control().submit(std::move(request), [&](const json& line) {
+      if (answered) abort();  // nothing after the final line
+      if (line.contains("ok")) answered = true;
+    });
+    end();  // the page goes: a streaming verb stops here
+    board.loop().runReady();
+  }
 }
 
 bool leftOut(const json& request) {
@@ -181,7 +135,6 @@ bool leftOut(const json& request) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static zel::board::Board* board = startBoard();
   std::vector<json> requests;
   if (size > 0 && (data[0] & 1)) {
     // Requests of the verbs, one per piece between 0xFF bytes.
@@ -200,6 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   std::erase_if(requests, leftOut);
-  runOnBoard(*board, std::move(requests));
+  runOnBoard(zel::fuzz::fuzzBoard(), std::move(requests));
   return 0;
 }

@@ -255,6 +255,13 @@ void Board::acceptClient() {
   }
 }
 
+std::shared_ptr<Connection> Board::connectInProcess(std::shared_ptr<Process> process) {
+  auto conn = std::make_shared<Connection>(loop_, -1, process);
+  process->connected = true;
+  if (process->connection.expired()) process->connection = conn;
+  return conn;
+}
+
 void Board::onClientReadable(const std::shared_ptr<Connection>& conn) {
   std::vector<proto::Frame> frames;
   bool alive = conn->receive(frames);

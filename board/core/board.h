@@ -124,6 +124,14 @@ class Board {
   // Releases everything a process holds; called once per process.
   void releaseProcess(Process& process);
 
+  // A client of `process` inside this process, without a socket, for fuzz targets
+  // that drive the loop themselves (EventLoop::runReady): its requests go to
+  // handleFrame, what the board sends it is dropped, and dropClient ends it as a
+  // disconnect would.
+  std::shared_ptr<Connection> connectInProcess(std::shared_ptr<Process> process);
+  void handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame);
+  void dropClient(std::shared_ptr<Connection> conn, const std::string& why);
+
   const BoardConfig& config() const { return config_; }
   const std::string& root() const { return config_.root; }
   std::string stateDir() const { return config_.root + "/.zel"; }
@@ -146,8 +154,6 @@ class Board {
  private:
   void acceptClient();
   void onClientReadable(const std::shared_ptr<Connection>& conn);
-  void handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame);
-  void dropClient(std::shared_ptr<Connection> conn, const std::string& why);
   void onChildExit(int pid, int status);
   void loadSettings();
   bool chooseSocketPaths(std::string& error);

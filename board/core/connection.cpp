@@ -28,10 +28,13 @@ size_t partialTotal = 0;
 Connection::~Connection() { close(); }
 
 void Connection::close() {
-  if (fd_ < 0) return;
-  loop_.unwatch(fd_);
-  ::close(fd_);
-  fd_ = -1;
+  if (!open_) return;
+  open_ = false;
+  if (fd_ >= 0) {
+    loop_.unwatch(fd_);
+    ::close(fd_);
+    fd_ = -1;
+  }
   partialTotal -= partialCounted_;
   partialCounted_ = 0;
   if (partialTimer_) loop_.cancelTimer(partialTimer_);

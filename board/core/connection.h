@@ -16,6 +16,8 @@ class Process;
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
+  // fd -1: a client inside the board's process (see Board::connectInProcess); what
+  // is sent to it is dropped.
   Connection(EventLoop& loop, int fd, std::shared_ptr<Process> process);
   ~Connection();
 
@@ -28,7 +30,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Why receive() gave up on a peer that is still there ("" when it went).
   std::string dropReason() const;
   void close();
-  bool closed() const { return fd_ < 0; }
+  bool closed() const { return !open_; }
 
   int fd() const { return fd_; }
   const std::shared_ptr<Process>& process() const { return process_; }
@@ -36,6 +38,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   EventLoop& loop_;
   int fd_;
+  bool open_ = true;
   std::shared_ptr<Process> process_;
   proto::FrameCutter cutter_;
   void accountPartial(bool progressed);

@@ -113,19 +113,26 @@ void EventLoop::runDueTimers() {
   }
 }
 
-void EventLoop::run() {
+void EventLoop::iterate(int timeoutMs) {
   epoll_event events[64];
-  while (!stopping_) {
-    int n = ::epoll_wait(epoll_, events, 64, timeoutMs());
-    if (n < 0 && errno != EINTR) break;
-    for (int i = 0; i < n; ++i) {
-      auto it = handlers_.find(events[i].data.fd);
-      if (it == handlers_.end()) continue;
-      auto handler = it->second;  // survives an unwatch from inside itself
-      (*handler)(events[i].events);
-    }
-    runDueTimers();
+  int n = ::epoll_wait(epoll_, events, 64, timeoutMs);
+  if (n < 0 && errno != EINTR) {
+    stopping_ = true;
+    return;
   }
+  for (int i = 0; i < n; ++i) {
+    auto it = handlers_.find(events[i].data.fd);
+    if (it == handlers_.end()) continue;
+    auto handler = it->second;  // survives an unwatch from inside itself
+    (*handler)(events[i].events);
+  }
+  runDueTimers();
 }
+
+void EventLoop::run() {
+  while (!stopping_) iterate(timeoutMs());
+}
+
+void EventLoop::runReady() { iterate(0); }
 
 }  // namespace zel::board

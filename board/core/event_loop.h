@@ -36,8 +36,12 @@ class EventLoop {
   // Thread-safe: run() returns after the current iteration.
   void stop();
   void run();
+  // Runs what is ready now (descriptors, due timers, posted functions) without
+  // waiting, for a host that drives the loop from its own thread instead of run().
+  void runReady();
 
  private:
+  void iterate(int timeoutMs);
   void runDueTimers();
   void drainPosted();
   int timeoutMs() const;

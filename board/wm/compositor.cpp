@@ -15,7 +15,8 @@ bool Compositor::composeIfDamaged(const Scene& scene) {
 }
 
 void Compositor::compose(const Scene& scene) {
-  std::fill(frame_.begin(), frame_.end(), 0u);
+  // memset, not a loop: the fuzz targets' coverage hooks would run per pixel.
+  std::memset(frame_.data(), 0, frame_.size() * sizeof(uint32_t));
   for (const Layer& w : scene.windows) drawLayer(w);
   if (scene.video) drawLayer(*scene.video);
   for (const OverlayPlane& o : scene.overlays) drawOverlay(o);

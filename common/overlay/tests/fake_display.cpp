@@ -109,23 +109,37 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
   HRESULT GetDC(HDC* out) override {
     if (m_display.settings.failGetDC || !m_memory || isYuv(m_memory->format) || m_dc) return DDERR_CANTCREATEDC;
     m_dc = CreateCompatibleDC(nullptr);
-    m_bitmap = CreateCompatibleBitmap(m_dc, m_memory->width, m_memory->height);
+    // A top-down 32-bit DIB section, copied by memory rather than pixel by pixel: the
+    // fuzz targets load full-screen pictures on every input.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = m_memory->width;
+    info.bmiHeader.biHeight = -m_memory->height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bits = static_cast<uint32_t*>(bits);
     m_old = SelectObject(m_dc, m_bitmap);
-    for (int y = 0; y < m_memory->height; ++y)
-      for (int x = 0; x < m_memory->width; ++x) {
-        uint32_t p = m_memory->rgbAt(x, y);
-        SetPixel(m_dc, x, y, RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF));
-      }
+    const SurfaceMemory& memory = *m_memory;
+    uint32_t* to = m_bits;
+    for (int y = 0; y < memory.height; ++y)
+      for (int x = 0; x < memory.width; ++x) *to++ = memory.rgbAt(x, y);
     *out = m_dc;
     return DD_OK;
   }
   HRESULT ReleaseDC(HDC hdc) override {
     if (!m_dc || hdc != m_dc) return DDERR_NODC;
-    for (int y = 0; y < m_memory->height; ++y)
-      for (int x = 0; x < m_memory->width; ++x) {
-        uint16_t v = pack(m_memory->format, GetPixel(m_dc, x, y));
-        std::memcpy(m_memory->bytes.data() + static_cast<size_t>(y) * m_memory->pitch + 2 * x, &v, 2);
+    SurfaceMemory& memory = *m_memory;
+    const uint32_t* from = m_bits;
+    for (int y = 0; y < memory.height; ++y) {
+      uint8_t* line = memory.bytes.data() + static_cast<size_t>(y) * memory.pitch;
+      for (int x = 0; x < memory.width; ++x, ++from) {
+        const uint16_t v = pack(memory.format, RGB(*from >> 16 & 0xFF, *from >> 8 & 0xFF, *from & 0xFF));
+        std::memcpy(line + 2 * x, &v, 2);
       }
+    }
     SelectObject(m_dc, m_old);
     DeleteObject(m_bitmap);
     DeleteDC(m_dc);
@@ -159,6 +173,7 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
   bool m_locked = false;
   HDC m_dc = nullptr;
   HBITMAP m_bitmap = nullptr;
+  uint32_t* m_bits = nullptr;
   HGDIOBJ m_old = nullptr;
 };
 

@@ -108,8 +108,8 @@ using namespace ce::gdi;
 HDC CreateCompatibleDC(HDC hdc) {
   if (hdc && !findDC(hdc)) return nullptr;
   auto dc = newDC();
-  dc->bitmap = std::make_shared<Bitmap>(1, 1, 1);
-  dc->bitmapHandle = addObject(dc->bitmap);
+  dc->bitmapHandle = stockObject(kDefaultBitmap);
+  dc->bitmap = objectAs<Bitmap>(dc->bitmapHandle);
   return static_cast<HDC>(addObject(std::move(dc)));
 }
 

@@ -8,7 +8,7 @@ namespace ce::gdi {
 namespace {
 
 constexpr uintptr_t kGdiHandleTag = uintptr_t{1} << 29;
-constexpr int kStockCount = SYSTEM_FONT + 1;
+constexpr int kStockCount = kDefaultBitmap + 1;
 
 uintptr_t stockValue(int index) { return kGdiHandleTag | (uintptr_t(index) + 1) << 2; }
 
@@ -39,6 +39,8 @@ std::shared_ptr<GdiObject> makeStock(int index) {
       std::char_traits<char>::copy(lf.lfFaceName, "System", 7);
       return std::make_shared<Font>(lf);
     }
+    case kDefaultBitmap:
+      return std::make_shared<Bitmap>(1, 1, 1);
     default:
       return nullptr;
   }

@@ -8,6 +8,10 @@
 
 namespace ce::gdi {
 
+// The stock 1x1 monochrome bitmap every memory DC starts with: one for all of them, so
+// that a deleted DC leaves nothing behind in the table.
+constexpr int kDefaultBitmap = 21;
+
 void* addObject(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> findObject(const void* handle);
 // False when unknown; stock objects stay and count as removed.

@@ -203,6 +203,27 @@ TEST(GdiObjects, SelectObjectReturnsThePreviousObject) {
   EXPECT_FALSE(DeleteDC(dc));
 }
 
+// Each memory DC once made a default bitmap of its own that outlived the DC in the
+// object table: one more per picture a program ever drew.
+TEST(GdiObjects, MemoryDcsStartWithOneStockBitmap) {
+  HDC a = CreateCompatibleDC(nullptr);
+  HDC b = CreateCompatibleDC(nullptr);
+  HBITMAP first = CreateBitmap(2, 2, 1, 32, nullptr);
+  HBITMAP second = CreateBitmap(2, 2, 1, 32, nullptr);
+  HGDIOBJ defaultOfA = SelectObject(a, first);
+  EXPECT_EQ(SelectObject(b, second), defaultOfA);
+  EXPECT_TRUE(DeleteDC(b));
+  EXPECT_TRUE(DeleteObject(defaultOfA));  // stock: stays
+  BITMAP info{};
+  ASSERT_EQ(GetObject(defaultOfA, sizeof info, &info), int(sizeof(BITMAP)));
+  EXPECT_EQ(info.bmWidth, 1);
+  EXPECT_EQ(info.bmBitsPixel, 1);
+  EXPECT_EQ(SelectObject(a, defaultOfA), first);
+  EXPECT_TRUE(DeleteDC(a));
+  DeleteObject(first);
+  DeleteObject(second);
+}
+
 TEST(GdiObjects, DeletingASelectedBitmapKeepsTheDcUsable) {
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bm = CreateBitmap(4, 4, 1, 32, nullptr);
