@@ -218,6 +218,9 @@ TEST(Connection, PumpingRunsTheThreadsEventsAndEndsOnWakeOrTimeOut) {
   std::atomic<DWORD> pumper{0};
   std::atomic<size_t> handled{99};
   std::thread t([&] {
+    // An event for a thread the connection does not know yet is dropped, as no wait of
+    // that thread could collect it: the thread makes itself known before it is named.
+    connection()->pumpEvents(0);
     pumper = ce::currentThreadId();
     handled = connection()->pumpEvents(INFINITE);
   });
