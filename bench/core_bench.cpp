@@ -1,5 +1,5 @@
-// The board's queues and events between two processes, each against a raw Unix
-// socket ping-pong of 68-byte records measured in the same run.
+// The board's queues and events between two processes, each against a plain board
+// call and a raw Unix socket ping-pong of 68-byte records measured in the same run.
 //   bench/core_bench  (starts a board of its own in a temporary root)
 // Round trips report p50/p99 in microseconds as counters.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bench_board.h"
+#include "board_call.h"
 #include "ce/ce.h"
 #include "percentiles.h"
 #include "raw_ping_pong.h"
@@ -48,6 +49,13 @@ void BM_RawSocketPingPong(benchmark::State& state) {
   reportPercentiles(state, us);
 }
 BENCHMARK(BM_RawSocketPingPong)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// The peer of the queue round trip, on the same board in the same run.
+void BM_BoardCallRoundTrip(benchmark::State& state) {
+  auto us = zel::bench::boardCallRoundTrip(state);
+  reportPercentiles(state, us);
+}
+BENCHMARK(BM_BoardCallRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_QueueRoundTrip(benchmark::State& state) {
   static bool started = (startPeer("queue-echo ZEL_BENCH_PING ZEL_BENCH_PONG"), true);

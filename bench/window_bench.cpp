@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_board.h"
+#include "board_call.h"
 #include "ce/ce.h"
 #include "core/connection.h"
 #include "proto/window_ops.h"
@@ -78,13 +79,7 @@ BENCHMARK(BM_SendMessageRoundTrip)->Iterations(5000)->Unit(benchmark::kMicroseco
 
 // One request to the board and its answer: half the hops of a send.
 void BM_BoardCallRoundTrip(benchmark::State& state) {
-  std::vector<double> us;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    // The capture window is the board's to know; the foreground window is kept locally.
-    benchmark::DoNotOptimize(GetCapture());
-    us.push_back(since(t0, 1e6));
-  }
+  auto us = zel::bench::boardCallRoundTrip(state);
   reportPercentiles(state, us, "us");
 }
 BENCHMARK(BM_BoardCallRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond);
