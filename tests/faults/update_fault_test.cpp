@@ -469,6 +469,8 @@ TEST_P(UpdateFaults, TheOldInstallationBootsAfterEachFaultAndTheRetryCompletes) 
     if (HasFatalFailure()) return;
   }
   std::cout << job.name << ": " << reached_ << " points reached, " << missed_ << " after the job's end" << std::endl;
+  // Most points come before the job's end, or the faults are not where they were meant.
+  EXPECT_GE(2 * reached_, static_cast<int>(points.size()));
   runToCompletion();
 }
 
