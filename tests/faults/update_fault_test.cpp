@@ -52,7 +52,7 @@ constexpr Job kJobs[] = {
 void PrintTo(const Job& job, std::ostream* out) { *out << job.name; }
 
 constexpr uint64_t kChunk = 1'000'000;
-constexpr uint64_t kFlashMb = 512;  // room for the staging copy of the programs
+constexpr uint64_t kFlashMb = 2048;  // room for a staging copy of the programs, sanitized builds too
 constexpr const char* kMarker = "\n#fault-marker#";
 constexpr const char* kShellStarted = "started \\ResidentFlash\\App\\ZelHome.exe";
 constexpr const char* kShellRecord = "ZelHome.exe: [JMQUEUE]";
