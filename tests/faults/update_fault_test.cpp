@@ -139,7 +139,9 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     if (GetParam().roomForOneCopy) {
       uint64_t largest = 0;
       for (const auto& [path, content] : incoming_) largest = std::max(largest, content.size);
-      takeSpace("room.bin", largest + (8 << 20));
+      // Room for a file and its replacement twice over: the store's ledger may still
+      // count a half file the boot removed, for the couple of seconds it stays fresh.
+      takeSpace("room.bin", 2 * largest + (8 << 20));
     }
     takeInstalled();
   }
@@ -292,13 +294,13 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     return out;
   }
 
-  // Stops the job at the point's step; false when the job ended first.
-  bool stopAt(FlashGate& gate, unsigned pid, const Point& p) {
+  // Stops the job at the point's step; false when the job ended first (`ended` holds
+  // for the board's output).
+  bool stopAt(FlashGate& gate, unsigned pid, const Point& p, const std::function<bool(const std::string&)>& ended) {
     int seen = 0;
     bool staged = false;
-    auto limit = std::chrono::milliseconds(30000);  // the first step comes after the card's check
-    while (gate.waitsWithin(pid, limit)) {
-      limit = std::chrono::milliseconds(5000);
+    // Between two steps the job may check the whole card.
+    while (gate.waitsWithin(pid, std::chrono::seconds(60), [&] { return ended(boardOutput()); })) {
       if (stepNow(staged) == p.step && ++seen == p.ordinal) return true;
       gate.pass(pid);
     }
@@ -386,6 +388,10 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     const std::string before = boardOutput();
     const size_t results = countOf(before, "[CARDFLASH] result"), restarts = countOf(before, "board: reboot"),
                  reads = countOf(before, "sdupdll: image ");
+    // The job ends: refused, or complete with the unit's restart (or killed).
+    auto ended = [&](const std::string& out) {
+      return countOf(out, "[CARDFLASH] result") > results || countOf(out, "board: reboot") > restarts;
+    };
     unsigned pid = startUpdate();
     ASSERT_NE(pid, 0u);
     bool reached = false;
@@ -394,16 +400,13 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
       ASSERT_TRUE(gate.valid());
       if (job.destination[0]) gate.hold();
       ASSERT_TRUE(touch(job.item));
-      reached = job.destination[0] ? stopAt(gate, pid, p) : waitIntoImageRead(reads, p);
+      reached = job.destination[0] ? stopAt(gate, pid, p, ended) : waitIntoImageRead(reads, p);
       if (reached) inject(gate, pid, p.fault);
     }
     if (!reached) std::cout << "  the job ended before the point" << std::endl;
     ++(reached ? reached_ : missed_);
-    // The job ends: killed, refused, or complete with the unit's restart.
-    ASSERT_TRUE(waitOutput([&](const std::string& out) {
-      return !FlashGate::alive(pid) || countOf(out, "[CARDFLASH] result") > results ||
-             countOf(out, "board: reboot") > restarts;
-    })) << "the job neither ended nor failed";
+    ASSERT_TRUE(waitOutput([&](const std::string& out) { return !FlashGate::alive(pid) || ended(out); }))
+        << "the job neither ended nor failed";
     bool completed = countOf(boardOutput(), "[CARDFLASH] result 0") > countOf(before, "[CARDFLASH] result 0");
     bool restarted =
         completed &&
