@@ -79,6 +79,33 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The line of a field deep in a long profile, counted the same whether the field stands
+// before or after the one at fault and whether its value ends a line.
+TEST(Profile, LongProfileNamesTheLineOfTheFieldAtFault) {
+  struct Case {
+    int faulty;  // index of the station off the raster
+    const char* layout;
+  };
+  for (const Case c : {Case{0, "one line"}, Case{150, "one line"}, Case{299, "one line"}, Case{150, "split"}}) {
+    const bool split = std::string_view(c.layout) == "split";
+    std::string text = "{\n  \"stations\": [\n";
+    int faultLine = 0;
+    for (int i = 0; i < 300; ++i) {
+      const int line = 3 + (split ? 3 * i : i);
+      if (i == c.faulty) faultLine = line + (split ? 1 : 0);
+      text += std::string("    {\"name\": \"S\",") + (split ? "\n" : " ") +
+              "\"frequency\": " + (i == c.faulty ? "120.0" : "95.5") + (split ? "\n" : "") + "}" +
+              (i < 299 ? "," : "") + "\n";
+    }
+    text += "  ]\n}\n";
+    std::string error;
+    EXPECT_FALSE(parseProfile(text, error));
+    EXPECT_EQ(error, "line " + std::to_string(faultLine) + ": field stations[" + std::to_string(c.faulty) +
+                         "].frequency: not on the raster of any band of this area")
+        << c.layout;
+  }
+}
+
 TEST(Profile, LoadReportsTheFileName) {
   std::string error;
   EXPECT_FALSE(loadProfile("/nonexistent/profile.json", error));
