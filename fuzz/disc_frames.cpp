@@ -73,6 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     viewer = std::make_unique<Viewer>();
   }
   ++viewer->inputs;
+  // The test display keeps every surface it ever made; only the live ones matter here.
+  overlay_test::FakeDisplay& display = viewer->display;
+  display.overlayRequests.clear();
+  display.overlays.clear();
+  display.frontOverlays.clear();
+  display.updates.clear();
   disc::CDiscScreen& screen = viewer->screen;
   // Each piece: a selector byte, then a record of up to 52 bytes.
   std::span<const uint8_t> in(data, size);
