@@ -56,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadProfile{"syntax", "{\n  \"area\": 1,\n  \"firmware\" \"01.08.02\"\n}", "line 3: not valid JSON"},
         BadProfile{"number beyond range", "{\n  \"area\":\n   1e999999\n}", "line 3: not valid JSON"},
+        BadProfile{"empty", "", "line 1: not valid JSON"},
+        BadProfile{"cut short after a line break", "{\n  \"area\": 1,\n", "line 2: not valid JSON"},
+        BadProfile{"cut short in a name", "{\n  \"area\": 1,\n  \"fir", "line 3: not valid JSON"},
         BadProfile{"type", "{\n  \"area\": \"one\"\n}", "line 2: field area: must be a whole number"},
         BadProfile{"range", "{\n\n  \"area\": 9\n}", "line 3: field area: out of range"},
         BadProfile{"unknown", "{\n  \"area\": 0,\n  \"aera\": 1\n}", "line 3: field aera: unknown field"},
@@ -103,6 +106,12 @@ TEST(Profile, LongProfileNamesTheLineOfTheFieldAtFault) {
     EXPECT_EQ(error, "line " + std::to_string(faultLine) + ": field stations[" + std::to_string(c.faulty) +
                          "].frequency: not on the raster of any band of this area")
         << c.layout;
+    // The same station without its closing brace is a syntax fault on the next line.
+    const size_t brace = text.find('}', text.find("120.0"));
+    text.erase(brace, 1);
+    EXPECT_FALSE(parseProfile(text, error));
+    EXPECT_EQ(error.rfind("line " + std::to_string(faultLine + (split ? 2 : 1)) + ": not valid JSON: ", 0), 0u)
+        << c.layout << ": " << error;
   }
 }
 
