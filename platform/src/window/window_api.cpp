@@ -71,7 +71,7 @@ bool keepsRecords(const LocalWindow& w) { return w.tid == GetCurrentThreadId(); 
 
 struct Placement {
   DWORD style = 0;  // WS_VISIBLE as the window's own shown state
-  RECT rect{};      // as in WindowInfo
+  RECT rect{};      // screen coordinates; for a child, relative to its parent
   HWND parent = nullptr;
 };
 
