@@ -71,6 +71,10 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
       : Counted(display), m_caps(caps), m_memory(std::move(memory)) {}
   ~FakeSurface() override {
     if (m_next) m_next->Release();
+    if (!m_pixels) return;
+    m_memory->bytes();  // the memory outlives the pixels drawn into it
+    m_memory->drawnInto(nullptr);
+    DeleteObject(m_pixels);
   }
   void attach(FakeSurface* next) { m_next = next; }  // holds one reference
 
@@ -96,8 +100,9 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
       return DDERR_SURFACEBUSY;
     }
     GetSurfaceDesc(desc);
-    desc->lpSurface = m_memory->bytes.data();
+    desc->lpSurface = m_memory->lockBytes();
     m_locked = true;
+    m_pixelsCurrent = false;
     return DD_OK;
   }
   HRESULT Unlock(LPVOID) override {
@@ -108,42 +113,25 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
   }
   HRESULT GetDC(HDC* out) override {
     if (m_display.settings.failGetDC || !m_memory || isYuv(m_memory->format) || m_dc) return DDERR_CANTCREATEDC;
+    if (!m_pixels && !makePixels()) return DDERR_OUTOFMEMORY;
+    if (!m_pixelsCurrent) {
+      const SurfaceMemory& memory = *m_memory;
+      uint32_t* to = m_bits;
+      for (int y = 0; y < memory.height; ++y)
+        for (int x = 0; x < memory.width; ++x) *to++ = memory.rgbAt(x, y);
+      m_pixelsCurrent = true;
+    }
     m_dc = CreateCompatibleDC(nullptr);
-    // A top-down 32-bit DIB section, copied by memory rather than pixel by pixel: the
-    // fuzz targets load full-screen pictures on every input.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = m_memory->width;
-    info.bmiHeader.biHeight = -m_memory->height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_bits = static_cast<uint32_t*>(bits);
-    m_old = SelectObject(m_dc, m_bitmap);
-    const SurfaceMemory& memory = *m_memory;
-    uint32_t* to = m_bits;
-    for (int y = 0; y < memory.height; ++y)
-      for (int x = 0; x < memory.width; ++x) *to++ = memory.rgbAt(x, y);
+    m_old = SelectObject(m_dc, m_pixels);
     *out = m_dc;
     return DD_OK;
   }
   HRESULT ReleaseDC(HDC hdc) override {
     if (!m_dc || hdc != m_dc) return DDERR_NODC;
-    SurfaceMemory& memory = *m_memory;
-    const uint32_t* from = m_bits;
-    for (int y = 0; y < memory.height; ++y) {
-      uint8_t* line = memory.bytes.data() + static_cast<size_t>(y) * memory.pitch;
-      for (int x = 0; x < memory.width; ++x, ++from) {
-        const uint16_t v = pack(memory.format, RGB(*from >> 16 & 0xFF, *from >> 8 & 0xFF, *from & 0xFF));
-        std::memcpy(line + 2 * x, &v, 2);
-      }
-    }
     SelectObject(m_dc, m_old);
-    DeleteObject(m_bitmap);
     DeleteDC(m_dc);
     m_dc = nullptr;
+    m_memory->drawnInto(m_bits);
     ++m_memory->pictureLoads;
     return DD_OK;
   }
@@ -167,13 +155,29 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
   }
 
  private:
+  // A top-down 32-bit DIB section, the form the overlay draws in, made at the first DC.
+  bool makePixels() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = m_memory->width;
+    info.bmiHeader.biHeight = -m_memory->height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_pixels = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bits = static_cast<uint32_t*>(bits);
+    return m_pixels != nullptr;
+  }
+
   DWORD m_caps;
   std::shared_ptr<SurfaceMemory> m_memory;
   FakeSurface* m_next = nullptr;
   bool m_locked = false;
   HDC m_dc = nullptr;
-  HBITMAP m_bitmap = nullptr;
+  HBITMAP m_pixels = nullptr;
   uint32_t* m_bits = nullptr;
+  bool m_pixelsCurrent = false;  // whether m_pixels hold what the bytes hold, or newer
   HGDIOBJ m_old = nullptr;
 };
 
@@ -246,7 +250,7 @@ class FakeDirectDraw : public Counted<IDirectDraw> {
     memory->height = static_cast<int>(r.height);
     memory->pitch = 2 * memory->width + m_display.settings.extraPitchBytes;
     // Filled with a value no conversion produces, so untouched bytes show.
-    memory->bytes.assign(static_cast<size_t>(memory->pitch) * memory->height, 0xEE);
+    memory->fill(0xEE);
     m_display.overlays.push_back(memory);
     return new FakeSurface(m_display, caps, std::move(memory));
   }
@@ -263,6 +267,25 @@ uint32_t SurfaceMemory::rgbAt(int x, int y) const {
   else
     r = (v >> 11 & 0x1F) << 3, g = (v >> 5 & 0x3F) << 2, b = (v & 0x1F) << 3;
   return r << 16 | g << 8 | b;
+}
+
+const std::vector<uint8_t>& SurfaceMemory::bytes() const {
+  if (!m_drawn) return m_bytes;
+  const uint32_t* from = m_drawn;
+  m_drawn = nullptr;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* to = m_bytes.data() + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < width; ++x, ++from) {
+      const uint16_t v = pack(format, RGB(*from >> 16 & 0xFF, *from >> 8 & 0xFF, *from & 0xFF));
+      std::memcpy(to + 2 * x, &v, 2);
+    }
+  }
+  return m_bytes;
+}
+
+uint8_t* SurfaceMemory::lockBytes() {
+  bytes();
+  return m_bytes.data();
 }
 
 HRESULT FakeDisplay::Create(LPDIRECTDRAW* out) {

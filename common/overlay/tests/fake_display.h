@@ -45,17 +45,29 @@ struct OverlayUpdate {
   bool overPrimary = false;
 };
 
-// The memory of one surface, kept after the surface is gone.
+// The memory of one surface, kept after the surface is gone. Drawing through a DC
+// leaves its 32-bit pixels with the surface, to be drawn on again by the next DC; the
+// bytes are packed from them only when they are read or locked.
 struct SurfaceMemory {
   Format format = Format::Rgb555;
   int width = 0;
   int height = 0;
   int pitch = 0;
-  std::vector<uint8_t> bytes;
   int pictureLoads = 0;  // Unlocks and ReleaseDCs
   // 0x00RRGGBB of an RGB pixel.
   uint32_t rgbAt(int x, int y) const;
-  const uint8_t* line(int y) const { return bytes.data() + static_cast<size_t>(y) * pitch; }
+  const uint8_t* line(int y) const { return bytes().data() + static_cast<size_t>(y) * pitch; }
+  const std::vector<uint8_t>& bytes() const;
+
+  void fill(uint8_t value) { m_bytes.assign(static_cast<size_t>(pitch) * height, value); }
+  // For a lock: the bytes as they stand, to be written.
+  uint8_t* lockBytes();
+  // Pixels of a DC, top-down width x height, that are newer than the bytes until read.
+  void drawnInto(const uint32_t* pixels) { m_drawn = pixels; }
+
+ private:
+  mutable std::vector<uint8_t> m_bytes;
+  mutable const uint32_t* m_drawn = nullptr;
 };
 
 class FakeDisplay {
