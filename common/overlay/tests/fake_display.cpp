@@ -1,10 +1,14 @@
 #include "fake_display.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace overlay_test {
 
 namespace {
+
+// What a new surface holds: a value no conversion produces, so untouched bytes show.
+constexpr uint8_t kUntouched = 0xEE;
 
 bool isYuv(Format f) { return f == Format::Uyvy || f == Format::Yuy2; }
 
@@ -48,6 +52,15 @@ uint16_t pack(Format f, COLORREF c) {
   return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
 }
 
+uint32_t unpack(Format f, uint16_t v) {
+  unsigned r, g, b;
+  if (f == Format::Rgb555)
+    r = (v >> 10 & 0x1F) << 3, g = (v >> 5 & 0x1F) << 3, b = (v & 0x1F) << 3;
+  else
+    r = (v >> 11 & 0x1F) << 3, g = (v >> 5 & 0x3F) << 2, b = (v & 0x1F) << 3;
+  return r << 16 | g << 8 | b;
+}
+
 template <class Base>
 class Counted : public Base {
  public:
@@ -71,10 +84,6 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
       : Counted(display), m_caps(caps), m_memory(std::move(memory)) {}
   ~FakeSurface() override {
     if (m_next) m_next->Release();
-    if (!m_pixels) return;
-    m_memory->bytes();  // the memory outlives the pixels drawn into it
-    m_memory->drawnInto(nullptr);
-    DeleteObject(m_pixels);
   }
   void attach(FakeSurface* next) { m_next = next; }  // holds one reference
 
@@ -102,7 +111,6 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
     GetSurfaceDesc(desc);
     desc->lpSurface = m_memory->lockBytes();
     m_locked = true;
-    m_pixelsCurrent = false;
     return DD_OK;
   }
   HRESULT Unlock(LPVOID) override {
@@ -113,16 +121,10 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
   }
   HRESULT GetDC(HDC* out) override {
     if (m_display.settings.failGetDC || !m_memory || isYuv(m_memory->format) || m_dc) return DDERR_CANTCREATEDC;
-    if (!m_pixels && !makePixels()) return DDERR_OUTOFMEMORY;
-    if (!m_pixelsCurrent) {
-      const SurfaceMemory& memory = *m_memory;
-      uint32_t* to = m_bits;
-      for (int y = 0; y < memory.height; ++y)
-        for (int x = 0; x < memory.width; ++x) *to++ = memory.rgbAt(x, y);
-      m_pixelsCurrent = true;
-    }
+    HBITMAP pixels = m_memory->pixelsToDraw();
+    if (!pixels) return DDERR_OUTOFMEMORY;
     m_dc = CreateCompatibleDC(nullptr);
-    m_old = SelectObject(m_dc, m_pixels);
+    m_old = SelectObject(m_dc, pixels);
     *out = m_dc;
     return DD_OK;
   }
@@ -131,7 +133,7 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
     SelectObject(m_dc, m_old);
     DeleteDC(m_dc);
     m_dc = nullptr;
-    m_memory->drawnInto(m_bits);
+    m_memory->drawn();
     ++m_memory->pictureLoads;
     return DD_OK;
   }
@@ -155,29 +157,11 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
   }
 
  private:
-  // A top-down 32-bit DIB section, the form the overlay draws in, made at the first DC.
-  bool makePixels() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = m_memory->width;
-    info.bmiHeader.biHeight = -m_memory->height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    m_pixels = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_bits = static_cast<uint32_t*>(bits);
-    return m_pixels != nullptr;
-  }
-
   DWORD m_caps;
   std::shared_ptr<SurfaceMemory> m_memory;
   FakeSurface* m_next = nullptr;
   bool m_locked = false;
   HDC m_dc = nullptr;
-  HBITMAP m_pixels = nullptr;
-  uint32_t* m_bits = nullptr;
-  bool m_pixelsCurrent = false;  // whether m_pixels hold what the bytes hold, or newer
   HGDIOBJ m_old = nullptr;
 };
 
@@ -244,13 +228,9 @@ class FakeDirectDraw : public Counted<IDirectDraw> {
 
  private:
   FakeSurface* makeSurface(const SurfaceRequest& r, DWORD caps) {
-    auto memory = std::make_shared<SurfaceMemory>();
-    memory->format = *r.format;
-    memory->width = static_cast<int>(r.width);
-    memory->height = static_cast<int>(r.height);
-    memory->pitch = 2 * memory->width + m_display.settings.extraPitchBytes;
-    // Filled with a value no conversion produces, so untouched bytes show.
-    memory->fill(0xEE);
+    const int width = static_cast<int>(r.width);
+    auto memory = std::make_shared<SurfaceMemory>(*r.format, width, static_cast<int>(r.height),
+                                                  2 * width + m_display.settings.extraPitchBytes);
     m_display.overlays.push_back(memory);
     return new FakeSurface(m_display, caps, std::move(memory));
   }
@@ -258,21 +238,70 @@ class FakeDirectDraw : public Counted<IDirectDraw> {
 
 }  // namespace
 
+SurfaceMemory::SurfaceMemory(Format format, int width, int height, int pitch)
+    : format(format),
+      width(width),
+      height(height),
+      pitch(pitch),
+      m_bytes(static_cast<size_t>(pitch) * height, kUntouched) {}
+
+SurfaceMemory::~SurfaceMemory() {
+  if (m_pixels) DeleteObject(m_pixels);
+}
+
 uint32_t SurfaceMemory::rgbAt(int x, int y) const {
   uint16_t v;
   std::memcpy(&v, line(y) + 2 * x, 2);
-  unsigned r, g, b;
-  if (format == Format::Rgb555)
-    r = (v >> 10 & 0x1F) << 3, g = (v >> 5 & 0x1F) << 3, b = (v & 0x1F) << 3;
-  else
-    r = (v >> 11 & 0x1F) << 3, g = (v >> 5 & 0x3F) << 2, b = (v & 0x1F) << 3;
-  return r << 16 | g << 8 | b;
+  return unpack(format, v);
 }
 
-const std::vector<uint8_t>& SurfaceMemory::bytes() const {
-  if (!m_drawn) return m_bytes;
-  const uint32_t* from = m_drawn;
-  m_drawn = nullptr;
+const uint8_t* SurfaceMemory::line(int y) const {
+  if (m_newer == Newer::Pixels) packPixels();
+  return m_bytes.data() + static_cast<size_t>(y) * pitch;
+}
+
+uint8_t* SurfaceMemory::lockBytes() {
+  if (m_newer == Newer::Pixels) packPixels();
+  m_newer = Newer::Bytes;
+  m_bytesUntouched = false;
+  return m_bytes.data();
+}
+
+HBITMAP SurfaceMemory::pixelsToDraw() {
+  if (!m_pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_pixels = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bits = static_cast<uint32_t*>(bits);
+    if (!m_pixels) return nullptr;
+  }
+  if (m_newer != Newer::Bytes) return m_pixels;
+  uint32_t* to = m_bits;
+  if (m_bytesUntouched) {
+    // A new surface for every picture shown: its starting value, without reading it.
+    std::fill(to, to + static_cast<size_t>(width) * height, unpack(format, kUntouched << 8 | kUntouched));
+  } else {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* from = m_bytes.data() + static_cast<size_t>(y) * pitch;
+      for (int x = 0; x < width; ++x) {
+        uint16_t v;
+        std::memcpy(&v, from + 2 * x, 2);
+        *to++ = unpack(format, v);
+      }
+    }
+  }
+  m_newer = Newer::Neither;
+  return m_pixels;
+}
+
+void SurfaceMemory::packPixels() const {
+  const uint32_t* from = m_bits;
   for (int y = 0; y < height; ++y) {
     uint8_t* to = m_bytes.data() + static_cast<size_t>(y) * pitch;
     for (int x = 0; x < width; ++x, ++from) {
@@ -280,12 +309,7 @@ const std::vector<uint8_t>& SurfaceMemory::bytes() const {
       std::memcpy(to + 2 * x, &v, 2);
     }
   }
-  return m_bytes;
-}
-
-uint8_t* SurfaceMemory::lockBytes() {
-  bytes();
-  return m_bytes.data();
+  m_newer = Newer::Neither;
 }
 
 HRESULT FakeDisplay::Create(LPDIRECTDRAW* out) {

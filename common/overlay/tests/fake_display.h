@@ -45,29 +45,44 @@ struct OverlayUpdate {
   bool overPrimary = false;
 };
 
-// The memory of one surface, kept after the surface is gone. Drawing through a DC
-// leaves its 32-bit pixels with the surface, to be drawn on again by the next DC; the
-// bytes are packed from them only when they are read or locked.
-struct SurfaceMemory {
-  Format format = Format::Rgb555;
-  int width = 0;
-  int height = 0;
-  int pitch = 0;
+// The memory of one surface, kept after the surface is gone. It holds the surface's
+// bytes and the 32-bit pixels DCs draw into, which stay for the next DC; each form is
+// converted from the other only when the other has changed and it is asked for.
+class SurfaceMemory {
+ public:
+  SurfaceMemory(Format format, int width, int height, int pitch);
+  ~SurfaceMemory();
+  SurfaceMemory(const SurfaceMemory&) = delete;
+  SurfaceMemory& operator=(const SurfaceMemory&) = delete;
+
+  Format format;
+  int width;
+  int height;
+  int pitch;
   int pictureLoads = 0;  // Unlocks and ReleaseDCs
   // 0x00RRGGBB of an RGB pixel.
   uint32_t rgbAt(int x, int y) const;
-  const uint8_t* line(int y) const { return bytes().data() + static_cast<size_t>(y) * pitch; }
-  const std::vector<uint8_t>& bytes() const;
+  const uint8_t* line(int y) const;
 
-  void fill(uint8_t value) { m_bytes.assign(static_cast<size_t>(pitch) * height, value); }
-  // For a lock: the bytes as they stand, to be written.
+  // The bytes for a lock, which may write any of them.
   uint8_t* lockBytes();
-  // Pixels of a DC, top-down width x height, that are newer than the bytes until read.
-  void drawnInto(const uint32_t* pixels) { m_drawn = pixels; }
+  // A top-down 32-bit bitmap holding the surface's picture, for a DC; null without memory.
+  HBITMAP pixelsToDraw();
+  // The DC of pixelsToDraw is gone, after drawing.
+  void drawn() {
+    m_newer = Newer::Pixels;
+    m_bytesUntouched = false;
+  }
 
  private:
+  enum class Newer { Bytes, Neither, Pixels };
+  void packPixels() const;
+
   mutable std::vector<uint8_t> m_bytes;
-  mutable const uint32_t* m_drawn = nullptr;
+  bool m_bytesUntouched = true;  // still the starting value
+  HBITMAP m_pixels = nullptr;
+  uint32_t* m_bits = nullptr;
+  mutable Newer m_newer = Newer::Bytes;
 };
 
 class FakeDisplay {
