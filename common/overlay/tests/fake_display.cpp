@@ -239,11 +239,7 @@ class FakeDirectDraw : public Counted<IDirectDraw> {
 }  // namespace
 
 SurfaceMemory::SurfaceMemory(Format format, int width, int height, int pitch)
-    : format(format),
-      width(width),
-      height(height),
-      pitch(pitch),
-      m_bytes(static_cast<size_t>(pitch) * height, kUntouched) {}
+    : format(format), width(width), height(height), pitch(pitch) {}
 
 SurfaceMemory::~SurfaceMemory() {
   if (m_pixels) DeleteObject(m_pixels);
@@ -256,12 +252,12 @@ uint32_t SurfaceMemory::rgbAt(int x, int y) const {
 }
 
 const uint8_t* SurfaceMemory::line(int y) const {
-  if (m_newer == Newer::Pixels) packPixels();
+  currentBytes();
   return m_bytes.data() + static_cast<size_t>(y) * pitch;
 }
 
 uint8_t* SurfaceMemory::lockBytes() {
-  if (m_newer == Newer::Pixels) packPixels();
+  currentBytes();
   m_newer = Newer::Bytes;
   m_bytesUntouched = false;
   return m_bytes.data();
@@ -300,7 +296,9 @@ HBITMAP SurfaceMemory::pixelsToDraw() {
   return m_pixels;
 }
 
-void SurfaceMemory::packPixels() const {
+void SurfaceMemory::currentBytes() const {
+  if (m_bytes.empty()) m_bytes.assign(static_cast<size_t>(pitch) * height, kUntouched);
+  if (m_newer != Newer::Pixels) return;
   const uint32_t* from = m_bits;
   for (int y = 0; y < height; ++y) {
     uint8_t* to = m_bytes.data() + static_cast<size_t>(y) * pitch;

@@ -76,10 +76,11 @@ class SurfaceMemory {
 
  private:
   enum class Newer { Bytes, Neither, Pixels };
-  void packPixels() const;
+  // The bytes, made at the first read and packed from the pixels where these are newer.
+  void currentBytes() const;
 
-  mutable std::vector<uint8_t> m_bytes;
-  bool m_bytesUntouched = true;  // still the starting value
+  mutable std::vector<uint8_t> m_bytes;  // none until read: most are never read
+  bool m_bytesUntouched = true;          // still the starting value
   HBITMAP m_pixels = nullptr;
   uint32_t* m_bits = nullptr;
   mutable Newer m_newer = Newer::Bytes;
