@@ -61,6 +61,41 @@ uint32_t unpack(Format f, uint16_t v) {
   return r << 16 | g << 8 | b;
 }
 
+}  // namespace
+
+// The 32-bit pixels of memories that are gone, for the next memory of the same size:
+// every picture shown gets a new surface, and making its pixels anew would cost more
+// than drawing the picture. Never more than the most memories alive at once.
+class SparePixels {
+ public:
+  struct Pixels {
+    int width = 0;
+    int height = 0;
+    HBITMAP bitmap = nullptr;
+    uint32_t* bits = nullptr;
+  };
+  SparePixels() = default;
+  SparePixels(const SparePixels&) = delete;
+  SparePixels& operator=(const SparePixels&) = delete;
+  ~SparePixels() {
+    for (const Pixels& p : m_spare) DeleteObject(p.bitmap);
+  }
+  void give(const Pixels& p) { m_spare.push_back(p); }
+  std::optional<Pixels> take(int width, int height) {
+    auto it = std::find_if(m_spare.begin(), m_spare.end(),
+                           [&](const Pixels& p) { return p.width == width && p.height == height; });
+    if (it == m_spare.end()) return std::nullopt;
+    Pixels p = *it;
+    m_spare.erase(it);
+    return p;
+  }
+
+ private:
+  std::vector<Pixels> m_spare;
+};
+
+namespace {
+
 template <class Base>
 class Counted : public Base {
  public:
@@ -229,8 +264,10 @@ class FakeDirectDraw : public Counted<IDirectDraw> {
  private:
   FakeSurface* makeSurface(const SurfaceRequest& r, DWORD caps) {
     const int width = static_cast<int>(r.width);
-    auto memory = std::make_shared<SurfaceMemory>(*r.format, width, static_cast<int>(r.height),
-                                                  2 * width + m_display.settings.extraPitchBytes);
+    if (!m_display.sparePixels) m_display.sparePixels = std::make_shared<SparePixels>();
+    auto memory =
+        std::make_shared<SurfaceMemory>(*r.format, width, static_cast<int>(r.height),
+                                        2 * width + m_display.settings.extraPitchBytes, m_display.sparePixels);
     m_display.overlays.push_back(memory);
     return new FakeSurface(m_display, caps, std::move(memory));
   }
@@ -238,11 +275,11 @@ class FakeDirectDraw : public Counted<IDirectDraw> {
 
 }  // namespace
 
-SurfaceMemory::SurfaceMemory(Format format, int width, int height, int pitch)
-    : format(format), width(width), height(height), pitch(pitch) {}
+SurfaceMemory::SurfaceMemory(Format format, int width, int height, int pitch, std::shared_ptr<SparePixels> spare)
+    : format(format), width(width), height(height), pitch(pitch), m_spare(std::move(spare)) {}
 
 SurfaceMemory::~SurfaceMemory() {
-  if (m_pixels) DeleteObject(m_pixels);
+  if (m_pixels) m_spare->give({width, height, m_pixels, m_bits});
 }
 
 uint32_t SurfaceMemory::rgbAt(int x, int y) const {
@@ -265,6 +302,12 @@ uint8_t* SurfaceMemory::lockBytes() {
 
 HBITMAP SurfaceMemory::pixelsToDraw() {
   if (!m_pixels) {
+    if (auto p = m_spare->take(width, height)) {
+      m_pixels = p->bitmap;
+      m_bits = p->bits;
+    }
+  }
+  if (!m_pixels) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -278,6 +321,7 @@ HBITMAP SurfaceMemory::pixelsToDraw() {
     if (!m_pixels) return nullptr;
   }
   if (m_newer != Newer::Bytes) return m_pixels;
+  // Every pixel is written: spare ones hold an earlier picture.
   uint32_t* to = m_bits;
   if (m_bytesUntouched) {
     // A new surface for every picture shown: its starting value, without reading it.

@@ -45,12 +45,14 @@ struct OverlayUpdate {
   bool overPrimary = false;
 };
 
+class SparePixels;
+
 // The memory of one surface, kept after the surface is gone. It holds the surface's
 // bytes and the 32-bit pixels DCs draw into, which stay for the next DC; each form is
 // converted from the other only when the other has changed and it is asked for.
 class SurfaceMemory {
  public:
-  SurfaceMemory(Format format, int width, int height, int pitch);
+  SurfaceMemory(Format format, int width, int height, int pitch, std::shared_ptr<SparePixels> spare);
   ~SurfaceMemory();
   SurfaceMemory(const SurfaceMemory&) = delete;
   SurfaceMemory& operator=(const SurfaceMemory&) = delete;
@@ -81,6 +83,7 @@ class SurfaceMemory {
 
   mutable std::vector<uint8_t> m_bytes;  // none until read: most are never read
   bool m_bytesUntouched = true;          // still the starting value
+  std::shared_ptr<SparePixels> m_spare;
   HBITMAP m_pixels = nullptr;
   uint32_t* m_bits = nullptr;
   mutable Newer m_newer = Newer::Bytes;
@@ -104,6 +107,7 @@ class FakeDisplay {
   // The front surface of the last overlay made.
   const SurfaceMemory& lastOverlay() const { return *frontOverlays.back(); }
   std::vector<std::shared_ptr<SurfaceMemory>> frontOverlays;
+  std::shared_ptr<SparePixels> sparePixels;  // of memories that are gone
 };
 
 }  // namespace overlay_test
