@@ -67,7 +67,9 @@ constexpr UINT kTimers[] = {101, 103, 701, 703, 704, 705};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::unique_ptr<Viewer> viewer;
+  // Never destroyed: the test display holds bitmap objects, and at exit the runtime's
+  // object table may go first.
+  static std::unique_ptr<Viewer>& viewer = *new std::unique_ptr<Viewer>;
   if (!viewer || viewer->host.destroyed || viewer->inputs == kInputsPerViewer) {
     viewer.reset();
     viewer = std::make_unique<Viewer>();

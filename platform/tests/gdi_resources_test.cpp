@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "ce/ce.h"
 #include "gdi_bmp_builder.h"
@@ -59,12 +61,64 @@ TEST(Resources, LoadBitmapDecodesAndReportsEightBits) {
 }
 
 TEST(Resources, MissingOrBrokenBitmapsFailCleanly) {
-  SetLastError(0);
-  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(999)), nullptr);
-  EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
-  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(102)), nullptr);
-  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
-  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(128)), nullptr);  // an icon, not a bitmap
+  for (int attempt = 0; attempt < 2; ++attempt) {  // a failed load is not remembered as a picture
+    SetLastError(0);
+    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(999)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(102)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(128)), nullptr);  // an icon, not a bitmap
+  }
+}
+
+COLORREF pixelOf(HBITMAP bm, int x, int y) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  const COLORREF c = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return c;
+}
+
+// The decoded picture is kept for later loads; none of them may reach another's pixels.
+TEST(Resources, EveryLoadIsAnObjectOfItsOwn) {
+  HBITMAP drawnInto = LoadBitmap(nullptr, MAKEINTRESOURCE(101));
+  HBITMAP other = LoadBitmap(nullptr, MAKEINTRESOURCE(101));
+  ASSERT_NE(drawnInto, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(drawnInto, other);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, drawnInto);
+  RECT all{0, 0, 6, 3};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  EXPECT_EQ(pixelOf(drawnInto, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(pixelOf(other, 0, 0), RGB(255, 0, 0));
+  EXPECT_TRUE(DeleteObject(drawnInto));
+  HBITMAP later = LoadBitmap(nullptr, MAKEINTRESOURCE(101));
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(pixelOf(later, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(pixelOf(later, 5, 2), RGB(255, 0, 0));
+  EXPECT_EQ(pixelOf(other, 5, 0), RGB(0, 0, 255)) << "deleting one load leaves the others whole";
+  EXPECT_TRUE(DeleteObject(other));
+  EXPECT_TRUE(DeleteObject(later));
+  EXPECT_FALSE(DeleteObject(later));
+}
+
+TEST(Resources, LoadsFromManyThreadsGiveTheSamePicture) {
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int& w : wrong)
+    threads.emplace_back([&w] {
+      for (int i = 0; i < 50; ++i) {
+        HBITMAP bm = LoadBitmap(nullptr, MAKEINTRESOURCE(101));
+        w += !bm || pixelOf(bm, 5, 0) != RGB(0, 0, 255) || pixelOf(bm, 0, 1) != RGB(0, 0, 0);
+        DeleteObject(bm);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(Resources, LoadIconGivesADrawableBitmap) {

@@ -1,10 +1,14 @@
 #include "fake_display.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace overlay_test {
 
 namespace {
+
+// What a new surface holds: a value no conversion produces, so untouched bytes show.
+constexpr uint8_t kUntouched = 0xEE;
 
 bool isYuv(Format f) { return f == Format::Uyvy || f == Format::Yuy2; }
 
@@ -47,6 +51,50 @@ uint16_t pack(Format f, COLORREF c) {
   if (f == Format::Rgb555) return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
   return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
 }
+
+uint32_t unpack(Format f, uint16_t v) {
+  unsigned r, g, b;
+  if (f == Format::Rgb555)
+    r = (v >> 10 & 0x1F) << 3, g = (v >> 5 & 0x1F) << 3, b = (v & 0x1F) << 3;
+  else
+    r = (v >> 11 & 0x1F) << 3, g = (v >> 5 & 0x3F) << 2, b = (v & 0x1F) << 3;
+  return r << 16 | g << 8 | b;
+}
+
+}  // namespace
+
+// The 32-bit pixels of memories that are gone, for the next memory of the same size:
+// every picture shown gets a new surface, and making its pixels anew would cost more
+// than drawing the picture. Never more than the most memories alive at once.
+class SparePixels {
+ public:
+  struct Pixels {
+    int width = 0;
+    int height = 0;
+    HBITMAP bitmap = nullptr;
+    uint32_t* bits = nullptr;
+  };
+  SparePixels() = default;
+  SparePixels(const SparePixels&) = delete;
+  SparePixels& operator=(const SparePixels&) = delete;
+  ~SparePixels() {
+    for (const Pixels& p : m_spare) DeleteObject(p.bitmap);
+  }
+  void give(const Pixels& p) { m_spare.push_back(p); }
+  std::optional<Pixels> take(int width, int height) {
+    auto it = std::find_if(m_spare.begin(), m_spare.end(),
+                           [&](const Pixels& p) { return p.width == width && p.height == height; });
+    if (it == m_spare.end()) return std::nullopt;
+    Pixels p = *it;
+    m_spare.erase(it);
+    return p;
+  }
+
+ private:
+  std::vector<Pixels> m_spare;
+};
+
+namespace {
 
 template <class Base>
 class Counted : public Base {
@@ -96,7 +144,7 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
       return DDERR_SURFACEBUSY;
     }
     GetSurfaceDesc(desc);
-    desc->lpSurface = m_memory->bytes.data();
+    desc->lpSurface = m_memory->lockBytes();
     m_locked = true;
     return DD_OK;
   }
@@ -108,42 +156,19 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
   }
   HRESULT GetDC(HDC* out) override {
     if (m_display.settings.failGetDC || !m_memory || isYuv(m_memory->format) || m_dc) return DDERR_CANTCREATEDC;
+    HBITMAP pixels = m_memory->pixelsToDraw();
+    if (!pixels) return DDERR_OUTOFMEMORY;
     m_dc = CreateCompatibleDC(nullptr);
-    // A top-down 32-bit DIB section, copied by memory rather than pixel by pixel: the
-    // fuzz targets load full-screen pictures on every input.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = m_memory->width;
-    info.bmiHeader.biHeight = -m_memory->height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_bits = static_cast<uint32_t*>(bits);
-    m_old = SelectObject(m_dc, m_bitmap);
-    const SurfaceMemory& memory = *m_memory;
-    uint32_t* to = m_bits;
-    for (int y = 0; y < memory.height; ++y)
-      for (int x = 0; x < memory.width; ++x) *to++ = memory.rgbAt(x, y);
+    m_old = SelectObject(m_dc, pixels);
     *out = m_dc;
     return DD_OK;
   }
   HRESULT ReleaseDC(HDC hdc) override {
     if (!m_dc || hdc != m_dc) return DDERR_NODC;
-    SurfaceMemory& memory = *m_memory;
-    const uint32_t* from = m_bits;
-    for (int y = 0; y < memory.height; ++y) {
-      uint8_t* line = memory.bytes.data() + static_cast<size_t>(y) * memory.pitch;
-      for (int x = 0; x < memory.width; ++x, ++from) {
-        const uint16_t v = pack(memory.format, RGB(*from >> 16 & 0xFF, *from >> 8 & 0xFF, *from & 0xFF));
-        std::memcpy(line + 2 * x, &v, 2);
-      }
-    }
     SelectObject(m_dc, m_old);
-    DeleteObject(m_bitmap);
     DeleteDC(m_dc);
     m_dc = nullptr;
+    m_memory->drawn();
     ++m_memory->pictureLoads;
     return DD_OK;
   }
@@ -172,8 +197,6 @@ class FakeSurface : public Counted<IDirectDrawSurface> {
   FakeSurface* m_next = nullptr;
   bool m_locked = false;
   HDC m_dc = nullptr;
-  HBITMAP m_bitmap = nullptr;
-  uint32_t* m_bits = nullptr;
   HGDIOBJ m_old = nullptr;
 };
 
@@ -240,13 +263,11 @@ class FakeDirectDraw : public Counted<IDirectDraw> {
 
  private:
   FakeSurface* makeSurface(const SurfaceRequest& r, DWORD caps) {
-    auto memory = std::make_shared<SurfaceMemory>();
-    memory->format = *r.format;
-    memory->width = static_cast<int>(r.width);
-    memory->height = static_cast<int>(r.height);
-    memory->pitch = 2 * memory->width + m_display.settings.extraPitchBytes;
-    // Filled with a value no conversion produces, so untouched bytes show.
-    memory->bytes.assign(static_cast<size_t>(memory->pitch) * memory->height, 0xEE);
+    const int width = static_cast<int>(r.width);
+    if (!m_display.sparePixels) m_display.sparePixels = std::make_shared<SparePixels>();
+    auto memory =
+        std::make_shared<SurfaceMemory>(*r.format, width, static_cast<int>(r.height),
+                                        2 * width + m_display.settings.extraPitchBytes, m_display.sparePixels);
     m_display.overlays.push_back(memory);
     return new FakeSurface(m_display, caps, std::move(memory));
   }
@@ -254,15 +275,83 @@ class FakeDirectDraw : public Counted<IDirectDraw> {
 
 }  // namespace
 
+SurfaceMemory::SurfaceMemory(Format format, int width, int height, int pitch, std::shared_ptr<SparePixels> spare)
+    : format(format), width(width), height(height), pitch(pitch), m_spare(std::move(spare)) {}
+
+SurfaceMemory::~SurfaceMemory() {
+  if (m_pixels) m_spare->give({width, height, m_pixels, m_bits});
+}
+
 uint32_t SurfaceMemory::rgbAt(int x, int y) const {
   uint16_t v;
   std::memcpy(&v, line(y) + 2 * x, 2);
-  unsigned r, g, b;
-  if (format == Format::Rgb555)
-    r = (v >> 10 & 0x1F) << 3, g = (v >> 5 & 0x1F) << 3, b = (v & 0x1F) << 3;
-  else
-    r = (v >> 11 & 0x1F) << 3, g = (v >> 5 & 0x3F) << 2, b = (v & 0x1F) << 3;
-  return r << 16 | g << 8 | b;
+  return unpack(format, v);
+}
+
+const uint8_t* SurfaceMemory::line(int y) const {
+  currentBytes();
+  return m_bytes.data() + static_cast<size_t>(y) * pitch;
+}
+
+uint8_t* SurfaceMemory::lockBytes() {
+  currentBytes();
+  m_newer = Newer::Bytes;
+  m_bytesUntouched = false;
+  return m_bytes.data();
+}
+
+HBITMAP SurfaceMemory::pixelsToDraw() {
+  if (!m_pixels) {
+    if (auto p = m_spare->take(width, height)) {
+      m_pixels = p->bitmap;
+      m_bits = p->bits;
+    }
+  }
+  if (!m_pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_pixels = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bits = static_cast<uint32_t*>(bits);
+    if (!m_pixels) return nullptr;
+  }
+  if (m_newer != Newer::Bytes) return m_pixels;
+  // Every pixel is written: spare ones hold an earlier picture.
+  uint32_t* to = m_bits;
+  if (m_bytesUntouched) {
+    // A new surface for every picture shown: its starting value, without reading it.
+    std::fill(to, to + static_cast<size_t>(width) * height, unpack(format, kUntouched << 8 | kUntouched));
+  } else {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* from = m_bytes.data() + static_cast<size_t>(y) * pitch;
+      for (int x = 0; x < width; ++x) {
+        uint16_t v;
+        std::memcpy(&v, from + 2 * x, 2);
+        *to++ = unpack(format, v);
+      }
+    }
+  }
+  m_newer = Newer::Neither;
+  return m_pixels;
+}
+
+void SurfaceMemory::currentBytes() const {
+  if (m_bytes.empty()) m_bytes.assign(static_cast<size_t>(pitch) * height, kUntouched);
+  if (m_newer != Newer::Pixels) return;
+  const uint32_t* from = m_bits;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* to = m_bytes.data() + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < width; ++x, ++from) {
+      const uint16_t v = pack(format, RGB(*from >> 16 & 0xFF, *from >> 8 & 0xFF, *from & 0xFF));
+      std::memcpy(to + 2 * x, &v, 2);
+    }
+  }
+  m_newer = Newer::Neither;
 }
 
 HRESULT FakeDisplay::Create(LPDIRECTDRAW* out) {

@@ -45,17 +45,48 @@ struct OverlayUpdate {
   bool overPrimary = false;
 };
 
-// The memory of one surface, kept after the surface is gone.
-struct SurfaceMemory {
-  Format format = Format::Rgb555;
-  int width = 0;
-  int height = 0;
-  int pitch = 0;
-  std::vector<uint8_t> bytes;
+class SparePixels;
+
+// The memory of one surface, kept after the surface is gone. It holds the surface's
+// bytes and the 32-bit pixels DCs draw into, which stay for the next DC; each form is
+// converted from the other only when the other has changed and it is asked for.
+class SurfaceMemory {
+ public:
+  SurfaceMemory(Format format, int width, int height, int pitch, std::shared_ptr<SparePixels> spare);
+  ~SurfaceMemory();
+  SurfaceMemory(const SurfaceMemory&) = delete;
+  SurfaceMemory& operator=(const SurfaceMemory&) = delete;
+
+  Format format;
+  int width;
+  int height;
+  int pitch;
   int pictureLoads = 0;  // Unlocks and ReleaseDCs
   // 0x00RRGGBB of an RGB pixel.
   uint32_t rgbAt(int x, int y) const;
-  const uint8_t* line(int y) const { return bytes.data() + static_cast<size_t>(y) * pitch; }
+  const uint8_t* line(int y) const;
+
+  // The bytes for a lock, which may write any of them.
+  uint8_t* lockBytes();
+  // A top-down 32-bit bitmap holding the surface's picture, for a DC; null without memory.
+  HBITMAP pixelsToDraw();
+  // The DC of pixelsToDraw is gone, after drawing.
+  void drawn() {
+    m_newer = Newer::Pixels;
+    m_bytesUntouched = false;
+  }
+
+ private:
+  enum class Newer { Bytes, Neither, Pixels };
+  // The bytes, made at the first read and packed from the pixels where these are newer.
+  void currentBytes() const;
+
+  mutable std::vector<uint8_t> m_bytes;  // none until read: most are never read
+  bool m_bytesUntouched = true;          // still the starting value
+  std::shared_ptr<SparePixels> m_spare;
+  HBITMAP m_pixels = nullptr;
+  uint32_t* m_bits = nullptr;
+  mutable Newer m_newer = Newer::Bytes;
 };
 
 class FakeDisplay {
@@ -76,6 +107,7 @@ class FakeDisplay {
   // The front surface of the last overlay made.
   const SurfaceMemory& lastOverlay() const { return *frontOverlays.back(); }
   std::vector<std::shared_ptr<SurfaceMemory>> frontOverlays;
+  std::shared_ptr<SparePixels> sparePixels;  // of memories that are gone
 };
 
 }  // namespace overlay_test
