@@ -1,11 +1,9 @@
 // Bitmaps and icons from the program's resources, decoded into bitmap objects that
 // draw as 32-bit but report the depth they were stored with.
-#include <new>
 #include <vector>
 
 #include "ce/ce.h"
 #include "gdi/bitmap.h"
-#include "resources/decoded_pictures.h"
 #include "resources/dib_decoder.h"
 
 namespace {
@@ -19,17 +17,9 @@ HBITMAP loadPicture(CeResourceKind kind, LPCTSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  const auto dib = ce::resources::decodedPicture(*e);
-  if (!dib) return nullptr;
-  // Each object draws into pixels of its own, so the decoded picture stays as decoded.
-  std::vector<uint32_t> pixels;
-  try {
-    pixels = dib->pixels;
-  } catch (const std::bad_alloc&) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  return ce::gdi::makeBitmap(dib->width, dib->height, dib->bitsPerPixel, std::move(pixels));
+  ce::resources::DecodedDib dib;
+  if (!ce::resources::decodeDib(e->data, e->size, dib)) return nullptr;
+  return ce::gdi::makeBitmap(dib.width, dib.height, dib.bitsPerPixel, std::move(dib.pixels));
 }
 
 }  // namespace
