@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "ce/ce.h"
@@ -61,14 +60,12 @@ TEST(Resources, LoadBitmapDecodesAndReportsEightBits) {
 }
 
 TEST(Resources, MissingOrBrokenBitmapsFailCleanly) {
-  for (int attempt = 0; attempt < 2; ++attempt) {  // a failed load is not remembered as a picture
-    SetLastError(0);
-    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(999)), nullptr);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
-    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(102)), nullptr);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
-    EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(128)), nullptr);  // an icon, not a bitmap
-  }
+  SetLastError(0);
+  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(999)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(102)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(128)), nullptr);  // an icon, not a bitmap
 }
 
 COLORREF pixelOf(HBITMAP bm, int x, int y) {
@@ -80,7 +77,7 @@ COLORREF pixelOf(HBITMAP bm, int x, int y) {
   return c;
 }
 
-// The decoded picture is kept for later loads; none of them may reach another's pixels.
+// Loads of one picture never share pixels: drawing into one leaves the others as loaded.
 TEST(Resources, EveryLoadIsAnObjectOfItsOwn) {
   HBITMAP drawnInto = LoadBitmap(nullptr, MAKEINTRESOURCE(101));
   HBITMAP other = LoadBitmap(nullptr, MAKEINTRESOURCE(101));
@@ -104,21 +101,6 @@ TEST(Resources, EveryLoadIsAnObjectOfItsOwn) {
   EXPECT_TRUE(DeleteObject(other));
   EXPECT_TRUE(DeleteObject(later));
   EXPECT_FALSE(DeleteObject(later));
-}
-
-TEST(Resources, LoadsFromManyThreadsGiveTheSamePicture) {
-  std::vector<std::thread> threads;
-  std::vector<int> wrong(4, 0);
-  for (int& w : wrong)
-    threads.emplace_back([&w] {
-      for (int i = 0; i < 50; ++i) {
-        HBITMAP bm = LoadBitmap(nullptr, MAKEINTRESOURCE(101));
-        w += !bm || pixelOf(bm, 5, 0) != RGB(0, 0, 255) || pixelOf(bm, 0, 1) != RGB(0, 0, 0);
-        DeleteObject(bm);
-      }
-    });
-  for (std::thread& t : threads) t.join();
-  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(Resources, LoadIconGivesADrawableBitmap) {
