@@ -97,6 +97,8 @@ void installQueueHandlers(Board& board) {
       pending.reply(proto::encodeReply(op::ReadQueue::Reply{record->bytes, record->flags, false}));
     };
     if (r.alertsOnly) return board.queues().readAlert(end, r.bufferSize, answer);
+    // stand() pushes what already waits before this reply goes, so a read without a
+    // time-out still finds it.
     if (r.stand && board.queues().stand(end))
       return pending.reply(proto::encodeReply(op::ReadQueue::Reply{{}, 0, true}));
     board.queues().read(end, r.bufferSize, r.timeoutMs, answer);

@@ -13,9 +13,9 @@ using namespace proto::errors;
 namespace {
 using proto::core::kInfinite;
 using proto::core::kQueuePushWindow;
+constexpr uint32_t kMaxCredits = 64;
 
 bool canPush(const QueueEnd& end) { return end.standing && !end.closed && end.pushed < kQueuePushWindow; }
-constexpr uint32_t kMaxCredits = 64;
 
 // Parks a blocked read or write on its queue. A finite time-out that fires before the
 // operation is served takes it off the queue and ends it with ERROR_TIMEOUT.

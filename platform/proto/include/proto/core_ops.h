@@ -395,7 +395,7 @@ struct ClockChanged {
   using Payload = ClockOffset;
 };
 
-// A read end that read ahead: an alert now waits.
+// A standing read end whose push window is full: an alert waits on the board.
 struct QueueAlert {
   static constexpr Op id = kCoreBase + 0x801;
   static constexpr const char* name = "core.QueueAlert";
