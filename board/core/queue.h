@@ -39,7 +39,7 @@ struct BlockedWrite {
   EventLoop::TimerId timer = 0;
 };
 
-class Queue {
+class Queue : public std::enable_shared_from_this<Queue> {
  public:
   static constexpr uint32_t kAllowBroken = proto::core::kQueueAllowBroken;
   static constexpr uint32_t kAlert = proto::core::kQueueAlert;

@@ -144,7 +144,9 @@ void QueueService::writeReserved(const std::shared_ptr<QueueEnd>& end, QueueReco
     return;
   }
   push(q, std::move(record));
-  settle(q);
+  if (!holding_) return settle(q);
+  if (std::none_of(held_.begin(), held_.end(), [&q](auto& h) { return h.lock().get() == &q; }))
+    held_.push_back(q.weak_from_this());
 }
 
 void QueueService::read(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize, uint32_t timeoutMs,
@@ -202,6 +204,16 @@ bool QueueService::stand(const std::shared_ptr<QueueEnd>& end) {
 void QueueService::taken(QueueEnd& end, uint32_t count) {
   end.pushed -= std::min(count, end.pushed);
   settle(*end.queue);
+}
+
+void QueueService::holdPushes() { holding_ = true; }
+
+void QueueService::releasePushes() {
+  holding_ = false;
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& weak : held)
+    if (auto q = weak.lock()) settle(*q);
 }
 
 bool QueueService::pushToStanding(Queue& q) {

@@ -47,6 +47,12 @@ class QueueService {
   // The reader took `count` of the records pushed to it.
   void taken(QueueEnd& end, uint32_t count);
 
+  // Between the two, reserved writes only queue their records; what they would set off
+  // (pushes, wake-ups) happens at the release, so that a burst of them reaches its
+  // reader in one piece.
+  void holdPushes();
+  void releasePushes();
+
   // Told when an alert arrives that a reading end holding records cannot be handed at once.
   void onAlertBehindReadAhead(std::function<void(QueueEnd&)> fn) { alertBehindReadAhead_ = std::move(fn); }
   void onPushed(std::function<void(QueueEnd&, std::vector<QueueRecord>)> fn) { pushed_ = std::move(fn); }
@@ -68,6 +74,8 @@ class QueueService {
   std::function<void(QueueEnd&)> alertBehindReadAhead_;
   std::function<void(QueueEnd&, std::vector<QueueRecord>)> pushed_;
   std::function<void(QueueEnd&)> standEnded_;
+  bool holding_ = false;
+  std::vector<std::weak_ptr<Queue>> held_;
 };
 
 }  // namespace zel::board

@@ -52,10 +52,10 @@ TEST_F(CoreScenario, AReaderThatEndsLosesAtMostTheRecordsPushedAheadToIt) {
   ASSERT_TRUE(waitForLog("ceprobe.exe: written 100"));
   ASSERT_NE(start(kProbe, "queue-read ZEL_LOSSQ 1"), 0u);
   ASSERT_TRUE(waitForLog("ceprobe.exe: read done"));
-  // One read, 32 pushed with it (the push window): 68 remain for the next reader.
+  // One read, 64 pushed with it (the push window): 36 remain for the next reader.
   auto list = [&] { return zel({"queue", "list"}).out; };
   EXPECT_TRUE(waitForPs([&](const std::string&) {
-    return list().find("ZEL_LOSSQ count=68 readers=0 writers=1") != std::string::npos;
+    return list().find("ZEL_LOSSQ count=36 readers=0 writers=1") != std::string::npos;
   })) << list();
 }
 

@@ -171,6 +171,20 @@ TEST_F(StandingReaderTest, RecordsArePushedAtMostAWindowAheadOfWhatTheReaderTook
   EXPECT_FALSE(r->signaledFor({}));
 }
 
+TEST_F(StandingReaderTest, HeldReservedWritesReachTheReaderInOnePushAtTheRelease) {
+  std::vector<size_t> pushes;
+  queues.onPushed([&](QueueEnd&, std::vector<QueueRecord> records) { pushes.push_back(records.size()); });
+  auto w = open(false, 3, 0);
+  auto r = open(true);
+  ASSERT_TRUE(queues.stand(r));
+  queues.holdPushes();
+  for (uint8_t tag = 0; tag < 3; ++tag) queues.writeReserved(w, record(tag));
+  EXPECT_TRUE(pushes.empty());
+  EXPECT_TRUE(r->signaledFor({}));
+  queues.releasePushes();
+  EXPECT_EQ(pushes, (std::vector<size_t>{3}));
+}
+
 TEST_F(StandingReaderTest, ASecondReaderEndsTheStandingAndFindsLaterRecordsOnTheBoard) {
   auto w = open(false, 3, 0);
   auto first = open(true);
