@@ -112,7 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const OsUpdateResult result = RunOsUpdate(host, "NK.img");
 
-  const auto image = signedImage(host.first);
+  // An image the target signed is good by making; any other is judged whole.
+  const auto image =
+      host.flags & kSign ? package::parseOsImageHeader(host.first.data(), host.first.size()) : signedImage(host.first);
   const bool readable = !(host.flags & kReadFails) || host.failAt >= host.first.size();
   const bool firstReadable = readable || host.failingPass != 0;
   OsUpdateResult expected = OsUpdateResult::Error;

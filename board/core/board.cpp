@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cepath/flash_space.h"
 #include "core/connection.h"
 #include "core/core_handlers.h"
 #include "core/peer_accept.h"
@@ -165,7 +166,10 @@ void Board::run() {
 void Board::stop() { loop_.stop(); }
 
 void Board::boot() {
-  for (const auto& line : finishInterruptedUpdates(root())) log_.write("board", "boot: " + line);
+  auto recovered = finishInterruptedUpdates(root());
+  for (const auto& line : recovered) log_.write("board", "boot: " + line);
+  // The programs' shared ledger of the flash store still counts what recovery removed.
+  if (!recovered.empty()) ce::invalidateFlashUsage(root());
   const std::string shell = "\\ResidentFlash\\App\\ZelHome.exe";
   std::string error;
   if (!startProgram(*this, shell, "", 0, error)) log_.write("board", "boot: " + error);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,9 +22,9 @@ namespace {
 using Request = std::shared_ptr<ControlRequest>;
 using nlohmann::json;
 
-// What one answer (or one piece of an upload) may carry: JSON lines stay small
-// enough for the page's socket.
-constexpr size_t kMaxFileBytes = 8u << 20;
+// A piece read out stays a JSON line the page's socket takes; a piece put in stays
+// within the page's requests, which are smaller still.
+constexpr int64_t kMaxReadPieceBytes = 1 << 20;
 constexpr size_t kMaxPieceBytes = 48u << 10;
 
 bool isRootPath(const std::string& path) { return path.empty() || path == "\\"; }
@@ -84,8 +85,12 @@ void list(Board& board, const Request& r) {
   r->reply({{"path", top ? "\\" : path}, {"entries", entries}});
 }
 
+// One piece of a file, with the file's size as it is now: a reader that goes piece by
+// piece sees the file change under it.
 void read(Board& board, const Request& r) {
   std::string path = stringField(r->args, "path");
+  auto offset = static_cast<uint64_t>(intField(r->args, "offset", 0, INT64_MAX));
+  auto length = static_cast<size_t>(intField(r->args, "length", 0, kMaxReadPieceBytes));
   ce::ResolvedPath resolved;
   std::string error;
   int fd = isRootPath(path) ? -1 : openTarget(board, path, O_RDONLY, resolved, error);
@@ -95,21 +100,18 @@ void read(Board& board, const Request& r) {
     ::close(fd);
     return r->fail("not a file: " + path);
   }
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
-    ::close(fd);
-    return r->fail(path + " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  auto size = static_cast<uint64_t>(st.st_size);
+  std::vector<uint8_t> bytes(offset < size ? std::min<uint64_t>(length, size - offset) : 0);
   size_t got = 0;
   while (got < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
   ::close(fd);
   bytes.resize(got);
-  r->reply({{"path", path}, {"size", bytes.size()}, {"data", base64Encode(bytes)}});
+  r->reply({{"path", path}, {"offset", offset}, {"size", size}, {"data", base64Encode(bytes)}});
 }
 
 // One piece of a file: the first replaces the file, the next ones ("append") extend it.

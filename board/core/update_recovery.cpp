@@ -53,11 +53,17 @@ std::vector<std::string> finishInterruptedUpdates(const std::string& root) {
     std::string where = fs::relative(folder / base, root, ec).string();
     if (!installed && old && next && fs::is_directory(*next)) {
       fs::rename(*next, folder / base, ec);
+      // The old tree is the only whole installation until the new one is in its place.
+      if (ec) {
+        report.push_back("could not finish the interrupted update of " + where + ": " + ec.message());
+        continue;
+      }
       fs::remove_all(*old, ec);
       report.push_back("finished the interrupted update of " + where);
     } else if (!installed && old) {
       fs::rename(*old, folder / base, ec);
-      report.push_back("restored " + where + " of an interrupted update");
+      report.push_back(ec ? "could not restore " + where + " of an interrupted update: " + ec.message()
+                          : "restored " + where + " of an interrupted update");
     } else {
       // The installed one is whole; what is beside it never took its place.
       if (next) fs::remove_all(*next, ec);

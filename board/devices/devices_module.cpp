@@ -14,9 +14,10 @@ void installDevicesModule(board::Board& board) {
   // Live as long as the program hosting the board and are never destroyed: the board
   // and its loop, which their destructors would touch, are gone by the time static
   // objects are. A program that hosts boards one after another leaves the old ones.
+  // The pointers keep them reachable, which is all the faceplate's is for.
   static DeviceHub* hub = nullptr;
   static ScreenFeed* screen = nullptr;
-  static Faceplate* faceplate = nullptr;
+  [[maybe_unused]] static Faceplate* faceplate = nullptr;
   hub = new DeviceHub(board);
   std::string error;
   if (!hub->start(error)) {

@@ -38,6 +38,15 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
     c.fail(proto::kErrorAccessDenied);
     return false;
   };
+  board::Board* b = &board;
+  // The window's own thread keeps its shown state and rectangle itself; a change
+  // another thread asked for is told to it before that thread's answer.
+  auto tellOwner = [wm, b](Call& c, Hwnd h) {
+    const Window* w = wm->get(h);
+    if (w->pid == c.process.pid && w->tid == c.thread) return;
+    if (auto p = b->processes().find(w->pid))
+      b->sendEvent(*p, w->tid, op::Placed::id, proto::encode(op::Placed::Payload{h, w->visible, wire(w->rect)}));
+  };
 
   board.handle<op::Create>([=](Call& c, const op::Create::Request& r) -> op::Hwnd {
     if (r.className.empty()) {
@@ -96,12 +105,14 @@ void installWindowHandlers(board::Board& board, WindowService& service) {
     if (!existing(c, r.hwnd)) return;
     Activation a;
     wm->setVisible(r.hwnd, r.visible, r.activate, &a);
+    tellOwner(c, r.hwnd);
     svc->settle(a);
   });
 
   board.handle<op::SetRect>([=](Call& c, const op::SetRect::Request& r) {
     if (!existing(c, r.hwnd)) return;
     wm->setRect(r.hwnd, rectOf(r.rect));
+    tellOwner(c, r.hwnd);
     svc->settle();
   });
 

@@ -149,7 +149,7 @@ bool CFolderCopier::copyFolder(const std::string& destination, const std::string
       GetFileAttributes(destination.c_str()) == INVALID_FILE_ATTRIBUTES)
     return fail("cannot create " + destination);
   for (const auto& e : entries) {
-    if (!m_bRunning) return false;
+    if (!m_bRunning) return fail("stopped");
     std::string from = source + "\\" + e.name, to = destination + "\\" + e.name;
     std::string path = relative.empty() ? e.name : relative + "/" + e.name;
     if (e.folder) {

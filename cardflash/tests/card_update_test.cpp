@@ -243,7 +243,9 @@ TEST_F(CardUpdateTest, TheOsUpdateCreepsTo96AndEndsAsTheLibrarySays) {
     EXPECT_EQ(u.Result(), c.result);
     EXPECT_FALSE(h.timers.count(TIMER_OS_PULSE)) << "the pulse ends with the library";
     EXPECT_EQ(h.timers.count(TIMER_BACK_TO_MENU) == 1, c.backToMenu);
-    if (c.report == OSUP_ERROR) EXPECT_EQ(u.Progress(), 1);
+    if (c.report == OSUP_ERROR) {
+      EXPECT_EQ(u.Progress(), 1);
+    }
     EXPECT_EQ(h.restarts, 0);
   }
 }

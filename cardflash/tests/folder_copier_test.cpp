@@ -48,6 +48,18 @@ TEST_F(FolderCopierTest, CopiesInChunksOfAMillionBytes) {
   }
 }
 
+TEST_F(FolderCopierTest, AStopBetweenFilesFailsTheCopyAndSaysSo) {
+  write(card() / "src" / "a", "first");
+  write(card() / "src" / "b", "second");
+  CFolderCopier* running = nullptr;
+  Reports reports;
+  reports.onChunk = [&running] { running->Stop(); };  // the card pulled once the first file is written
+  CFolderCopier copier(reports.sink());
+  running = &copier;
+  EXPECT_FALSE(copier.CopyTree("\\ResidentFlash\\dst", "\\Storage Card\\src", {}));
+  EXPECT_EQ(copier.Error(), "stopped");
+}
+
 TEST_F(FolderCopierTest, AStopAfterAWholeCopyStillCompletesTheJob) {
   write(card() / "src" / "file.bin", "bytes");
   Reports reports;

@@ -1,8 +1,14 @@
 // zel files [CEPATH], zel file get CEPATH FILE, zel file put FILE CEPATH: the device's
 // files by CE path, through the board (so the walk is the programs' own).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "control_client.h"
 #include "core/base64.h"
@@ -12,8 +18,10 @@ namespace zel::cli {
 
 namespace {
 using nlohmann::json;
-// The board takes an upload in pieces of this size.
+// The board takes an upload in pieces of this size, and hands a file out in pieces
+// of the other.
 constexpr size_t kPieceBytes = 48u << 10;
+constexpr size_t kReadPieceBytes = 1u << 20;
 
 int runFiles(VerbContext& ctx) {
   if (ctx.args.size() > 1) return kExitUsage;
@@ -29,22 +37,72 @@ int runFiles(VerbContext& ctx) {
   return kExitOk;
 }
 
-int runFile(VerbContext& ctx) {
-  if (ctx.args.size() != 3) return kExitUsage;
-  json result;
-  if (ctx.args[0] == "get") {
-    int code = controlRequest(ctx.root, {{"cmd", "file-get"}, {"path", ctx.args[1]}}, result);
-    if (code) return reportFailure(ctx.root, code, result);
+// The copy being fetched, beside its target so that one rename puts it in place;
+// removed unless it was completed.
+class PartialFile {
+ public:
+  explicit PartialFile(const std::string& target)
+      : target_(target), path_(target + ".part" + std::to_string(::getpid())) {}
+  ~PartialFile() {
+    if (file_) std::fclose(file_);
+    if (created_ && !done_) ::unlink(path_.c_str());
+  }
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+
+  bool create() {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created_ = fd >= 0;
+    if (created_ && !(file_ = ::fdopen(fd, "wb"))) ::close(fd);
+    return file_ != nullptr;
+  }
+  bool append(const std::vector<uint8_t>& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+  }
+  bool complete() {
+    done_ = std::fclose(std::exchange(file_, nullptr)) == 0 && ::rename(path_.c_str(), target_.c_str()) == 0;
+    return done_;
+  }
+
+ private:
+  std::string target_, path_;
+  std::FILE* file_ = nullptr;
+  bool created_ = false, done_ = false;
+};
+
+int cannotWrite(const std::string& target) {
+  std::fprintf(stderr, "zel file: cannot write %s: %s\n", target.c_str(), std::strerror(errno));
+  return kExitFailed;
+}
+
+// Each piece comes with the file's size as it is then: a file that changes size before
+// its last piece is in fails the copy rather than leaving a mix of two.
+int getFile(const std::string& root, const std::string& cePath, const std::string& target) {
+  PartialFile part(target);
+  if (!part.create()) return cannotWrite(target);
+  uint64_t at = 0, size = 0;
+  do {
+    json result;
+    json request{{"cmd", "file-get"}, {"path", cePath}, {"offset", at}, {"length", kReadPieceBytes}};
+    if (int code = controlRequest(root, request, result)) return reportFailure(root, code, result);
+    uint64_t now = result.value("size", 0ull);
+    if (at == 0) size = now;
     auto bytes = board::base64Decode(result.value("data", std::string()));
-    std::ofstream out(ctx.args[2], std::ios::binary | std::ios::trunc);
-    if (!bytes ||
-        !out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()))) {
-      std::fprintf(stderr, "zel file: cannot write %s\n", ctx.args[2].c_str());
+    if (!bytes || now != size || (bytes->empty() && at < size) || bytes->size() > size - at) {
+      std::fprintf(stderr, "zel file: %s changed while it was read\n", cePath.c_str());
       return kExitFailed;
     }
-    return kExitOk;
-  }
+    if (!part.append(*bytes)) return cannotWrite(target);
+    at += bytes->size();
+  } while (at < size);
+  return part.complete() ? kExitOk : cannotWrite(target);
+}
+
+int runFile(VerbContext& ctx) {
+  if (ctx.args.size() != 3) return kExitUsage;
+  if (ctx.args[0] == "get") return getFile(ctx.root, ctx.args[1], ctx.args[2]);
   if (ctx.args[0] != "put") return kExitUsage;
+  json result;
   std::ifstream in(ctx.args[1], std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "zel file: cannot read %s\n", ctx.args[1].c_str());

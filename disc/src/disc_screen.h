@@ -5,6 +5,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <span>
 
 #include "disc_host.h"
@@ -137,6 +139,7 @@ class CDiscScreen {
 
   // --- status pictures (status_pictures.cpp)
   void showStatus(int status, bool hideFirst = true);
+  std::optional<SIZE> pictureSize(int pictureId);
   void showWithTimeout(int status, UINT timeoutMs = 5000);
   void showVolume(int volume);
   void hidePicture();
@@ -181,6 +184,7 @@ class CDiscScreen {
   Remembered m_memory;
   IndicatorCycle m_cycle;
   int m_nShownStatus = -1;
+  std::map<int, SIZE> m_pictureSizes;
   // The one two-byte input buffer of the picture value calls.
   std::array<uint8_t, 2> m_abValueIn{};
 };

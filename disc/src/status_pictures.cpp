@@ -10,13 +10,24 @@ void CDiscScreen::showStatus(int status, bool hideFirst) {
   if (hideFirst) hidePicture();
   std::optional<int> picture = StatusPictureId(status);
   if (!picture) return;
-  skin::SkinBitmap bitmap = skin::SkinBitmap::Load(m_hInstance, *picture);
-  if (!bitmap) {
+  const std::optional<SIZE> size = pictureSize(*picture);
+  if (!size) {
     m_host.DebugLine("[DVD] no picture for status " + std::to_string(status) + "\r\n");
     return;
   }
   // A failure is reported by the overlay; the rules go on as if it were shown.
-  if (m_overlay.Show(status, *picture, bitmap.Width(), bitmap.Height())) m_nShownStatus = status;
+  if (m_overlay.Show(status, *picture, size->cx, size->cy)) m_nShownStatus = status;
+}
+
+std::optional<SIZE> CDiscScreen::pictureSize(int pictureId) {
+  // The pictures are compiled in, so a size once read stays true; decoding a full-screen
+  // picture only to learn it would cost as much as showing it.
+  if (auto known = m_pictureSizes.find(pictureId); known != m_pictureSizes.end()) return known->second;
+  skin::SkinBitmap bitmap = skin::SkinBitmap::Load(m_hInstance, pictureId);
+  if (!bitmap) return std::nullopt;
+  const SIZE size{bitmap.Width(), bitmap.Height()};
+  m_pictureSizes.emplace(pictureId, size);
+  return size;
 }
 
 void CDiscScreen::showWithTimeout(int status, UINT timeoutMs) {

@@ -53,7 +53,8 @@ void CHomeShell::decodeClockFrame() {
   const uint32_t mjd =
       uint32_t{dataByte(3)} << 24 | uint32_t{dataByte(4)} << 16 | uint32_t{dataByte(5)} << 8 | uint32_t{dataByte(6)};
   const CivilDate date = DateFromModifiedJulianDay(mjd);
-  if (!skin::CalendarDate::IsValid(date.year, date.month, date.day)) return;
+  // A year beyond a WORD would be cut to another, maybe invalid, date.
+  if (!skin::CalendarDate::IsValid(date.year, date.month, date.day) || date.year > 0xFFFF) return;
   time = m_host.LocalTime();
   time.wYear = static_cast<WORD>(date.year);
   time.wMonth = static_cast<WORD>(date.month);

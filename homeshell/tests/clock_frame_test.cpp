@@ -60,6 +60,19 @@ TEST_F(ShellTest, ClockFrameWithADayNumberBeyondTheConversionSetsNothing) {
   EXPECT_EQ(host.invalidations, 1);
 }
 
+TEST_F(ShellTest, ClockFrameWithADayNumberPastTheClocksYearsSetsNothing) {
+  // Day numbers of 28 November 93725 and 29 February 93736, which a SYSTEMTIME year would
+  // cut to valid and invalid dates of the 29th millennium.
+  for (const uint32_t mjd : {0x02000000u, 0x02000EA1u}) {
+    ASSERT_GT(DateFromModifiedJulianDay(mjd).year, 0xFFFF) << mjd;
+    shell.OnLinkRecord(LinkFrame(0, 5,
+                                 {0x4A, 11, 12, static_cast<uint8_t>(mjd >> 24), static_cast<uint8_t>(mjd >> 16),
+                                  static_cast<uint8_t>(mjd >> 8), static_cast<uint8_t>(mjd)}));
+    EXPECT_TRUE(host.clockSets.empty()) << mjd;
+    EXPECT_TRUE(host.commands.empty()) << mjd;
+  }
+}
+
 TEST_F(ShellTest, ClockFrameWithAWrongChecksumSetsNothing) {
   shell.OnLinkRecord(LinkFrame(0, 5, {0x0A, 25, 40, 3, 4, 0xDA, 0x07}, 1));
   EXPECT_TRUE(host.clockSets.empty());

@@ -4,6 +4,7 @@
 #include "osd_pictures.h"
 #include "overlay/overlay_state.h"
 #include "ridevu_window.h"
+#include "winstart/winstart.h"
 
 namespace {
 constexpr int ANOTHER_INSTANCE = -1;
@@ -34,10 +35,5 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
   }
   SetFocus(hwnd);
 
-  MSG message;
-  while (GetMessage(&message, nullptr, 0, 0)) {
-    TranslateMessage(&message);
-    DispatchMessage(&message);
-  }
-  return static_cast<int>(message.wParam);
+  return RunMessageLoop(hwnd, nullptr);
 }

@@ -11,6 +11,28 @@ namespace zel::mcu {
 
 namespace {
 
+// The line of an offset, counted on from the offset asked before: a walk over a text asks
+// for offsets in order, so each costs only the text between two of them.
+class LineCounter {
+ public:
+  explicit LineCounter(std::string_view text) : text_(text) {}
+  int at(size_t offset) {
+    offset = std::min(offset, text_.size());
+    const auto newlines = [this](size_t from, size_t to) {
+      return static_cast<int>(
+          std::count(text_.begin() + static_cast<long>(from), text_.begin() + static_cast<long>(to), '\n'));
+    };
+    line_ += offset >= offset_ ? newlines(offset_, offset) : -newlines(offset, offset_);
+    offset_ = offset;
+    return line_;
+  }
+
+ private:
+  std::string_view text_;
+  size_t offset_ = 0;
+  int line_ = 1;
+};
+
 // Reads the text for the parser and remembers how far it has read, which is where the token of
 // the current SAX event ends.
 class CountingIterator {
@@ -45,7 +67,7 @@ class CountingIterator {
 
 class FieldLocator : public nlohmann::json_sax<nlohmann::json> {
  public:
-  FieldLocator(std::string_view text, const size_t* consumed) : text_(text), consumed_(consumed) {}
+  FieldLocator(std::string_view text, const size_t* consumed) : text_(text), consumed_(consumed), lineCounter_(text) {}
 
   std::map<std::string, int> lines;
 
@@ -108,11 +130,12 @@ class FieldLocator : public nlohmann::json_sax<nlohmann::json> {
     // A number token is only known to end after a look-ahead character, maybe a line break.
     size_t end = std::min(*consumed_, text_.size());
     while (end > 0 && std::isspace(static_cast<unsigned char>(text_[end - 1]))) --end;
-    lines.emplace(path, lineAt(text_, end));
+    lines.emplace(path, lineCounter_.at(end));
   }
 
   std::string_view text_;
   const size_t* consumed_;
+  LineCounter lineCounter_;
   std::vector<Level> stack_;
 };
 
@@ -136,10 +159,7 @@ Located locate(std::string_view text) {
 }
 }  // namespace
 
-int lineAt(std::string_view text, size_t offset) {
-  offset = std::min(offset, text.size());
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
-}
+int lineAt(std::string_view text, size_t offset) { return LineCounter(text).at(offset); }
 
 std::map<std::string, int> locateJsonFields(std::string_view text) { return locate(text).lines; }
 

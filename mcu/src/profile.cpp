@@ -221,6 +221,16 @@ int lineOf(const std::map<std::string, int>& lines, std::string path) {
   }
 }
 
+// A syntax fault carries where the parser gave up; a number beyond range does not, and
+// only then is the text read again to find it.
+int faultLine(std::string_view text, const json::exception& e) {
+  if (const auto* syntax = dynamic_cast<const json::parse_error*>(&e)) {
+    const size_t read = std::min<size_t>(syntax->byte, text.size());
+    return lineAt(text, read > 0 ? read - 1 : 0);
+  }
+  return std::max(1, lineOfJsonFault(text));
+}
+
 }  // namespace
 
 std::optional<std::string> parseFirmware(std::string_view text) {
@@ -253,7 +263,7 @@ std::optional<Profile> parseProfile(std::string_view text, std::string& error) {
       if (auto colon = what.find(": ", column); colon != std::string::npos) what = what.substr(colon + 2);
     if (auto bracket = what.find("] "); what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
       what = what.substr(bracket + 2);
-    error = "line " + std::to_string(std::max(1, lineOfJsonFault(text))) + ": not valid JSON: " + what;
+    error = "line " + std::to_string(faultLine(text, e)) + ": not valid JSON: " + what;
     return std::nullopt;
   }
   try {

@@ -56,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadProfile{"syntax", "{\n  \"area\": 1,\n  \"firmware\" \"01.08.02\"\n}", "line 3: not valid JSON"},
         BadProfile{"number beyond range", "{\n  \"area\":\n   1e999999\n}", "line 3: not valid JSON"},
+        BadProfile{"empty", "", "line 1: not valid JSON"},
+        BadProfile{"cut short after a line break", "{\n  \"area\": 1,\n", "line 2: not valid JSON"},
+        BadProfile{"cut short in a name", "{\n  \"area\": 1,\n  \"fir", "line 3: not valid JSON"},
         BadProfile{"type", "{\n  \"area\": \"one\"\n}", "line 2: field area: must be a whole number"},
         BadProfile{"range", "{\n\n  \"area\": 9\n}", "line 3: field area: out of range"},
         BadProfile{"unknown", "{\n  \"area\": 0,\n  \"aera\": 1\n}", "line 3: field aera: unknown field"},
@@ -78,6 +81,39 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* p = info.param.name; *p; ++p) name += *p == ' ' ? '_' : *p;
       return name;
     });
+
+// The line of a field deep in a long profile, counted the same whether the field stands
+// before or after the one at fault and whether its value ends a line.
+TEST(Profile, LongProfileNamesTheLineOfTheFieldAtFault) {
+  struct Case {
+    int faulty;  // index of the station off the raster
+    const char* layout;
+  };
+  for (const Case c : {Case{0, "one line"}, Case{150, "one line"}, Case{299, "one line"}, Case{150, "split"}}) {
+    const bool split = std::string_view(c.layout) == "split";
+    std::string text = "{\n  \"stations\": [\n";
+    int faultLine = 0;
+    for (int i = 0; i < 300; ++i) {
+      const int line = 3 + (split ? 3 * i : i);
+      if (i == c.faulty) faultLine = line + (split ? 1 : 0);
+      text += std::string("    {\"name\": \"S\",") + (split ? "\n" : " ") +
+              "\"frequency\": " + (i == c.faulty ? "120.0" : "95.5") + (split ? "\n" : "") + "}" +
+              (i < 299 ? "," : "") + "\n";
+    }
+    text += "  ]\n}\n";
+    std::string error;
+    EXPECT_FALSE(parseProfile(text, error));
+    EXPECT_EQ(error, "line " + std::to_string(faultLine) + ": field stations[" + std::to_string(c.faulty) +
+                         "].frequency: not on the raster of any band of this area")
+        << c.layout;
+    // The same station without its closing brace is a syntax fault on the next line.
+    const size_t brace = text.find('}', text.find("120.0"));
+    text.erase(brace, 1);
+    EXPECT_FALSE(parseProfile(text, error));
+    EXPECT_EQ(error.rfind("line " + std::to_string(faultLine + (split ? 2 : 1)) + ": not valid JSON: ", 0), 0u)
+        << c.layout << ": " << error;
+  }
+}
 
 TEST(Profile, LoadReportsTheFileName) {
   std::string error;

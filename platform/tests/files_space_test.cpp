@@ -109,6 +109,17 @@ TEST_F(FreeSpaceTest, FilesCopiedInFromTheHostAreCountedAfterARescan) {
   EXPECT_EQ(freeBytes(), kFlash - 5000);
 }
 
+// The board is not given the size, yet what it removes at boot must be free at once.
+TEST_F(FreeSpaceTest, ARemovalByAProcessWithoutTheSizeIsCountedAtOnce) {
+  ASSERT_TRUE(writeCe("\\ResidentFlash\\half.bin", std::string(5000, 'h')));
+  EXPECT_EQ(freeBytes(), kFlash - 5000);
+  ::unsetenv("ZEL_FLASH_BYTES");
+  fs::remove(root_ / "ResidentFlash" / "half.bin");
+  invalidateFlashUsage(root_.string());
+  setFlashBytes(kFlash);
+  EXPECT_EQ(freeBytes(), kFlash);
+}
+
 TEST_F(FreeSpaceTest, CardsAndBoardStateAreNotFlash) {
   writeHost(root_ / "cards" / "sd" / "big.bin", std::string(kFlash * 2, 'c'));
   writeHost(root_ / ".zel" / "state", std::string(1000, 's'));

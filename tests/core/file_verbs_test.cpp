@@ -1,20 +1,98 @@
 // The device's files through the board: zel files, zel file get and put.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <regex>
+#include <thread>
 
 #include "board_fixture.h"
+#include "proto/frame.h"
 
 namespace {
 
 using zel::testing::BoardFixture;
+using zel::testing::runProgram;
 namespace fs = std::filesystem;
 
 class FileVerbs : public BoardFixture {};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::string randomBytes(size_t n, unsigned seed) {
+  std::string data(n, '\0');
+  std::mt19937 random(seed);
+  for (auto& c : data) c = static_cast<char>(random());
+  return data;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// Stands between `zel` and a board's control socket, under a root of its own, and
+// lets a test act on each request before the board sees it.
+class ControlProxy {
+ public:
+  ControlProxy(const std::string& base, const std::string& boardRoot,
+               std::function<void(const std::string& request)> beforeRequest)
+      : root_(base + "/proxy-root"), socket_(base + "/proxy.sock"), beforeRequest_(std::move(beforeRequest)) {
+    std::smatch m;
+    std::string state = readFile(boardRoot + "/.zel/board.json");
+    if (std::regex_search(state, m, std::regex("\"control\":\"([^\"]+)\""))) board_ = m[1];
+    fs::create_directories(root_ + "/.zel");
+    std::ofstream(root_ + "/.zel/board.json") << "{\"control\":\"" << socket_ << "\"}";
+    listener_ = zel::proto::listenUnix(socket_);
+    // Blocking, so that the thread waits in accept until the listener is shut down.
+    ::fcntl(listener_, F_SETFL, ::fcntl(listener_, F_GETFL) & ~O_NONBLOCK);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~ControlProxy() {
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  const std::string& root() const { return root_; }
+
+ private:
+  // One request line each way, as zel sends them.
+  static std::string lineFrom(int fd) {
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1 && (line += c, c != '\n')) {
+    }
+    return line;
+  }
+  void serve() {
+    for (int client; (client = ::accept(listener_, nullptr, nullptr)) >= 0; ::close(client)) {
+      std::string request = lineFrom(client);
+      beforeRequest_(request);
+      int board = zel::proto::connectUnix(board_);
+      if (board < 0) continue;
+      if (zel::proto::writeAll(board, request.data(), request.size())) {
+        std::string answer = lineFrom(board);
+        zel::proto::writeAll(client, answer.data(), answer.size());
+      }
+      ::close(board);
+    }
+  }
+
+  std::string root_, socket_, board_;
+  std::function<void(const std::string&)> beforeRequest_;
+  int listener_ = -1;
+  std::thread thread_;
+};
 
 TEST_F(FileVerbs, AFilePutInPiecesComesBackWhole) {
   std::string data(300000, '\0');
@@ -30,6 +108,51 @@ TEST_F(FileVerbs, AFilePutInPiecesComesBackWhole) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), data);
   auto listing = zel({"files", "\\ResidentFlash\\Data"});
   EXPECT_EQ(listing.out, "up.bin 300000\n");
+}
+
+TEST_F(FileVerbs, AFileComesBackByteForByteWhateverItsSizeReplacingTheOldCopy) {
+  fs::create_directories(hostPath("\\ResidentFlash\\Maps"));
+  fs::create_directories(root() + "/../down");
+  std::string back = root() + "/../down/map.bin";
+  // Empty, exactly one piece, and many pieces ending in a short one, above the size
+  // one answer once carried.
+  for (size_t size : {size_t{0}, size_t{1} << 20, (size_t{9} << 20) + 12345}) {
+    std::string data = randomBytes(size, static_cast<unsigned>(size));
+    std::ofstream(hostPath("\\ResidentFlash\\Maps\\map.bin"), std::ios::binary) << data;
+    std::ofstream(back) << "an older copy";
+    auto r = zel({"file", "get", "\\ResidentFlash\\Maps\\map.bin", back});
+    ASSERT_EQ(r.exitCode, 0) << size << ": " << r.err;
+    EXPECT_TRUE(readFile(back) == data) << size;
+    EXPECT_EQ(namesIn(root() + "/../down"), std::vector<std::string>{"map.bin"}) << size;
+  }
+}
+
+TEST_F(FileVerbs, AFileThatChangesSizeBetweenPiecesFailsAndLeavesTheOldCopy) {
+  std::string source = hostPath("\\ResidentFlash\\growing.bin");
+  fs::create_directories(fs::path(source).parent_path());
+  fs::create_directories(root() + "/../down");
+  std::string back = root() + "/../down/growing.bin";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"grows", [&] { std::ofstream(source, std::ios::binary | std::ios::app) << "more"; }},
+      {"shrinks", [&] { fs::resize_file(source, (size_t{3} << 20) / 2); }},
+  };
+  for (auto& c : cases) {
+    std::ofstream(source, std::ios::binary) << randomBytes(size_t{3} << 20, 5);
+    std::ofstream(back) << "an older copy";
+    int requests = 0;
+    ControlProxy proxy(root() + "/..", root(), [&](const std::string&) {
+      if (++requests == 2) c.change();
+    });
+    auto r = runProgram({zelPath(), "file", "get", "\\ResidentFlash\\growing.bin", back, "--root", proxy.root()});
+    EXPECT_GE(requests, 2) << c.name << ": no piece after the change";
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_NE(r.err.find("changed while it was read"), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_TRUE(readFile(back) == "an older copy") << c.name;
+    EXPECT_EQ(namesIn(root() + "/../down"), std::vector<std::string>{"growing.bin"}) << c.name;
+  }
 }
 
 TEST_F(FileVerbs, TheListingShowsTheDevicesStoresOnly) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -39,12 +40,18 @@ class FlashGate {
     held_ = false;
   }
 
-  // True once `pid` waits at the gate; false when it does not within the time or ends.
-  bool waitsWithin(unsigned pid, std::chrono::milliseconds limit) const {
+  // True once `pid` waits at the gate; false when it does not within the time, ends,
+  // or `done` (asked every 20 ms) says its work is over.
+  bool waitsWithin(unsigned pid, std::chrono::milliseconds limit, const std::function<bool()>& done) const {
     auto until = std::chrono::steady_clock::now() + limit;
+    auto ask = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < until) {
       if (waiting(pid)) return true;
       if (!alive(pid)) return false;
+      if (std::chrono::steady_clock::now() >= ask) {
+        if (done()) return false;
+        ask = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     return false;

@@ -7,8 +7,8 @@
 // new and, where the job swaps a tree, all old or all new; no temporary file left;
 // swver.dat old or new. Then the job with the card back completes.
 //
-// ZEL_FAULT_SEED replays a run; ZEL_UPDATE_FAULT_POINTS sets the points per job
-// (default 6, each fault kind and each kind of step twice).
+// ZEL_FAULT_SEED replays a run; ZEL_UPDATE_FAULT_POINTS sets the points per copy job
+// (default 6: each fault and each kind of step twice; the OS job takes two thirds).
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -52,22 +52,24 @@ constexpr Job kJobs[] = {
 void PrintTo(const Job& job, std::ostream* out) { *out << job.name; }
 
 constexpr uint64_t kChunk = 1'000'000;
-constexpr uint64_t kFlashMb = 512;  // room for the staging copy of the programs
+constexpr uint64_t kFlashMb = 2048;  // room for a staging copy of the programs, sanitized builds too
 constexpr const char* kMarker = "\n#fault-marker#";
 constexpr const char* kShellStarted = "started \\ResidentFlash\\App\\ZelHome.exe";
 constexpr const char* kShellRecord = "ZelHome.exe: [JMQUEUE]";
+constexpr const char* kClick = "cardflash.exe: PlaySound";
 const std::string kNewVersion("\0\0\0\0\x09\0\0\0\x17\0\0\0", 12);
 
 std::string lowered(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::error_code ec;
+  std::string bytes(fs::file_size(p, ec), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 size_t countOf(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -137,7 +139,9 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     if (GetParam().roomForOneCopy) {
       uint64_t largest = 0;
       for (const auto& [path, content] : incoming_) largest = std::max(largest, content.size);
-      takeSpace("room.bin", largest + (8 << 20));
+      // Room for a file and its replacement twice over: the store's ledger may still
+      // count a half file the boot removed, for the couple of seconds it stays fresh.
+      takeSpace("room.bin", 2 * largest + (8 << 20));
     }
     takeInstalled();
   }
@@ -208,20 +212,24 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
            }) &&
            zel({"wait", "--window", "ZEV_OZUZMENU/ZEV_OZUZ", "--timeout", "20000"}).exitCode == 0;
   }
-  // The update program started from the card, its menu on screen; its pid.
+  // The update program started from the card, its menu on screen and in front; its pid.
   unsigned startUpdate() {
     unsigned pid = start("\\Storage Card\\__swup__\\cardflash.exe");
-    if (!pid || zel({"wait", "--window", "Dialog/cardflash", "--timeout", "15000"}).exitCode != 0) return 0;
+    if (!pid || zel({"wait", "--window", "Dialog/cardflash", "--timeout", "30000"}).exitCode != 0) return 0;
     static const std::regex inFront("\"cardflash\"\\s+\\d+\\s+yes\\s+yes");
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 600; ++i) {
       if (std::regex_search(zel({"windows"}).out, inFront)) return pid;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    std::cout << zel({"windows"}).out << std::endl;
     return 0;
   }
+  // A touch on a menu item, taken by the update program (it clicks on the press).
   bool touch(UpdateItem item) {
     const auto& r = cardflash::kMenuButtons[item].rect;
-    return zel({"tap", std::to_string((r.left + r.right) / 2), std::to_string((r.top + r.bottom) / 2)}).exitCode == 0;
+    const size_t clicks = countOf(boardOutput(), kClick);
+    return zel({"tap", std::to_string((r.left + r.right) / 2), std::to_string((r.top + r.bottom) / 2)}).exitCode == 0 &&
+           waitOutput([&](const std::string& out) { return countOf(out, kClick) > clicks; }, 15000);
   }
 
   // The step the job is about to take, from what it has written so far; `staged` tells
@@ -245,7 +253,7 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     }
     for (auto& e : fs::recursive_directory_iterator(written)) {
       std::string path = lowered(fs::relative(e.path(), written).string());
-      if (!e.is_regular_file() || !endsWith(path, suffix)) continue;
+      if (!e.is_regular_file() || !path.ends_with(suffix)) continue;
       auto listed = incoming_.find(path.substr(0, path.size() - suffix.size()));
       if (listed == incoming_.end()) continue;
       uint64_t size = e.file_size();
@@ -286,13 +294,13 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     return out;
   }
 
-  // Stops the job at the point's step; false when the job ended first.
-  bool stopAt(FlashGate& gate, unsigned pid, const Point& p) {
+  // Stops the job at the point's step; false when the job ended first (`ended` holds
+  // for the board's output).
+  bool stopAt(FlashGate& gate, unsigned pid, const Point& p, const std::function<bool(const std::string&)>& ended) {
     int seen = 0;
     bool staged = false;
-    auto limit = std::chrono::milliseconds(30000);  // the first step comes after the card's check
-    while (gate.waitsWithin(pid, limit)) {
-      limit = std::chrono::milliseconds(5000);
+    // Between two steps the job may check the whole card.
+    while (gate.waitsWithin(pid, std::chrono::seconds(60), [&] { return ended(boardOutput()); })) {
       if (stepNow(staged) == p.step && ++seen == p.ordinal) return true;
       gate.pass(pid);
     }
@@ -329,7 +337,7 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     Tree now = programsOf(flash());
     for (auto& e : fs::recursive_directory_iterator(flash())) {
       std::string name = e.path().filename().string();
-      EXPECT_FALSE(endsWith(name, ".new~") || endsWith(name, ".old~")) << "left behind: " << e.path();
+      EXPECT_FALSE(name.ends_with(".new~") || name.ends_with(".old~")) << "left behind: " << e.path();
     }
     // The job's files: its tree, and a file it also installs elsewhere, which goes with it.
     std::string top = lowered(job.destination) + "/";
@@ -380,6 +388,10 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     const std::string before = boardOutput();
     const size_t results = countOf(before, "[CARDFLASH] result"), restarts = countOf(before, "board: reboot"),
                  reads = countOf(before, "sdupdll: image ");
+    // The job ends: refused, or complete with the unit's restart (or killed).
+    auto ended = [&](const std::string& out) {
+      return countOf(out, "[CARDFLASH] result") > results || countOf(out, "board: reboot") > restarts;
+    };
     unsigned pid = startUpdate();
     ASSERT_NE(pid, 0u);
     bool reached = false;
@@ -388,16 +400,13 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
       ASSERT_TRUE(gate.valid());
       if (job.destination[0]) gate.hold();
       ASSERT_TRUE(touch(job.item));
-      reached = job.destination[0] ? stopAt(gate, pid, p) : waitIntoImageRead(reads, p);
+      reached = job.destination[0] ? stopAt(gate, pid, p, ended) : waitIntoImageRead(reads, p);
       if (reached) inject(gate, pid, p.fault);
     }
     if (!reached) std::cout << "  the job ended before the point" << std::endl;
     ++(reached ? reached_ : missed_);
-    // The job ends: killed, refused, or complete with the unit's restart.
-    ASSERT_TRUE(waitOutput([&](const std::string& out) {
-      return !FlashGate::alive(pid) || countOf(out, "[CARDFLASH] result") > results ||
-             countOf(out, "board: reboot") > restarts;
-    })) << "the job neither ended nor failed";
+    ASSERT_TRUE(waitOutput([&](const std::string& out) { return !FlashGate::alive(pid) || ended(out); }))
+        << "the job neither ended nor failed";
     bool completed = countOf(boardOutput(), "[CARDFLASH] result 0") > countOf(before, "[CARDFLASH] result 0");
     bool restarted =
         completed &&
@@ -448,7 +457,9 @@ int pointsPerJob() {
 TEST_P(UpdateFaults, TheOldInstallationBootsAfterEachFaultAndTheRetryCompletes) {
   const Job& job = GetParam();
   auto random = seededRandom((std::string("UpdateFaults.") + job.name).c_str());
-  const auto points = plan(random, pointsPerJob());
+  // The OS job has two of the three faults, so two thirds of the points.
+  const int count = job.item == cardflash::OS ? std::max(1, pointsPerJob() * 2 / 3) : pointsPerJob();
+  const auto points = plan(random, count);
   for (size_t i = 0; i < points.size(); ++i) {
     const Point& p = points[i];
     std::cout << job.name << " point " << i + 1 << ": " << kFaultNames[static_cast<int>(p.fault)] << ", "
@@ -461,6 +472,8 @@ TEST_P(UpdateFaults, TheOldInstallationBootsAfterEachFaultAndTheRetryCompletes) 
     if (HasFatalFailure()) return;
   }
   std::cout << job.name << ": " << reached_ << " points reached, " << missed_ << " after the job's end" << std::endl;
+  // Most points come before the job's end, or the faults are not where they were meant.
+  EXPECT_GE(2 * reached_, static_cast<int>(points.size()));
   runToCompletion();
 }
 

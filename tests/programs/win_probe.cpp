@@ -19,15 +19,21 @@
 //   win_probe foreground CLASS         whether the foreground window is CLASS's window
 //   win_probe hiddenfocus CLASS        a hidden topmost window holding its thread's focus
 //   win_probe orphan CLASS             a window whose thread ends while the program runs on
+//   win_probe steer CLASS              hides, shows, moves and sizes CLASS's window, and
+//                                      after each step has the window report (WM_APP+6)
 //   win_probe overlay FORMAT           a dark blue window and above it, at (200,100), a
 //                                      64x32 overlay in FORMAT (555, 565, UYVY, YUY2): left
 //                                      half black (transparent by colour key), right half white
 // A `window` logs "painted CLASS N" on its N-th paint and invalidates itself on WM_APP+4.
+// On WM_APP+6 it logs "placement N visible V style S rect L T R B client W H": its own
+// view of itself at step N (wParam): IsWindowVisible, the WS_VISIBLE of its style,
+// GetWindowRect and GetClientRect.
 // On WM_APP+5 it waits, without looking at its messages, until the file
 // "\ResidentFlash\Test\go" exists, then invalidates itself.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -43,6 +49,7 @@ constexpr UINT kBounce = WM_APP + 2;
 constexpr UINT kStart = WM_APP + 3;
 constexpr UINT kInvalidate = WM_APP + 4;
 constexpr UINT kInvalidateOnGo = WM_APP + 5;
+constexpr UINT kReportPlacement = WM_APP + 6;
 constexpr const char* kGoFile = "\\ResidentFlash\\Test\\go";
 constexpr UINT_PTR kFindTimer = 1;
 
@@ -107,6 +114,19 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(hwnd, nullptr, TRUE);
       say("invalidated after go");
       return 0;
+    case kReportPlacement: {
+      RECT r{}, client{};
+      GetWindowRect(hwnd, &r);
+      GetClientRect(hwnd, &client);
+      char text[160];
+      std::snprintf(text, sizeof text, "placement %u visible %d style %d rect %ld %ld %ld %ld client %ld %ld",
+                    static_cast<unsigned>(wp), IsWindowVisible(hwnd) ? 1 : 0,
+                    (GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE) ? 1 : 0, static_cast<long>(r.left),
+                    static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom),
+                    static_cast<long>(client.right), static_cast<long>(client.bottom));
+      say(text);
+      return 0;
+    }
     case WM_PAINT: {
       if (raiseOnPaint) SetForegroundWindow(hwnd);
       PAINTSTRUCT ps;
@@ -302,17 +322,44 @@ int slowcreate() {
   return runLoop();
 }
 
+// The window of the class, waiting up to ten seconds for it; null when none came.
+HWND awaitWindow(const std::string& cls) {
+  HWND found = nullptr;
+  for (int i = 0; i < 2000 && !found; ++i) {
+    found = FindWindow(cls.c_str(), nullptr);
+    if (!found) Sleep(5);
+  }
+  return found;
+}
+
 int sendto() {
   if (args.size() < 2) return 1;
-  HWND target = nullptr;
-  for (int i = 0; i < 2000 && !target; ++i) {
-    target = FindWindow(args[1].c_str(), nullptr);
-    if (!target) Sleep(5);
-  }
+  HWND target = awaitWindow(args[1]);
   if (!target) return 1;
   say("found " + args[1]);
   LRESULT r = SendMessage(target, kAsk, 41, 0);
   say("reply " + std::to_string(r));
+  return 0;
+}
+
+// Each step is another process's call on the window; the report asked right after it
+// shows what the window's own thread knows by then.
+int steer() {
+  if (args.size() < 2) return 1;
+  HWND target = awaitWindow(args[1]);
+  if (!target) return 1;
+  const std::function<void()> steps[] = {
+      [&] { ShowWindow(target, SW_HIDE); },
+      [&] { ShowWindow(target, SW_SHOW); },
+      [&] { SetWindowPos(target, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+      [&] { MoveWindow(target, 30, 40, 200, 100, FALSE); },
+  };
+  WPARAM step = 0;
+  for (const auto& change : steps) {
+    change();
+    SendMessage(target, kReportPlacement, ++step, 0);
+  }
+  say("steered");
   return 0;
 }
 
@@ -463,5 +510,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "overlay") return overlay();
   if (c == "hiddenfocus") return hiddenfocus();
   if (c == "orphan") return orphan();
+  if (c == "steer") return steer();
   return 2;
 }

@@ -254,6 +254,30 @@ TEST_F(WindowScenario, AWindowCoveredBeforeItsPaintDoesNotComeBackOverTheOneThat
   EXPECT_TRUE(waitForLog("foreground matches 1", kPatienceMs)) << boardOutput();
 }
 
+// Another process hides, shows, moves and sizes a window; after each call returned the
+// window is asked (a send through the board) how it sees itself, from its own thread.
+TEST_F(WindowScenario, AWindowSeesWhatAnotherProcessDidToItAsSoonAsTheCallReturned) {
+  startWindow("WinSteered", "steered");
+  ASSERT_TRUE(waitForLog("painted WinSteered 1", kPatienceMs));
+  ASSERT_NE(start(kProbe, "steer WinSteered"), 0u);
+  ASSERT_TRUE(waitForLog("steered", kPatienceMs)) << boardOutput();
+  const char* const reports[] = {
+      "placement 1 visible 0 style 0 rect 0 0 480 272 client 480 272",
+      "placement 2 visible 1 style 1 rect 0 0 480 272 client 480 272",
+      "placement 3 visible 1 style 1 rect 10 20 490 292 client 480 272",
+      "placement 4 visible 1 style 1 rect 30 40 230 140 client 200 100",
+  };
+  size_t previous = 0;
+  for (const char* report : reports) {
+    size_t at = positionOf(report);
+    ASSERT_NE(at, std::string::npos) << report << "\n" << boardOutput();
+    EXPECT_GT(at, previous) << report;
+    previous = at;
+  }
+  // Shown again, it was uncovered and painted.
+  EXPECT_TRUE(waitForLog("painted WinSteered 2", kPatienceMs));
+}
+
 // One request on the board's control socket (for settings no verb of `zel` sets);
 // the answer line.
 std::string controlLine(const std::string& root, const std::string& request) {

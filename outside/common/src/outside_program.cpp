@@ -5,6 +5,7 @@
 #include "linkmsg/app_table.h"
 #include "linkmsg/registration.h"
 #include "media_list.h"
+#include "winstart/winstart.h"
 
 namespace {
 constexpr int ANOTHER_INSTANCE = -1;
@@ -31,9 +32,7 @@ int RunOutsideWindow(HINSTANCE instance, const char* windowClass, const char* ti
                              GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, create);
   if (window == nullptr) return 1;
   SetForegroundWindow(window);
-  MSG message;
-  while (GetMessage(&message, nullptr, 0, 0)) DispatchMessage(&message);
-  return static_cast<int>(message.wParam);
+  return RunMessageLoop(window, nullptr);
 }
 
 std::vector<std::string> FilesIn(const std::string& folder, std::initializer_list<const char*> extensions) {

@@ -3,6 +3,7 @@
 // brings the running one to the front and ends with -1.
 #include "ce/ce.h"
 #include "navigation_window.h"
+#include "winstart/winstart.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
   if (HWND running = FindWindow(navigation::MAIN_WINDOW_CLASS, nullptr)) {
@@ -28,7 +29,5 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPTSTR, int) {
   }
   SetForegroundWindow(window);
   OutputDebugString("[igopna] running\r\n");
-  MSG message;
-  while (GetMessage(&message, nullptr, 0, 0)) DispatchMessage(&message);
-  return static_cast<int>(message.wParam);
+  return RunMessageLoop(window, nullptr);
 }

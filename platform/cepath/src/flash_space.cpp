@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -141,7 +142,9 @@ uint64_t flashUsed(const std::string& root) {
 }
 
 void invalidateFlashUsage(const std::string& root) {
-  if (!flashCapacity()) return;
+  // A process that is not given the size (the board) still has the programs that share
+  // the ledger re-scan; where no program keeps one there is nothing to tell.
+  if (!flashCapacity() && ::access((root + "/.zel/flash-usage").c_str(), F_OK) != 0) return;
   LockedLedger ledger(root);
   ledger.invalidate();
 }

@@ -53,6 +53,9 @@ void BoardWindowServer::installEventHandlers() {
   connection_.setThreadEventHandler(op::Exposure::id, onEvent<op::Exposure>([](const auto& e) {
                                       setHasVisiblePart(hwndOf(e.hwnd), e.hasVisiblePart);
                                     }));
+  connection_.setThreadEventHandler(op::Placed::id, onEvent<op::Placed>([](const auto& p) {
+                                      setPlacement(hwndOf(p.hwnd), p.visible, rectOf(p.rect));
+                                    }));
   connection_.setThreadEventHandler(op::BoxDone::id,
                                     onEvent<op::BoxDone>([this](const auto& b) { complete(b.boxId, b.result); }));
   connection_.setProcessEventHandler(op::ForegroundChanged::id, onEvent<op::ForegroundChanged>([this](const auto& f) {

@@ -1,8 +1,9 @@
 // The window server of a process connected to a board: every request goes over the
 // process's board connection. What the board delivers to a window (posted and sent
 // messages, exposure) and the answer of a box is addressed to the window's (or the
-// asking) thread and runs on it, inside its wait in the connection; the foreground
-// window is kept here from the board's broadcasts.
+// asking) thread and runs on it, inside its wait in the connection, as does the news of
+// another thread showing or moving a window; the foreground window is kept here from
+// the board's broadcasts.
 #pragma once
 #include <map>
 #include <memory>

@@ -1,5 +1,6 @@
 // Entry points for what the board delivers to this process: messages posted or
-// sent to its windows from elsewhere, and changes to what of a window can be seen.
+// sent to its windows from elsewhere, and changes to what of a window can be seen
+// and to where it is.
 #pragma once
 #include <functional>
 #include <optional>
@@ -16,5 +17,7 @@ bool deliverSent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD sender
                  std::function<void(std::optional<LRESULT>)> reply);
 // A window that becomes visible on the screen is invalidated whole, as uncovering does.
 void setHasVisiblePart(HWND hwnd, bool visible);
+// Another thread showed, hid, moved or sized the window; runs on the window's thread.
+void setPlacement(HWND hwnd, bool visible, const RECT& rect);
 
 }  // namespace ce::win

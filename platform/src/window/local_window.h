@@ -1,5 +1,6 @@
 // The windows this process owns: their procedures, data, paint state and surfaces.
-// What other processes must see (class, title, position, z-order) lives on the board.
+// What other processes must see (class, title, position, z-order) lives on the board;
+// each window's own thread keeps its shown state and rectangle in step with it.
 #pragma once
 #include <map>
 #include <memory>
@@ -20,12 +21,12 @@ struct LocalWindow {
   HWND parent = nullptr;
   // Fields below are guarded by the registry lock.
   WNDPROC proc = nullptr;
-  DWORD style = 0;
+  DWORD style = 0;  // WS_VISIBLE: shown, as the window's thread knows it
   DWORD exStyle = 0;
   LONG_PTR id = 0;
   LONG_PTR userData = 0;
   std::vector<LONG_PTR> extra;  // cbWndExtra, in pointer-sized slots
-  RECT rect{};                  // as the board holds it
+  RECT rect{};                  // as the window's thread knows the board's
   RECT update{};                // the part waiting for WM_PAINT, client coordinates
   bool needsPaint = false;
   bool erase = false;

@@ -59,6 +59,46 @@ std::optional<WindowInfo> infoOf(HWND hwnd) {
   return server()->info(hwnd);
 }
 
+// A window of this process needs no question to the board to know it exists.
+bool exists(HWND hwnd) { return localWindow(hwnd) || infoOf(hwnd); }
+
+// Whether the calling thread keeps the window's shown state and rectangle. Only the
+// window's own thread does: it writes its own changes once the board has made them,
+// and hears every other thread's (see setPlacement) before anything the board tells
+// it later, so its records are never older than what it has heard from the board.
+// Another thread of the process could read them before the owner has heard.
+bool keepsRecords(const LocalWindow& w) { return w.tid == GetCurrentThreadId(); }
+
+struct Placement {
+  DWORD style = 0;  // WS_VISIBLE as the window's own shown state
+  RECT rect{};      // screen coordinates; for a child, relative to its parent
+  HWND parent = nullptr;
+};
+
+std::optional<Placement> placementOf(HWND hwnd) {
+  if (auto w = localWindow(hwnd); w && keepsRecords(*w)) {
+    std::lock_guard lock(WindowRegistry::instance().mutex());
+    return Placement{w->style, w->rect, w->parent};
+  }
+  auto info = infoOf(hwnd);
+  if (!info) return std::nullopt;
+  return Placement{info->style, info->rect, info->parent};
+}
+
+// With the registry lock held.
+void recordVisible(LocalWindow& w, bool visible) {
+  w.style = visible ? (w.style | WS_VISIBLE) : (w.style & ~WS_VISIBLE);
+}
+
+// Shows or hides the window on the board, and in the records of the thread that keeps them.
+void showOnBoard(HWND hwnd, bool visible, bool activate) {
+  server()->show(hwnd, visible, activate);
+  if (auto w = localWindow(hwnd); w && keepsRecords(*w)) {
+    std::lock_guard lock(WindowRegistry::instance().mutex());
+    recordVisible(*w, visible);
+  }
+}
+
 int copyText(const std::string& s, LPTSTR out, int max) {
   if (!out || max <= 0) return 0;
   int n = std::min<int>(static_cast<int>(s.size()), max - 1);
@@ -150,7 +190,7 @@ BOOL DestroyWindow(HWND hwnd) {
     w->destroying = true;
   }
   if (GetCapture() == hwnd) ReleaseCapture();
-  server()->show(hwnd, false, false);
+  showOnBoard(hwnd, false, false);
   SendMessage(hwnd, WM_DESTROY, 0, 0);
   for (auto& other : WindowRegistry::instance().ofThread(w->tid))
     if (other->parent == hwnd && (other->style & WS_CHILD)) DestroyWindow(other->hwnd);
@@ -280,24 +320,29 @@ int GetWindowTextLength(HWND hwnd) {
 }
 
 BOOL SetWindowText(HWND hwnd, LPCTSTR text) {
-  if (!infoOf(hwnd)) {
+  if (!exists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   return server()->setTitle(hwnd, text ? text : "");
 }
 
-BOOL IsWindow(HWND hwnd) { return hwnd == kDesktop || (localWindow(hwnd) != nullptr) || infoOf(hwnd).has_value(); }
+BOOL IsWindow(HWND hwnd) { return hwnd == kDesktop || exists(hwnd); }
 
 BOOL IsWindowVisible(HWND hwnd) {
-  for (auto info = infoOf(hwnd); info; info = (info->style & WS_CHILD) ? infoOf(info->parent) : std::nullopt) {
-    if (!info->visible) return FALSE;
-    if (!(info->style & WS_CHILD)) return TRUE;
+  for (auto p = placementOf(hwnd); p; p = (p->style & WS_CHILD) ? placementOf(p->parent) : std::nullopt) {
+    if (!(p->style & WS_VISIBLE)) return FALSE;
+    if (!(p->style & WS_CHILD)) return TRUE;
   }
   return FALSE;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
+  // Only the owner process changes a window's styles, and every thread of it sees its own change.
+  if (auto w = localWindow(hwnd)) {
+    std::lock_guard lock(WindowRegistry::instance().mutex());
+    return !(w->style & WS_DISABLED);
+  }
   auto info = infoOf(hwnd);
   return info && !(info->style & WS_DISABLED);
 }
@@ -324,23 +369,19 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
-  auto info = infoOf(hwnd);
-  if (!info) {
+  auto p = placementOf(hwnd);
+  if (!p) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   bool show = cmdShow != SW_HIDE && cmdShow != SW_MINIMIZE;
   bool activate = cmdShow == SW_SHOW || cmdShow == SW_SHOWNORMAL;
-  if (auto w = localWindow(hwnd)) {
-    std::lock_guard lock(WindowRegistry::instance().mutex());
-    w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
-  }
-  server()->show(hwnd, show, activate);
-  return info->visible;
+  showOnBoard(hwnd, show, activate);
+  return (p->style & WS_VISIBLE) != 0;
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
-  if (!infoOf(hwnd)) {
+  if (!exists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -351,22 +392,22 @@ BOOL SetForegroundWindow(HWND hwnd) {
 HWND GetForegroundWindow() { return server() ? server()->foreground() : nullptr; }
 
 HWND SetActiveWindow(HWND hwnd) {
-  if (!infoOf(hwnd)) {
+  if (!exists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
   return server()->setForeground(hwnd, false);
 }
 
+// A window of another process never belongs to this thread.
 HWND GetActiveWindow() {
-  HWND fg = GetForegroundWindow();
-  auto info = infoOf(fg);
-  return info && info->tid == GetCurrentThreadId() ? fg : nullptr;
+  auto w = localWindow(GetForegroundWindow());
+  return w && w->tid == GetCurrentThreadId() ? w->hwnd : nullptr;
 }
 
 HWND SetFocus(HWND hwnd) {
   if (!server()) return nullptr;
-  if (hwnd && !infoOf(hwnd)) {
+  if (hwnd && !exists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
@@ -382,6 +423,8 @@ HWND SetFocus(HWND hwnd) {
 HWND GetFocus() { return server() ? server()->focus(ThreadQueue::current()->tid()) : nullptr; }
 
 HWND GetParent(HWND hwnd) {
+  // Fixed at creation.
+  if (auto w = localWindow(hwnd)) return w->parent;
   auto info = infoOf(hwnd);
   return info ? info->parent : nullptr;
 }
@@ -397,15 +440,15 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
     *rect = {0, 0, kScreenWidth, kScreenHeight};
     return TRUE;
   }
-  auto info = infoOf(hwnd);
-  if (!info) {
+  auto placement = placementOf(hwnd);
+  if (!placement) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  *rect = info->rect;
-  if (info->style & WS_CHILD) {
+  *rect = placement->rect;
+  if (placement->style & WS_CHILD) {
     RECT p{};
-    GetWindowRect(info->parent, &p);
+    GetWindowRect(placement->parent, &p);
     *rect = {rect->left + p.left, rect->top + p.top, rect->right + p.left, rect->bottom + p.top};
   }
   return TRUE;
@@ -419,19 +462,19 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-  auto info = infoOf(hwnd);
-  if (!info) {
+  auto placement = placementOf(hwnd);
+  if (!placement) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  RECT r = info->rect;
+  const RECT& was = placement->rect;
+  RECT r = was;
   if (!(flags & SWP_NOMOVE)) r = {x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
   if (!(flags & SWP_NOSIZE)) r.right = r.left + std::max(cx, 0), r.bottom = r.top + std::max(cy, 0);
-  bool resized = (r.right - r.left) != (info->rect.right - info->rect.left) ||
-                 (r.bottom - r.top) != (info->rect.bottom - info->rect.top);
+  bool resized = (r.right - r.left) != (was.right - was.left) || (r.bottom - r.top) != (was.bottom - was.top);
   server()->setRect(hwnd, r);
   if (auto w = localWindow(hwnd)) {
-    {
+    if (keepsRecords(*w)) {
       std::lock_guard lock(WindowRegistry::instance().mutex());
       w->rect = r;
     }
@@ -444,7 +487,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!(flags & SWP_NOZORDER)) server()->place(hwnd, insertAfter);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-  if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) && info->visible) server()->setForeground(hwnd, false);
+  if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) && (placement->style & WS_VISIBLE))
+    server()->setForeground(hwnd, false);
   return TRUE;
 }
 
@@ -455,7 +499,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 }
 
 HWND GetLastActivePopup(HWND hwnd) {
-  if (!infoOf(hwnd)) {
+  if (!exists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
@@ -463,7 +507,7 @@ HWND GetLastActivePopup(HWND hwnd) {
 }
 
 BOOL BringWindowToTop(HWND hwnd) {
-  if (!infoOf(hwnd)) {
+  if (!exists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -487,7 +531,7 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT pt) {
 }
 
 HWND SetCapture(HWND hwnd) {
-  if (!infoOf(hwnd)) {
+  if (!exists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
@@ -501,6 +545,18 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() { return server() ? server()->capture() : nullptr; }
+
+namespace ce::win {
+
+void setPlacement(HWND hwnd, bool visible, const RECT& rect) {
+  auto w = localWindow(hwnd);
+  if (!w) return;
+  std::lock_guard lock(WindowRegistry::instance().mutex());
+  recordVisible(*w, visible);
+  w->rect = rect;
+}
+
+}  // namespace ce::win
 
 int GetSystemMetrics(int index) {
   switch (index) {

@@ -1,5 +1,6 @@
 // The start of a small window program (the link manager, the link-stop tool, the
-// navigation launcher): the single-instance claim, the window class, the message loop.
+// navigation launcher): the single-instance claim, the window class, the message loop
+// (also the on-screen display's and the outside stand-ins').
 // Window thread only.
 #pragma once
 #include "ce/ce.h"

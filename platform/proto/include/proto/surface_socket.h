@@ -5,6 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "proto/schema.h"
 
@@ -16,7 +19,11 @@ struct SurfaceOffer {
   int32_t height = 0;
   ZEL_FIELDS(hwnd, width, height)
 };
-inline constexpr size_t kSurfaceOfferBytes = 12;
+// Its fields are integers of fixed width, so its size on the wire is the sum of theirs.
+inline constexpr size_t kSurfaceOfferBytes = []<class... Field>(std::type_identity<std::tuple<Field...>>) {
+  static_assert((std::is_integral_v<std::remove_cvref_t<Field>> && ...), "the offer's fields have a fixed width");
+  return (sizeof(std::remove_cvref_t<Field>) + ...);
+}(std::type_identity<decltype(std::declval<const SurfaceOffer&>().fields())>{});
 
 enum class SurfaceAnswer { Accepted, Refused, Broken };
 

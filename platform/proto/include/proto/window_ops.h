@@ -315,8 +315,9 @@ struct Compose {
   };
 };
 
-// Events. Deliveries and exposure go to the thread that owns the window, BoxDone to
-// the thread that opened the box, ForegroundChanged to every process (thread 0).
+// Events. Deliveries, exposure and Placed go to the thread that owns the window,
+// BoxDone to the thread that opened the box, ForegroundChanged to every process
+// (thread 0).
 
 // senderPid is the board's own for input.
 struct DeliverPosted {
@@ -368,9 +369,23 @@ struct ForegroundChanged {
   using Payload = Hwnd;
 };
 
+// Another thread, of this process or another, showed, hid, moved or sized the window:
+// its state now, for the records its own thread keeps. Sent before the board answers
+// the thread that asked, so the owner never reads an older state once that call returned.
+struct Placed {
+  static constexpr Op id = kWindowBase + 0x806;
+  static constexpr const char* name = "window.Placed";
+  struct Payload {
+    uint32_t hwnd = 0;
+    bool visible = false;
+    Rect rect;
+    ZEL_FIELDS(hwnd, visible, rect)
+  };
+};
+
 using Ops = OpList<Create, Destroy, Info, Find, SetTitle, SetStyles, Show, SetRect, Place, SetForeground, Foreground,
                    LastActivePopup, SetFocus, Focus, SetCapture, ReleaseCapture, Capture, RegisterMessage, Post, Send,
                    SendReply, SurfaceSocket, Damage, ShowMessageBox, Calibrate, Compose>;
-using Events = OpList<DeliverPosted, DeliverSent, Exposure, BoxDone, ForegroundChanged>;
+using Events = OpList<DeliverPosted, DeliverSent, Exposure, BoxDone, ForegroundChanged, Placed>;
 
 }  // namespace zel::proto::window
