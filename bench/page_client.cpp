@@ -11,21 +11,12 @@
 #include <cstring>
 #include <random>
 
+#include "proto/frame.h"
+
 namespace zel::bench {
 
 namespace {
 constexpr uint8_t kText = 0x1, kBinary = 0x2, kClose = 0x8, kPing = 0x9, kFin = 0x80, kMasked = 0x80;
-
-bool writeAll(int fd, const void* data, size_t n) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  while (n > 0) {
-    ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
 }  // namespace
 
 PageClient::PageClient(const std::string& url) {
@@ -47,7 +38,7 @@ PageClient::PageClient(const std::string& url) {
   std::string upgrade = "GET /ws?key=" + key + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) +
                         "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
                         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
-  if (!writeAll(fd_, upgrade.data(), upgrade.size())) std::abort();
+  if (!proto::writeAll(fd_, upgrade.data(), upgrade.size())) std::abort();
   std::string head;
   char c;
   while (head.find("\r\n\r\n") == std::string::npos) {
@@ -87,7 +78,7 @@ void PageClient::sendText(const std::string& text) {
   for (auto& m : mask) m = static_cast<uint8_t>(random());
   frame.insert(frame.end(), mask, mask + 4);
   for (size_t i = 0; i < text.size(); ++i) frame.push_back(static_cast<uint8_t>(text[i]) ^ mask[i % 4]);
-  if (!writeAll(fd_, frame.data(), frame.size())) std::abort();
+  if (!proto::writeAll(fd_, frame.data(), frame.size())) std::abort();
 }
 
 std::optional<PageMessage> PageClient::receive() {

@@ -15,12 +15,14 @@
 
 #include "bench_board.h"
 #include "ce/ce.h"
+#include "filled_bitmap.h"
 #include "page_client.h"
 #include "percentiles.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using zel::bench::filledBitmap;
 constexpr COLORREF kBackground = RGB(20, 30, 60), kPressed = RGB(200, 120, 0);
 constexpr RECT kButton{172, 41, 304, 122};
 constexpr int kTouchX = 238, kTouchY = 81;
@@ -28,16 +30,6 @@ constexpr int kTouchX = 238, kTouchY = 81;
 std::atomic<bool> g_pressed{false};
 HDC g_background = nullptr;
 HDC g_pressedPicture = nullptr;
-
-HDC filledBitmap(int w, int h, COLORREF colour) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, CreateCompatibleBitmap(dc, w, h));
-  RECT r{0, 0, w, h};
-  HBRUSH b = CreateSolidBrush(colour);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-  return dc;
-}
 
 // As the shell does: the whole frame from off-screen pictures, the pressed one on top.
 LRESULT CALLBACK buttonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

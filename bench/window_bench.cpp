@@ -16,6 +16,7 @@
 #include "board_call.h"
 #include "ce/ce.h"
 #include "core/connection.h"
+#include "filled_bitmap.h"
 #include "proto/window_ops.h"
 #include "raw_ping_pong.h"
 #include "screen_surface.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using zel::bench::filledBitmap;
 constexpr UINT kAsk = WM_APP + 1;
 // A Send request with its frame header: what one direction of a SendMessage carries.
 constexpr size_t kSendBytes = 40;
@@ -131,16 +133,6 @@ LRESULT CALLBACK paintProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   SelectObject(dc, old);
   EndPaint(hwnd, &ps);
   return 0;
-}
-
-HDC filledBitmap(int w, int h, COLORREF colour) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, CreateCompatibleBitmap(dc, w, h));
-  RECT r{0, 0, w, h};
-  HBRUSH b = CreateSolidBrush(colour);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-  return dc;
 }
 
 void BM_FullScreenPaintToComposedScreen(benchmark::State& state) {

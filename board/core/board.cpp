@@ -23,6 +23,7 @@
 #include "core/connection.h"
 #include "core/core_handlers.h"
 #include "core/peer_accept.h"
+#include "proto/core_ops.h"
 #include "proto/prompt_wakeups.h"
 
 namespace zel::board {
@@ -270,9 +271,16 @@ void Board::onClientReadable(const std::shared_ptr<Connection>& conn) {
   std::vector<proto::Frame> frames;
   bool alive = conn->receive(frames);
   for (auto& f : frames) {
-    if (conn->closed()) return;
+    if (conn->closed()) break;
+    // Only a run of reserved writes is held: any other request, whose effects others may
+    // see, is handled once what was written before it has gone out.
+    if (f.op == proto::core::WriteQueueReserved::id)
+      queues_.holdPushes();
+    else
+      queues_.releasePushes();
     handleFrame(conn, f);
   }
+  queues_.releasePushes();
   if (conn->closed()) return;
   if (!alive) dropClient(conn, conn->dropReason());
 }

@@ -39,7 +39,7 @@ struct BlockedWrite {
   EventLoop::TimerId timer = 0;
 };
 
-class Queue {
+class Queue : public std::enable_shared_from_this<Queue> {
  public:
   static constexpr uint32_t kAllowBroken = proto::core::kQueueAllowBroken;
   static constexpr uint32_t kAlert = proto::core::kQueueAlert;
@@ -69,8 +69,9 @@ class QueueEnd : public Object {
  public:
   QueueEnd(std::shared_ptr<Queue> queue, bool read) : queue(std::move(queue)), read(read) {}
   bool waitable() const override { return true; }
-  // A read end is signalled while records wait, a write end while there is room.
-  bool signaledFor(const Owner&) const override { return read ? !queue->empty() : !queue->full(); }
+  // A read end is signalled while records wait, here or pushed to its reader, a write
+  // end while there is room.
+  bool signaledFor(const Owner&) const override { return read ? !queue->empty() || pushed > 0 : !queue->full(); }
   void handleClosed() override;
 
   std::shared_ptr<Queue> queue;
@@ -78,6 +79,8 @@ class QueueEnd : public Object {
   bool closed = false;
   uint32_t credits = 0;
   bool readAhead = false;  // records were handed out ahead of their reads
+  bool standing = false;   // records are pushed to the reader as they come
+  uint32_t pushed = 0;     // pushed records the reader has not said it took
   uint32_t ownerPid = 0;   // the process and handle that name this end, for events
   uint32_t handleValue = 0;
   // Called when the end closes, so its blocked operations fail (set by QueueService).

@@ -10,7 +10,6 @@ using namespace proto::errors;
 
 namespace {
 constexpr size_t kMaxNameLength = 260;
-constexpr uint32_t kMaxReadAhead = 64;
 }  // namespace
 
 void installQueueHandlers(Board& board) {
@@ -19,6 +18,17 @@ void installQueueHandlers(Board& board) {
   board.queues().onAlertBehindReadAhead([&board](QueueEnd& end) {
     auto owner = board.processes().find(end.ownerPid);
     if (owner) board.sendEvent(*owner, 0, op::QueueAlert::id, proto::encode(op::Handle{end.handleValue}));
+  });
+  board.queues().onPushed([&board](QueueEnd& end, std::vector<QueueRecord> records) {
+    auto owner = board.processes().find(end.ownerPid);
+    if (!owner) return;
+    op::QueuePushed::Payload pushed{end.handleValue, {}};
+    for (auto& r : records) pushed.records.push_back({std::move(r.bytes), r.flags});
+    board.sendEvent(*owner, 0, op::QueuePushed::id, proto::encode(pushed));
+  });
+  board.queues().onStandEnded([&board](QueueEnd& end) {
+    auto owner = board.processes().find(end.ownerPid);
+    if (owner) board.sendEvent(*owner, 0, op::QueueStandEnded::id, proto::encode(op::Handle{end.handleValue}));
   });
 
   board.handle<op::CreateQueue>([&board](Call& call, const op::CreateQueue::Request& r) -> op::Created {
@@ -82,22 +92,21 @@ void installQueueHandlers(Board& board) {
     auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
     if (!end) return call.fail(kErrorInvalidHandle);
     auto pending = call.defer();
-    // The parked read must not own its end: the queue owns the parked read, and the end
-    // owns the queue, so a reader still waiting when the board stops would keep all three.
-    std::weak_ptr<QueueEnd> weakEnd = end;
-    const uint32_t maxAhead = std::min(r.maxAhead, kMaxReadAhead), bufferSize = r.bufferSize;
-    auto answer = [&board, pending, weakEnd, maxAhead, bufferSize](uint32_t error, const QueueRecord* record) {
+    auto answer = [pending](uint32_t error, const QueueRecord* record) {
       if (error) return pending.fail(error);
-      op::ReadQueue::Reply reply{record->bytes, record->flags, {}};
-      if (auto reader = weakEnd.lock())
-        for (auto& ahead : board.queues().readAhead(*reader, maxAhead, bufferSize))
-          reply.ahead.push_back({std::move(ahead.bytes), ahead.flags});
-      pending.reply(proto::encodeReply(reply));
+      pending.reply(proto::encodeReply(op::ReadQueue::Reply{record->bytes, record->flags, false}));
     };
-    if (r.alertsOnly)
-      board.queues().readAlert(end, bufferSize, answer);
-    else
-      board.queues().read(end, bufferSize, r.timeoutMs, answer);
+    if (r.alertsOnly) return board.queues().readAlert(end, r.bufferSize, answer);
+    // stand() pushes what already waits before this reply goes, so a read without a
+    // time-out still finds it.
+    if (r.stand && board.queues().stand(end))
+      return pending.reply(proto::encodeReply(op::ReadQueue::Reply{{}, 0, true}));
+    board.queues().read(end, r.bufferSize, r.timeoutMs, answer);
+  });
+
+  board.handle<op::QueueTaken>([&board](Call& call, const op::QueueTaken::Request& r) {
+    auto end = std::dynamic_pointer_cast<QueueEnd>(call.process.handle(r.handle));
+    if (end) board.queues().taken(*end, r.count);
   });
 
   board.handle<op::QueueInfo>([](Call& call, const op::Handle& r) -> op::QueueInfo::Reply {

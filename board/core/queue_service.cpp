@@ -12,7 +12,10 @@ using namespace proto::errors;
 
 namespace {
 using proto::core::kInfinite;
+using proto::core::kQueuePushWindow;
 constexpr uint32_t kMaxCredits = 64;
+
+bool canPush(const QueueEnd& end) { return end.standing && !end.closed && end.pushed < kQueuePushWindow; }
 
 // Parks a blocked read or write on its queue. A finite time-out that fires before the
 // operation is served takes it off the queue and ends it with ERROR_TIMEOUT.
@@ -54,6 +57,14 @@ std::shared_ptr<QueueEnd> QueueService::create(const std::string& name, const Op
 std::shared_ptr<QueueEnd> QueueService::openEnd(const std::shared_ptr<Queue>& queue, bool read) {
   auto end = std::make_shared<QueueEnd>(queue, read);
   (read ? queue->readers : queue->writers)++;
+  // Records pushed to one reader are out of every other's reach: a second reader stops
+  // the pushing.
+  if (read && queue->readers == 2)
+    for (auto& weak : queue->ends)
+      if (auto e = weak.lock(); e && e->standing) {
+        e->standing = false;
+        if (standEnded_) standEnded_(*e);
+      }
   end->onClose = [this](QueueEnd& e) { endClosed(e); };
   std::erase_if(queue->ends, [](const std::weak_ptr<QueueEnd>& e) { return e.expired(); });
   queue->ends.push_back(end);
@@ -133,7 +144,9 @@ void QueueService::writeReserved(const std::shared_ptr<QueueEnd>& end, QueueReco
     return;
   }
   push(q, std::move(record));
-  settle(q);
+  if (!holding_) return settle(q);
+  if (std::none_of(held_.begin(), held_.end(), [&q](auto& h) { return h.lock().get() == &q; }))
+    held_.push_back(q.weak_from_this());
 }
 
 void QueueService::read(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize, uint32_t timeoutMs,
@@ -164,7 +177,7 @@ void QueueService::push(Queue& q, QueueRecord record) {
   q.push(std::move(record));
   if (!alert || !alertBehindReadAhead_) return;
   for (auto& weak : q.ends)
-    if (auto e = weak.lock(); e && e->read && e->readAhead && !e->closed) alertBehindReadAhead_(*e);
+    if (auto e = weak.lock(); e && e->read && e->readAhead && !e->closed && !canPush(*e)) alertBehindReadAhead_(*e);
 }
 
 void QueueService::readAlert(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize,
@@ -179,21 +192,44 @@ void QueueService::readAlert(const std::shared_ptr<QueueEnd>& end, uint32_t buff
   settle(q);
 }
 
-std::vector<QueueRecord> QueueService::readAhead(QueueEnd& end, uint32_t max, uint32_t bufferSize) {
-  std::vector<QueueRecord> taken;
-  Queue& q = *end.queue;
-  // Only the sole reader: records handed to one end are out of every other's reach.
-  if (end.closed || !end.read || q.readers != 1) return taken;
-  while (taken.size() < max && !q.empty()) {
-    const QueueRecord& next = q.alerts.empty() ? q.ordinary.front() : q.alerts.front();
-    if (next.bytes.size() > bufferSize) break;
-    taken.push_back(q.pop());
+bool QueueService::stand(const std::shared_ptr<QueueEnd>& end) {
+  Queue& q = *end->queue;
+  if (end->closed || !end->read || q.readers != 1) return false;
+  end->standing = true;
+  end->readAhead = true;
+  settle(q);
+  return true;
+}
+
+void QueueService::taken(QueueEnd& end, uint32_t count) {
+  end.pushed -= std::min(count, end.pushed);
+  settle(*end.queue);
+}
+
+void QueueService::holdPushes() { holding_ = true; }
+
+void QueueService::releasePushes() {
+  holding_ = false;
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& weak : held)
+    if (auto q = weak.lock()) settle(*q);
+}
+
+bool QueueService::pushToStanding(Queue& q) {
+  bool any = false;
+  for (auto& weak : q.ends) {
+    auto e = weak.lock();
+    if (!e || !canPush(*e) || q.empty()) continue;
+    std::vector<QueueRecord> records;
+    while (e->pushed < kQueuePushWindow && !q.empty()) {
+      records.push_back(q.pop());
+      ++e->pushed;
+    }
+    if (pushed_) pushed_(*e, std::move(records));
+    any = true;
   }
-  if (!taken.empty()) {
-    end.readAhead = true;
-    settle(q);
-  }
-  return taken;
+  return any;
 }
 
 void QueueService::settle(Queue& q) {
@@ -213,6 +249,7 @@ void QueueService::settle(Queue& q) {
       b->done(0, &r);
       progress = true;
     }
+    if (pushToStanding(q)) progress = true;
     while (!q.full() && !q.blockedWrites.empty()) {
       auto b = q.blockedWrites.front();
       q.blockedWrites.pop_front();

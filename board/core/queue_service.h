@@ -41,10 +41,23 @@ class QueueService {
   // An alert if one waits (ERROR_TIMEOUT otherwise, at once).
   void readAlert(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSize,
                  std::function<void(uint32_t error, const QueueRecord* record)> done);
-  // Up to `max` further waiting records for the queue's sole reader, in read order.
-  std::vector<QueueRecord> readAhead(QueueEnd& end, uint32_t max, uint32_t bufferSize);
-  // Told when an alert arrives at a queue one of whose ends read ahead.
+  // Makes the queue's sole reader a standing one: its records are handed to `pushed`
+  // as they come, at most kQueuePushWindow ahead of what it took. False for any other end.
+  bool stand(const std::shared_ptr<QueueEnd>& end);
+  // The reader took `count` of the records pushed to it.
+  void taken(QueueEnd& end, uint32_t count);
+
+  // Between the two, reserved writes only queue their records; what they would set off
+  // (pushes, wake-ups) happens at the release, so that a burst of them reaches its
+  // reader in one piece.
+  void holdPushes();
+  void releasePushes();
+
+  // Told when an alert arrives that a reading end holding records cannot be handed at once.
   void onAlertBehindReadAhead(std::function<void(QueueEnd&)> fn) { alertBehindReadAhead_ = std::move(fn); }
+  void onPushed(std::function<void(QueueEnd&, std::vector<QueueRecord>)> fn) { pushed_ = std::move(fn); }
+  // Told when a standing end stands no longer (its queue got a second reader).
+  void onStandEnded(std::function<void(QueueEnd&)> fn) { standEnded_ = std::move(fn); }
 
  private:
   uint32_t writeError(const QueueEnd& end) const;
@@ -53,11 +66,16 @@ class QueueService {
   void settle(Queue& queue);
   void endClosed(QueueEnd& end);
   void push(Queue& queue, QueueRecord record);
+  bool pushToStanding(Queue& queue);
 
   EventLoop& loop_;
   Waits& waits_;
   std::map<std::string, std::weak_ptr<Queue>> names_;
   std::function<void(QueueEnd&)> alertBehindReadAhead_;
+  std::function<void(QueueEnd&, std::vector<QueueRecord>)> pushed_;
+  std::function<void(QueueEnd&)> standEnded_;
+  bool holding_ = false;
+  std::vector<std::weak_ptr<Queue>> held_;
 };
 
 }  // namespace zel::board

@@ -37,6 +37,28 @@ TEST_F(CoreScenario, AnAlertWrittenAfterRecordsReadAheadIsStillReadFirst) {
   EXPECT_TRUE(waitForLog("ahead order=0 1000 1 2 3 4 count=5"));
 }
 
+TEST_F(CoreScenario, ASecondReaderGetsWhatIsWrittenOnceItOpens) {
+  ASSERT_NE(start(kProbe, "queue-second-reader ZEL_TWOQ"), 0u);
+  EXPECT_TRUE(waitForLog("second reader got 0 1 2; first ok=0 error=1460"));
+}
+
+TEST_F(CoreScenario, AReadEndIsSignalledWhileARecordWaitsForItAndNotOnceTaken) {
+  ASSERT_NE(start(kProbe, "queue-wait ZEL_WAITQ"), 0u);
+  EXPECT_TRUE(waitForLog("wait waiting=0 taken=258 later=0"));
+}
+
+TEST_F(CoreScenario, AReaderThatEndsLosesAtMostTheRecordsPushedAheadToIt) {
+  ASSERT_NE(start(kProbe, "queue-write ZEL_LOSSQ 100 0"), 0u);
+  ASSERT_TRUE(waitForLog("ceprobe.exe: written 100"));
+  ASSERT_NE(start(kProbe, "queue-read ZEL_LOSSQ 1"), 0u);
+  ASSERT_TRUE(waitForLog("ceprobe.exe: read done"));
+  // One read, 64 pushed with it (the push window): 36 remain for the next reader.
+  auto list = [&] { return zel({"queue", "list"}).out; };
+  EXPECT_TRUE(waitForPs([&](const std::string&) {
+    return list().find("ZEL_LOSSQ count=36 readers=0 writers=1") != std::string::npos;
+  })) << list();
+}
+
 TEST_F(CoreScenario, WriteToAFullQueueFailsAtOnce) {
   ASSERT_NE(start(kProbe, "queue-fill ZEL_FULLQ"), 0u);
   ASSERT_TRUE(waitForLog("filled 1024 then error 1460 again=0"));

@@ -70,17 +70,6 @@ int connectTcp(int port, int receiveBuffer = 0) {
   return fd;
 }
 
-bool sendAll(int fd, const void* data, size_t n) {
-  auto* p = static_cast<const char*>(data);
-  while (n > 0) {
-    ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // What the peer sends until `end` is in it, it closes, or it is quiet for `quietMs`.
 std::string readUntil(int fd, const std::string& end, int quietMs) {
   std::string all;
@@ -113,7 +102,7 @@ int httpStatus(int port, const std::string& target, const std::string& headers =
   if (fd < 0) return -1;
   std::string request =
       "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers + "\r\n";
-  sendAll(fd, request.data(), request.size());
+  zel::proto::writeAll(fd, request.data(), request.size());
   std::string answer = readUntil(fd, "\r\n\r\n", 10000);
   ::close(fd);
   std::smatch m;
@@ -223,7 +212,7 @@ TEST_F(PageBoard, AnUnfinishedRequestIsDroppedAndConnectionsAreCapped) {
   ASSERT_GT(port(), 0);
   int idle = connectTcp(port());
   ASSERT_GE(idle, 0);
-  ASSERT_TRUE(sendAll(idle, "GET / HTTP/1.1\r\n", 16));
+  ASSERT_TRUE(zel::proto::writeAll(idle, "GET / HTTP/1.1\r\n", 16));
   EXPECT_TRUE(closedByPeer(idle, 20000)) << "a request never finished holds its connection";
   ::close(idle);
 }
@@ -262,7 +251,7 @@ TEST_F(PageBoard, APageThatDoesNotReadHoldsABoundedQueueOfLogLines) {
   ASSERT_GE(ws, 0);
   std::string handshake =
       "GET /ws?key=" + key() + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port()) + "\r\n" + kUpgrade + "\r\n";
-  ASSERT_TRUE(sendAll(ws, handshake.data(), handshake.size()));
+  ASSERT_TRUE(zel::proto::writeAll(ws, handshake.data(), handshake.size()));
   // 5000 lines of 3000 bytes: far more than the socket buffers and the page's queue.
   ASSERT_NE(start(kProbe, "flood 5000 3000"), 0u);
   ASSERT_TRUE(waitForLog("ceprobe.exe: flood done", 60000));
@@ -308,7 +297,7 @@ TEST_F(Hardening, ALongControlAnswerReachesASlowReaderWhole) {
   ASSERT_TRUE(waitForLog("ceprobe.exe: flood done", 60000));
   int fd = connectUnix(controlSocket());
   ASSERT_GE(fd, 0);
-  ASSERT_TRUE(sendAll(fd, "{\"cmd\":\"log\"}\n", 14));
+  ASSERT_TRUE(zel::proto::writeAll(fd, "{\"cmd\":\"log\"}\n", 14));
   // The board meets a full socket long before the answer is out.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   std::string answer = readUntil(fd, "\"ok\":", 20000);
@@ -337,7 +326,7 @@ TEST_F(Hardening, MalformedControlRequestsGetAClearError) {
     int fd = connectUnix(controlSocket());
     ASSERT_GE(fd, 0);
     std::string line = c.request + "\n";
-    ASSERT_TRUE(sendAll(fd, line.data(), line.size()));
+    ASSERT_TRUE(zel::proto::writeAll(fd, line.data(), line.size()));
     std::string answer = readUntil(fd, "\n", 10000);
     ::close(fd);
     EXPECT_NE(answer.find("\"ok\":false"), std::string::npos) << c.request;
@@ -374,15 +363,15 @@ TEST_F(Hardening, UnfinishedFramesAreCappedInTotalAndInTime) {
     int fd = connectUnix(boardSocket());
     ASSERT_GE(fd, 0);
     clients.push_back(fd);
-    if (sendAll(fd, header, sizeof header)) sendAll(fd, part.data(), part.size());
+    if (zel::proto::writeAll(fd, header, sizeof header)) zel::proto::writeAll(fd, part.data(), part.size());
   }
   EXPECT_TRUE(waitForLog("unfinished frames past the board's limit"));
   for (int fd : clients) ::close(fd);
 
   int staller = connectUnix(boardSocket());
   ASSERT_GE(staller, 0);
-  ASSERT_TRUE(sendAll(staller, header, sizeof header));
-  ASSERT_TRUE(sendAll(staller, part.data(), 100));
+  ASSERT_TRUE(zel::proto::writeAll(staller, header, sizeof header));
+  ASSERT_TRUE(zel::proto::writeAll(staller, part.data(), 100));
   EXPECT_TRUE(closedByPeer(staller, 30000));
   EXPECT_TRUE(waitForLog("a frame left unfinished"));
   ::close(staller);

@@ -140,6 +140,53 @@ int queueAlertAfterReadAhead(const std::string& name) {
   return 0;
 }
 
+// Records pushed to a standing reader are out of every other reader's reach, so a
+// second reader stops the pushing: what is written next is there for either to read.
+int queueSecondReader(const std::string& name) {
+  HANDLE first = openQueue(name, true);
+  HANDLE writer = openQueue(name, false);
+  Record r{};
+  DWORD got = 0, flags = 0;
+  ReadMsgQueue(first, &r, sizeof r, &got, 0, &flags);
+  HANDLE second = openQueue(name, true);
+  for (int i = 0; i < 3; ++i) {
+    r.command = i;
+    WriteMsgQueue(writer, &r, sizeof r, 0, 0);
+  }
+  std::string order;
+  while (ReadMsgQueue(second, &r, sizeof r, &got, 0, &flags)) order += " " + std::to_string(r.command);
+  BOOL firstGot = ReadMsgQueue(first, &r, sizeof r, &got, 0, &flags);
+  CeDebugPrintf("second reader got%s; first ok=%d error=%lu", order.c_str(), firstGot,
+                static_cast<unsigned long>(GetLastError()));
+  return 0;
+}
+
+DWORD writeLater(LPVOID param) {
+  Sleep(100);
+  Record r{};
+  WriteMsgQueue(param, &r, sizeof r, 0, 0);
+  return 0;
+}
+
+// A read end is signalled while a record waits for it, wherever the record is kept.
+int queueWaitOnReadEnd(const std::string& name) {
+  HANDLE reader = openQueue(name, true);
+  HANDLE writer = openQueue(name, false);
+  Record r{};
+  DWORD got = 0, flags = 0;
+  ReadMsgQueue(reader, &r, sizeof r, &got, 0, &flags);
+  WriteMsgQueue(writer, &r, sizeof r, 0, 0);
+  DWORD waiting = WaitForSingleObject(reader, 0);
+  ReadMsgQueue(reader, &r, sizeof r, &got, 0, &flags);
+  DWORD taken = WaitForSingleObject(reader, 0);
+  HANDLE thread = CreateThread(nullptr, 0, writeLater, writer, 0, nullptr);
+  DWORD later = WaitForSingleObject(reader, 10000);
+  WaitForSingleObject(thread, INFINITE);
+  CeDebugPrintf("wait waiting=%lu taken=%lu later=%lu", static_cast<unsigned long>(waiting),
+                static_cast<unsigned long>(taken), static_cast<unsigned long>(later));
+  return 0;
+}
+
 int eventWait(const std::string& name, DWORD timeout) {
   HANDLE e = CreateEvent(nullptr, FALSE, FALSE, name.c_str());
   OutputDebugString("event waiting");
@@ -352,6 +399,8 @@ int WinMain(HINSTANCE, HINSTANCE, LPTSTR commandLine, int) {
   if (c == "queue-fill") return queueFill(arg(1));
   if (c == "queue-close") return queueCloseWakesReader(arg(1));
   if (c == "queue-ahead") return queueAlertAfterReadAhead(arg(1));
+  if (c == "queue-second-reader") return queueSecondReader(arg(1));
+  if (c == "queue-wait") return queueWaitOnReadEnd(arg(1));
   if (c == "event-wait") return eventWait(arg(1), static_cast<DWORD>(num(2)));
   if (c == "event-pulse") return eventPulse(arg(1));
   if (c == "threads") return threads();

@@ -2,6 +2,7 @@
 
 #include "core/queue_service.h"
 #include "core/waits.h"
+#include "proto/core_values.h"
 
 namespace zel::board {
 namespace {
@@ -135,6 +136,83 @@ TEST_F(QueueServiceTest, TheNameLivesWhileAnEndIsOpen) {
   w.reset();
   again.reset();
   EXPECT_EQ(queues.find("Q"), nullptr);
+}
+
+class StandingReaderTest : public QueueServiceTest {
+ protected:
+  void SetUp() override {
+    queues.onPushed([this](QueueEnd&, std::vector<QueueRecord> records) {
+      for (auto& r : records) pushed.push_back(r.bytes[0]);
+    });
+    queues.onStandEnded([this](QueueEnd&) { ++standEnded; });
+    queues.onAlertBehindReadAhead([this](QueueEnd&) { ++alertsAnnounced; });
+  }
+  std::vector<int> pushed;
+  int standEnded = 0;
+  int alertsAnnounced = 0;
+  static constexpr uint32_t kWindow = proto::core::kQueuePushWindow;
+};
+
+TEST_F(StandingReaderTest, RecordsArePushedAtMostAWindowAheadOfWhatTheReaderTook) {
+  auto w = open(false, 3, 0);
+  auto r = open(true);
+  for (uint8_t tag = 0; tag < kWindow + 8; ++tag) ASSERT_EQ(write(w, record(tag)), 0u);
+  ASSERT_TRUE(queues.stand(r));
+  EXPECT_EQ(pushed.size(), kWindow);
+  EXPECT_EQ(w->queue->count(), 8u);
+  queues.taken(*r, 5);
+  EXPECT_EQ(pushed.size(), kWindow + 5);
+  EXPECT_EQ(pushed.front(), 0);
+  EXPECT_EQ(pushed.back(), static_cast<int>(kWindow + 4));
+  EXPECT_TRUE(r->signaledFor({})) << "pushed records not yet taken wait for the reader";
+  queues.taken(*r, kWindow + 8);
+  EXPECT_EQ(pushed.size(), kWindow + 8);
+  queues.taken(*r, kWindow);
+  EXPECT_FALSE(r->signaledFor({}));
+}
+
+TEST_F(StandingReaderTest, HeldReservedWritesReachTheReaderInOnePushAtTheRelease) {
+  std::vector<size_t> pushes;
+  queues.onPushed([&](QueueEnd&, std::vector<QueueRecord> records) { pushes.push_back(records.size()); });
+  auto w = open(false, 3, 0);
+  auto r = open(true);
+  ASSERT_TRUE(queues.stand(r));
+  queues.holdPushes();
+  for (uint8_t tag = 0; tag < 3; ++tag) queues.writeReserved(w, record(tag));
+  EXPECT_TRUE(pushes.empty());
+  EXPECT_TRUE(r->signaledFor({}));
+  queues.releasePushes();
+  EXPECT_EQ(pushes, (std::vector<size_t>{3}));
+}
+
+TEST_F(StandingReaderTest, ASecondReaderEndsTheStandingAndFindsLaterRecordsOnTheBoard) {
+  auto w = open(false, 3, 0);
+  auto first = open(true);
+  ASSERT_TRUE(queues.stand(first));
+  auto second = open(true);
+  EXPECT_EQ(standEnded, 1);
+  EXPECT_FALSE(queues.stand(second));
+  ASSERT_EQ(write(w, record(4)), 0u);
+  EXPECT_TRUE(pushed.empty());
+  EXPECT_EQ(read(second), 4);
+  second->handleClosed();
+  EXPECT_TRUE(queues.stand(first)) << "the sole reader again";
+}
+
+TEST_F(StandingReaderTest, AnAlertIsPushedAtOnceAndAnnouncedOnlyWhenTheWindowIsFull) {
+  auto w = open(false, 3, 0);
+  auto r = open(true);
+  ASSERT_TRUE(queues.stand(r));
+  ASSERT_EQ(write(w, record(1, true)), 0u);
+  EXPECT_EQ(pushed, (std::vector<int>{1}));
+  EXPECT_EQ(alertsAnnounced, 0);
+  for (uint8_t tag = 2; tag <= kWindow; ++tag) ASSERT_EQ(write(w, record(tag)), 0u);
+  ASSERT_EQ(write(w, record(99, true)), 0u);
+  EXPECT_EQ(alertsAnnounced, 1);
+  EXPECT_EQ(pushed.size(), kWindow);
+  int alert = -1;
+  queues.readAlert(r, 68, [&](uint32_t e, const QueueRecord* rec) { alert = e ? -2 : rec->bytes[0]; });
+  EXPECT_EQ(alert, 99);
 }
 
 // A finite time-out ends the blocked call and takes it off the queue: what comes

@@ -412,8 +412,16 @@ std::shared_ptr<ThreadInbox> Connection::existingInbox(DWORD tid) {
   return nullptr;
 }
 
+Connection::EventHandler Connection::inlineHandler(const proto::Frame& frame) {
+  if (frame.kind != proto::Kind::Event) return nullptr;
+  std::lock_guard g(handlerLock_);
+  for (auto& [o, h] : inlineHandlers_)
+    if (o == frame.op) return h;
+  return nullptr;
+}
+
 Connection::EventHandler Connection::readerHandler(const proto::Frame& event) {
-  if (event.kind != proto::Kind::Event) return nullptr;
+  if (event.kind != proto::Kind::Event || inlineHandler(event)) return nullptr;
   if (event.thread != 0 && existingInbox(event.thread)) return nullptr;
   return processHandler(event.op);
 }
@@ -430,6 +438,10 @@ void Connection::route(proto::Frame frame) {
     return;
   }
   if (frame.kind != proto::Kind::Event) return;
+  if (EventHandler handler = inlineHandler(frame)) {
+    handler(frame);
+    return;
+  }
   if (EventHandler handler = readerHandler(frame)) {
     handler(frame);
     return;
@@ -463,6 +475,12 @@ void Connection::setProcessEventHandler(proto::Op op, EventHandler handler) {
   std::lock_guard g(handlerLock_);
   std::erase_if(processHandlers_, [op](auto& e) { return e.first == op; });
   processHandlers_.emplace_back(op, std::move(handler));
+}
+
+void Connection::setInlineEventHandler(proto::Op op, EventHandler handler) {
+  std::lock_guard g(handlerLock_);
+  std::erase_if(inlineHandlers_, [op](auto& e) { return e.first == op; });
+  inlineHandlers_.emplace_back(op, std::move(handler));
 }
 
 size_t Connection::pumpEvents(DWORD timeoutMs) {
@@ -505,8 +523,9 @@ void Connection::wake(DWORD tid) {
     box->ready.notify_all();
   }
   // A thread waiting as the reader sits in poll(), not on its condition.
+  // A leader waking itself (from an inline handler) sees the news before it polls again.
   std::lock_guard role(roleLock_);
-  if (leader_ == tid) poke(leaderWakeFd_);
+  if (leader_ == tid && tid != currentThreadId()) poke(leaderWakeFd_);
 }
 
 }  // namespace ce

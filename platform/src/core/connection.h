@@ -23,6 +23,10 @@
 //   that has no inbox (it ended, or never called the board). It must be quick and
 //   must not call(); events to thread 0 without such a handler go to the main
 //   thread's inbox.
+// - setInlineEventHandler(op, fn): fn runs on whichever thread reads the socket (the
+//   reader thread or a waiting one), at once, before any later frame is routed. It
+//   must only take short locks (it may wake()) and never call(); it spares the event
+//   the hand-over to the reader thread.
 // Events without any handler are dropped.
 //
 // Reading: a thread that waits (in call() or pumpEvents()) while nobody else reads the
@@ -75,6 +79,7 @@ class Connection {
 
   void setThreadEventHandler(zel::proto::Op op, EventHandler handler);
   void setProcessEventHandler(zel::proto::Op op, EventHandler handler);
+  void setInlineEventHandler(zel::proto::Op op, EventHandler handler);
   // Runs the calling thread's queued events, waiting up to timeoutMs (INFINITE too)
   // for the first one or for wake(). Returns how many ran.
   size_t pumpEvents(DWORD timeoutMs);
@@ -108,6 +113,7 @@ class Connection {
   void offerRole();
   void dropFollower(ThreadInbox& box);
   EventHandler processHandler(zel::proto::Op op);
+  EventHandler inlineHandler(const zel::proto::Frame& frame);
   // The handler an event runs on the reader thread, or null when it goes to an inbox.
   EventHandler readerHandler(const zel::proto::Frame& event);
   std::shared_ptr<ThreadInbox> existingInbox(DWORD tid);
@@ -123,6 +129,7 @@ class Connection {
   std::mutex handlerLock_;
   std::vector<std::pair<zel::proto::Op, EventHandler>> threadHandlers_;
   std::vector<std::pair<zel::proto::Op, EventHandler>> processHandlers_;
+  std::vector<std::pair<zel::proto::Op, EventHandler>> inlineHandlers_;
   // The read role: the reader thread, one waiting thread (leader_), or nobody.
   std::mutex roleLock_;
   bool readerLeads_ = false;

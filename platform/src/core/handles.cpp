@@ -51,6 +51,9 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
       return WAIT_FAILED;
     }
     request.handles.push_back(ce::handleToWire(handles[i]));
+    // A read end is signalled while records pushed to it are not taken: the board must
+    // know of every one taken.
+    ce::acknowledgeTaken(handles[i]);
   }
   auto r = ce::askBoard<zel::proto::core::Wait>(request);
   return r ? r->result : WAIT_FAILED;

@@ -1,4 +1,5 @@
 // Point-to-point message queues, kept by the board.
+#include <chrono>
 #include <cstring>
 
 #include "ce/msgqueue.h"
@@ -18,8 +19,10 @@ HANDLE CreateMsgQueue(LPCTSTR name, LPMSGQUEUEOPTIONS options) {
   auto r = ce::askBoard<op::CreateQueue>({name ? name : "", options->dwFlags, options->dwMaxMessages,
                                           options->cbMaxMessage, options->bReadAccess != FALSE});
   if (!r) return nullptr;
+  HANDLE end = ce::handleFromWire(r->handle);
+  ce::resetReadAhead(end);
   SetLastError(r->existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return ce::handleFromWire(r->handle);
+  return end;
 }
 
 HANDLE OpenMsgQueue(HANDLE sourceProcess, HANDLE queue, LPMSGQUEUEOPTIONS options) {
@@ -29,7 +32,10 @@ HANDLE OpenMsgQueue(HANDLE sourceProcess, HANDLE queue, LPMSGQUEUEOPTIONS option
   }
   auto r = ce::askBoard<op::OpenQueue>(
       {ce::handleToWire(sourceProcess), ce::handleToWire(queue), options->bReadAccess != FALSE});
-  return r ? ce::handleFromWire(r->handle) : nullptr;
+  if (!r) return nullptr;
+  HANDLE end = ce::handleFromWire(r->handle);
+  ce::resetReadAhead(end);
+  return end;
 }
 
 BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD dataSize, DWORD timeoutMs, DWORD flags) {
@@ -53,17 +59,26 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD dataSize, DWORD timeoutMs,
 }
 
 namespace {
-// Records taken along with one read: enough to keep a busy reader off the round trip.
-constexpr uint32_t kReadAhead = 32;
-
-BOOL deliver(const ce::AheadRecord& record, LPVOID buffer, LPDWORD bytesRead, DWORD* flags) {
+BOOL deliver(const ce::AheadRecord& record, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRead, DWORD* flags) {
+  if (record.bytes.size() > bufferSize) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
   std::memcpy(buffer, record.bytes.data(), record.bytes.size());
   *bytesRead = static_cast<DWORD>(record.bytes.size());
   if (flags) *flags = record.flags;
   return TRUE;
 }
+
+DWORD msLeft(DWORD timeoutMs, std::chrono::steady_clock::time_point start) {
+  if (timeoutMs == INFINITE) return INFINITE;
+  auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return spent.count() >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - spent.count());
+}
 }  // namespace
 
+// The sole reader of a queue stands: the board pushes it each record as it comes, so
+// a read only waits here. Any other reader asks the board for each record.
 BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRead, DWORD timeoutMs, DWORD* flags) {
   if (!buffer || !bytesRead) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -71,33 +86,47 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
   }
   if (!ce::Connection::get()) return FALSE;
   ce::listenForQueueAlerts();
-  bool alertWaiting = false;
-  auto ahead = ce::takeReadAhead(queue, alertWaiting);
-  if (ahead) {
-    if (ahead->bytes.size() > bufferSize) {
-      ce::returnReadAhead(queue, std::move(*ahead));
-      SetLastError(ERROR_INSUFFICIENT_BUFFER);
-      return FALSE;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    ce::AheadRecord ahead;
+    switch (ce::takeReadAhead(queue, ahead)) {
+      case ce::AheadState::Record:
+        if (!deliver(ahead, buffer, bufferSize, bytesRead, flags)) {
+          ce::returnReadAhead(queue, std::move(ahead));
+          return FALSE;
+        }
+        ce::noteTaken(queue);
+        return TRUE;
+      case ce::AheadState::Closed:
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+      case ce::AheadState::Standing: {
+        DWORD left = msLeft(timeoutMs, start);
+        if (left == 0) {
+          SetLastError(ERROR_TIMEOUT);
+          return FALSE;
+        }
+        ce::awaitReadAhead(queue, left);
+        continue;
+      }
+      case ce::AheadState::AlertWaiting: {
+        auto r = ce::askBoard<op::ReadQueue>({ce::handleToWire(queue), bufferSize, 0, false, true});
+        if (r) return deliver({std::move(r->record), r->flags}, buffer, bufferSize, bytesRead, flags);
+        // The alert came along with the pushed records meanwhile.
+        if (GetLastError() == ERROR_TIMEOUT) continue;
+        return FALSE;
+      }
+      case ce::AheadState::Empty: {
+        ce::beginStanding(queue);
+        auto r =
+            ce::askBoard<op::ReadQueue>({ce::handleToWire(queue), bufferSize, msLeft(timeoutMs, start), true, false});
+        if (!r) return FALSE;
+        ce::setStanding(queue, r->standing);
+        if (r->standing) continue;
+        return deliver({std::move(r->record), r->flags}, buffer, bufferSize, bytesRead, flags);
+      }
     }
-    return deliver(*ahead, buffer, bytesRead, flags);
   }
-  auto r = ce::askBoard<op::ReadQueue>(
-      {ce::handleToWire(queue), bufferSize, alertWaiting ? 0 : timeoutMs, alertWaiting ? 0 : kReadAhead, alertWaiting});
-  if (!r) {
-    // The alert was read meanwhile: what was read ahead comes next.
-    if (alertWaiting && GetLastError() == ERROR_TIMEOUT)
-      return ReadMsgQueue(queue, buffer, bufferSize, bytesRead, timeoutMs, flags);
-    return FALSE;
-  }
-  ce::AheadRecord first{std::move(r->record), r->flags};
-  std::vector<ce::AheadRecord> more;
-  for (auto& m : r->ahead) more.push_back({std::move(m.record), m.flags});
-  if (!more.empty()) ce::keepReadAhead(queue, std::move(more));
-  if (first.bytes.size() > bufferSize) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
-  return deliver(first, buffer, bytesRead, flags);
 }
 
 BOOL GetMsgQueueInfo(HANDLE queue, LPMSGQUEUEINFO info) {

@@ -312,10 +312,12 @@ struct QueueRecord {
   ZEL_FIELDS(record, flags)
 };
 
-// The sole reader of a queue may take up to maxAhead further waiting records along
-// (read ahead, kept by the client in order); when an alert arrives behind them the
-// board sends QueueAlert. alertsOnly takes an alert if one waits, else fails at once
-// with ERROR_TIMEOUT.
+// stand: the caller would have the board push this end's records to it (QueuePushed)
+// from now on. Granted only to a queue's sole reader: the reply then has standing set
+// and no record, and the board keeps pushing until it sends QueueStandEnded. Pushed
+// records the reader has not acknowledged (QueueTaken) never exceed kQueuePushWindow;
+// when an alert arrives while that window is full the board sends QueueAlert.
+// alertsOnly takes an alert if one waits, else fails at once with ERROR_TIMEOUT.
 struct ReadQueue {
   static constexpr Op id = kCoreBase + 25;
   static constexpr const char* name = "core.ReadQueue";
@@ -323,16 +325,29 @@ struct ReadQueue {
     uint32_t handle = 0;
     uint32_t bufferSize = 0;
     uint32_t timeoutMs = 0;
-    uint32_t maxAhead = 0;
+    bool stand = false;
     bool alertsOnly = false;
-    ZEL_FIELDS(handle, bufferSize, timeoutMs, maxAhead, alertsOnly)
+    ZEL_FIELDS(handle, bufferSize, timeoutMs, stand, alertsOnly)
   };
   struct Reply {
     std::vector<uint8_t> record;
     uint32_t flags = 0;
-    std::vector<QueueRecord> ahead;
-    ZEL_FIELDS(record, flags, ahead)
+    bool standing = false;
+    ZEL_FIELDS(record, flags, standing)
   };
+};
+
+// count: records pushed to the end that its reader has taken, so the board may push
+// as many more.
+struct QueueTaken {
+  static constexpr Op id = kCoreBase + 29;
+  static constexpr const char* name = "core.QueueTaken";
+  struct Request {
+    uint32_t handle = 0;
+    uint32_t count = 0;
+    ZEL_FIELDS(handle, count)
+  };
+  using Reply = NoReply;
 };
 
 struct QueueInfo {
@@ -380,17 +395,35 @@ struct ClockChanged {
   using Payload = ClockOffset;
 };
 
-// A read end that read ahead: an alert now waits.
+// A standing read end whose push window is full: an alert waits on the board.
 struct QueueAlert {
   static constexpr Op id = kCoreBase + 0x801;
   static constexpr const char* name = "core.QueueAlert";
   using Payload = Handle;
 };
 
+// Records of a standing read end, in read order.
+struct QueuePushed {
+  static constexpr Op id = kCoreBase + 0x802;
+  static constexpr const char* name = "core.QueuePushed";
+  struct Payload {
+    uint32_t handle = 0;
+    std::vector<QueueRecord> records;
+    ZEL_FIELDS(handle, records)
+  };
+};
+
+// The end stands no longer (its queue got a second reader): reads ask the board again.
+struct QueueStandEnded {
+  static constexpr Op id = kCoreBase + 0x803;
+  static constexpr const char* name = "core.QueueStandEnded";
+  using Payload = Handle;
+};
+
 using Ops = OpList<Hello, CloseHandle, Wait, CreateEvent, OpenEvent, ChangeEvent, CreateMutex, ReleaseMutex,
                    CreateThread, AttachThread, ExitThread, ThreadExitCode, SetThreadPriority, GetThreadPriority,
                    CreateProcess, OpenProcess, TerminateProcess, ProcessExitCode, ExitingProcess, Snapshot, CreateQueue,
-                   OpenQueue, WriteQueue, WriteQueueReserved, ReadQueue, QueueInfo, SetClock, DebugOutput>;
-using Events = OpList<ClockChanged, QueueAlert>;
+                   OpenQueue, WriteQueue, WriteQueueReserved, ReadQueue, QueueTaken, QueueInfo, SetClock, DebugOutput>;
+using Events = OpList<ClockChanged, QueueAlert, QueuePushed, QueueStandEnded>;
 
 }  // namespace zel::proto::core

@@ -14,6 +14,9 @@ inline constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
 inline constexpr uint32_t kQueueAlert = 0x00000001u;
 inline constexpr uint32_t kQueueAllowBroken = 0x00000002u;
+// Records the board pushes to a standing read end before it hears they were taken:
+// what a reader that crashes can lose at most.
+inline constexpr uint32_t kQueuePushWindow = 64;
 
 inline constexpr uint32_t kStillActive = 0x00000103u;
 inline constexpr int kNormalCePriority = 251;
