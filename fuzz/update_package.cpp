@@ -10,22 +10,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fixed_signing_key.h"
 #include "memory_tree.h"
 #include "package/os_image.h"
 
 namespace {
 
-struct Keys {
-  package::PublicKey pub;
-  package::SecretKey secret;
-  Keys() {
-    if (sodium_init() < 0) abort();
-    const uint8_t seed[crypto_sign_SEEDBYTES] = {'z', 'e', 'l', '-', 'f', 'u', 'z', 'z'};
-    crypto_sign_seed_keypair(pub.data(), secret.data(), seed);
-  }
-};
-const Keys& keys() {
-  static const Keys k;
+const FixedSigningKey& keys() {
+  static const FixedSigningKey k("zel-fuzz");
   return k;
 }
 
