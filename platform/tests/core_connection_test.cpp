@@ -27,7 +27,8 @@ constexpr proto::Op kEcho = 0x7001;            // u32 v -> u32 v
 constexpr proto::Op kBlockUntilEcho = 0x7002;  // answered after the next echo of the same thread
 constexpr proto::Op kMarkThenEcho = 0x7003;    // a process event kProcessMark, then the echo
 constexpr proto::Op kPingThread = 0x7004;      // u32 tid: event kPing (u32 7) to that thread
-constexpr proto::Op kEchoThenMark = 0x7005;    // the echo, then a process event kProcessMark
+constexpr proto::Op kEchoThenMark = 0x7005;    // the echo, then soon after a process event kProcessMark
+constexpr proto::Op kBurst = 0x7006;           // u32 tid, u32 replyFirst: kProcessMark, kPing, answer in one write
 constexpr proto::Op kPing = 0x7801;            // event: u32 v
 constexpr proto::Op kProcessPing = 0x7802;     // event to the process
 constexpr proto::Op kProcessMark = 0x7803;     // event to the process
@@ -79,12 +80,27 @@ class ScriptedBoard {
         proto::Writer w = proto::replyPayload(0);
         w.raw(f.payload.data(), f.payload.size());
         reply(fd, f, w);
+        // Late enough to find the caller gone, not reading.
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
         proto::writeFrame(fd, {proto::Kind::Event, kProcessMark, 0, 0, f.payload});
       } else if (f.op == kPingThread) {
         proto::Writer ping;
         ping.u32(7);
         proto::writeFrame(fd, {proto::Kind::Event, kPing, 0, f.reader().u32(), ping.data()});
         reply(fd, f, proto::replyPayload(0));
+      } else if (f.op == kBurst) {
+        auto in = f.reader();
+        uint32_t tid = in.u32();
+        bool replyFirst = in.u32() != 0;
+        proto::Writer ping;
+        ping.u32(7);
+        auto mark = proto::encodeFrame(proto::Kind::Event, kProcessMark, 0, 0, ping.data());
+        auto toThread = proto::encodeFrame(proto::Kind::Event, kPing, 0, tid, ping.data());
+        auto answer = proto::encodeFrame(proto::Kind::Reply, 0, f.seq, f.thread, proto::replyPayload(0).data());
+        std::vector<uint8_t> burst = replyFirst ? answer : std::vector<uint8_t>{};
+        for (auto* part : {&mark, &toThread}) burst.insert(burst.end(), part->begin(), part->end());
+        if (!replyFirst) burst.insert(burst.end(), answer.begin(), answer.end());
+        proto::writeAll(fd, burst.data(), burst.size());
       } else if (f.op == kBlockUntilEcho) {
         blocked.push_back(f);
         proto::Writer ping;
@@ -195,17 +211,56 @@ TEST(Connection, ProcessEventsRunOffTheWaitingThreadsAndBeforeLaterReplies) {
 }
 
 // The thread that read its reply leaves the event behind it in the socket and waits for
-// nothing more: the reader thread must take the socket over and run it.
+// nothing more: the reader thread must take the socket over and run it, a short while
+// after the socket was last let go, also when another call let it go a moment before.
 TEST(Connection, AProcessEventRunsWhileNoThreadWaits) {
   ASSERT_NE(connection(), nullptr);
   static std::atomic<int> marks{0};
   connection()->setProcessEventHandler(kProcessMark, [](const proto::Frame&) { ++marks; });
-  for (int round = 1; round <= 3; ++round) {
-    proto::Writer w;
-    w.u32(static_cast<uint32_t>(round));
-    ASSERT_EQ(connection()->call(kEchoThenMark, w).error, 0u);
-    for (int i = 0; i < 10000 && marks < round; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(marks, round);
+  int round = 0;
+  for (bool callJustBefore : {false, true}) {
+    for (int i = 0; i < 3; ++i) {
+      if (callJustBefore) {
+        echo(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+      }
+      proto::Writer w;
+      w.u32(static_cast<uint32_t>(++round));
+      ASSERT_EQ(connection()->call(kEchoThenMark, w).error, 0u);
+      for (int wait = 0; wait < 10000 && marks < round; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(marks, round) << "a call just before: " << callJustBefore;
+    }
+  }
+}
+
+// Frames that come in one read each reach their own: the reader's answer, another
+// thread's event and a process event, the answer before or behind the others.
+TEST(Connection, FramesReadTogetherEachReachTheirThread) {
+  ASSERT_NE(connection(), nullptr);
+  static std::atomic<int> marks{0};
+  static std::atomic<int> pings{0};
+  connection()->setProcessEventHandler(kProcessMark, [](const proto::Frame&) { ++marks; });
+  connection()->setThreadEventHandler(kPing, [](const proto::Frame&) { ++pings; });
+  for (uint32_t replyFirst : {0u, 1u}) {
+    for (int round = 0; round < 20; ++round) {
+      marks = 0;
+      pings = 0;
+      std::atomic<DWORD> pumper{0};
+      std::thread t([&] {
+        connection()->pumpEvents(0);
+        pumper = ce::currentThreadId();
+        while (pings == 0) connection()->pumpEvents(INFINITE);
+      });
+      while (pumper == 0) std::this_thread::yield();
+      proto::Writer w;
+      w.u32(pumper).u32(replyFirst);
+      EXPECT_EQ(connection()->call(kBurst, w).error, 0u);
+      t.join();
+      for (int i = 0; i < 10000 && marks == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(marks, 1) << "reply first: " << replyFirst;
+      EXPECT_EQ(pings, 1) << "reply first: " << replyFirst;
+    }
   }
 }
 

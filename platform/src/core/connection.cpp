@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -216,16 +217,15 @@ bool Connection::hasNews(ThreadInbox& box, uint32_t seq, bool pumping) {
 bool Connection::tryLead(DWORD tid) {
   if (leader_ != 0 || (readerLeads_ && readerBusy_)) return false;
   if (std::exchange(readerLeads_, false)) poke(readerWakeFd_);  // out of its poll, so it does not read too
-  if (graceArmed_) {
-    graceArmed_ = false;
-    arm(graceFd_, {});
-  }
   leader_ = tid;
   return true;
 }
 
 void Connection::offerRole() {
   if (followers_.empty()) {
+    // The timer is left running when a thread takes the role back: disarming and
+    // arming it again would cost every wait two calls.
+    releasedAt_ = std::chrono::steady_clock::now();
     if (!graceArmed_) {
       graceArmed_ = true;
       arm(graceFd_, kReaderGrace);
@@ -307,27 +307,27 @@ bool Connection::lead(ThreadInbox& mine, uint32_t seq, bool pumping,
     }
     if (fds[1].revents) drain(leaderWakeFd_);
     if (!fds[0].revents) continue;
-    proto::Frame frame;
-    if (!proto::readFrame(fd_, frame)) {
-      {
+    const bool open = readSome();
+    // Everything complete is routed before the role can go: a frame left in unread_
+    // would wait for the next holder, and nothing would wake one for it.
+    while (auto frame = unread_.next()) {
+      if (readerHandler(*frame)) {
+        // Handlers run on the reader thread, which reads on once they are done.
         std::lock_guard role(roleLock_);
+        handedOver_.push_back(std::move(*frame));
+        while (auto later = unread_.next()) handedOver_.push_back(std::move(*later));
         leader_ = 0;
-        offerRole();
+        readerLeads_ = true;
+        readerBusy_ = true;
+        poke(readerWakeFd_);
+        return true;
       }
-      endReading();
+      route(std::move(*frame));
+    }
+    if (!open || unread_.malformed()) {
+      endAsLeader();
       return true;
     }
-    if (readerHandler(frame)) {
-      // Handlers run on the reader thread, which reads on once they are done.
-      std::lock_guard role(roleLock_);
-      handedOver_.push_back(std::move(frame));
-      leader_ = 0;
-      readerLeads_ = true;
-      readerBusy_ = true;
-      poke(readerWakeFd_);
-      return true;
-    }
-    route(std::move(frame));
   }
   std::lock_guard role(roleLock_);
   if (leader_ == currentThreadId()) {
@@ -352,7 +352,11 @@ void Connection::readLoop() {
       role.lock();
       if (n > 0 && fds[1].revents) {
         drain(graceFd_);
-        graceArmed_ = false;
+        auto freeFor = std::chrono::steady_clock::now() - releasedAt_;
+        if (leader_ == 0 && freeFor < kReaderGrace)
+          arm(graceFd_, kReaderGrace - freeFor);  // released again since the timer was set
+        else
+          graceArmed_ = false;
       }
       continue;
     }
@@ -365,9 +369,9 @@ void Connection::readLoop() {
     if (n <= 0 || !readerLeads_ || readerBusy_ || !fds[0].revents) continue;
     readerBusy_ = true;
     role.unlock();
-    proto::Frame frame;
-    bool ok = proto::readFrame(fd_, frame);
-    if (ok) route(std::move(frame));
+    bool ok = readSome();
+    while (auto frame = unread_.next()) route(std::move(*frame));
+    ok = ok && !unread_.malformed();
     role.lock();
     readerBusy_ = false;
     if (!ok) break;
@@ -386,6 +390,27 @@ void Connection::runHandedOver(std::unique_lock<std::mutex>& role) {
   role.lock();
   readerBusy_ = false;
   if (!followers_.empty()) offerRole();
+}
+
+bool Connection::readSome() {
+  for (;;) {
+    ssize_t n = ::recv(fd_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n <= 0) return false;
+    unread_.feed(readBuffer_.data(), static_cast<size_t>(n));
+    // A full buffer means the socket likely holds more: take it without another poll.
+    if (static_cast<size_t>(n) < readBuffer_.size()) return true;
+  }
+}
+
+void Connection::endAsLeader() {
+  {
+    std::lock_guard role(roleLock_);
+    leader_ = 0;
+    offerRole();
+  }
+  endReading();
 }
 
 void Connection::endReading() {

@@ -100,6 +100,11 @@ class Connection {
   bool hello();
   void readLoop();
   void runHandedOver(std::unique_lock<std::mutex>& role);
+  // Reads what the socket holds into unread_ (the role holder only); false at its end,
+  // with what came before the end still to be routed.
+  bool readSome();
+  // The leader met the socket's end: the role goes and every waiting thread learns.
+  void endAsLeader();
   void endReading();
   // Waits until the calling thread has news (the reply `seq`, an event, wake() when
   // `pumping`, the board gone), leading the reading meanwhile when it can. False on
@@ -141,6 +146,11 @@ class Connection {
   int leaderWakeFd_ = -1;
   int graceFd_ = -1;  // the reader thread's turn once the role stays free
   bool graceArmed_ = false;
+  std::chrono::steady_clock::time_point releasedAt_;  // the role last left free
+  // What the role holder has read and not yet routed; it only ever holds the start of
+  // a frame when the role is given up, so the next holder may poll the socket first.
+  zel::proto::FrameCutter unread_;
+  std::vector<uint8_t> readBuffer_ = std::vector<uint8_t>(64 * 1024);
   std::atomic<uint32_t> nextSeq_{1};
   std::atomic<bool> alive_{true};
   DWORD mainThread_ = 0;
