@@ -7,6 +7,8 @@
 namespace zel::bench {
 
 std::vector<double> boardCallRoundTrip(benchmark::State& state) {
+  // Untimed calls first, as the round trips it is set against have.
+  for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(GetCapture());
   std::vector<double> us;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();

@@ -1,9 +1,12 @@
 // The board's queues and events between two processes, each against a plain board
 // call and a raw Unix socket ping-pong of 68-byte records measured in the same run.
 //   bench/core_bench  (starts a board of its own in a temporary root)
-// Round trips report p50/p99 in microseconds as counters.
+// Round trips report p50/p99 in microseconds as counters. The board's round trips run
+// twice, with every process on one CPU and with the board apart from the programs
+// (board_apart:0 and :1), so that each is set against a board call placed alike.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -12,20 +15,27 @@
 #include "board_call.h"
 #include "ce/ce.h"
 #include "percentiles.h"
+#include "placement.h"
 #include "raw_ping_pong.h"
 
 namespace {
 
+using zel::bench::Placed;
+using zel::bench::placementOf;
 using zel::bench::reportPercentiles;
 using Clock = std::chrono::steady_clock;
 constexpr DWORD kRecordSize = 68;
+// Untimed rounds after placing, so that no thread is measured moving to its CPU.
+constexpr int kWarmUp = 1000;
 
 // Set up in main, before any benchmark runs.
 zel::bench::BenchBoard* g_board = nullptr;
 
-void startPeer(const std::string& args) {
+// Starts a peer and waits until it is ready; its pid.
+pid_t startPeer(const std::string& args) {
   static int peers = 0;
   std::string marker = "peer ready";
+  auto before = zel::bench::programsOf(*g_board);
   if (g_board->zel({"start", "\\ResidentFlash\\Bench\\core_peer.exe", args}) != 0) std::abort();
   ++peers;
   // Each peer says it is ready once; wait until this one has.
@@ -34,9 +44,12 @@ void startPeer(const std::string& args) {
     std::string text((std::istreambuf_iterator<char>(log)), {});
     size_t n = 0;
     for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++n;
-    if (static_cast<int>(n) >= peers) return;
+    if (static_cast<int>(n) >= peers) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  for (pid_t pid : zel::bench::programsOf(*g_board))
+    if (std::find(before.begin(), before.end(), pid) == before.end()) return pid;
+  std::abort();
 }
 
 HANDLE queue(const std::string& name, bool read) {
@@ -52,18 +65,23 @@ BENCHMARK(BM_RawSocketPingPong)->Iterations(20000)->Unit(benchmark::kMicrosecond
 
 // The peer of the queue round trip, on the same board in the same run.
 void BM_BoardCallRoundTrip(benchmark::State& state) {
+  Placed placed(*g_board, placementOf(state), {});
   auto us = zel::bench::boardCallRoundTrip(state);
   reportPercentiles(state, us);
 }
-BENCHMARK(BM_BoardCallRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardCallRoundTrip)->Apply(zel::bench::eachPlacement)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_QueueRoundTrip(benchmark::State& state) {
-  static bool started = (startPeer("queue-echo ZEL_BENCH_PING ZEL_BENCH_PONG"), true);
-  (void)started;
+  static pid_t peer = startPeer("queue-echo ZEL_BENCH_PING ZEL_BENCH_PONG");
+  Placed placed(*g_board, placementOf(state), {peer});
   HANDLE ping = queue("ZEL_BENCH_PING", false);
   HANDLE pong = queue("ZEL_BENCH_PONG", true);
   uint8_t record[kRecordSize] = {};
   DWORD got, flags;
+  for (int i = 0; i < kWarmUp; ++i) {
+    WriteMsgQueue(ping, record, kRecordSize, INFINITE, 0);
+    ReadMsgQueue(pong, record, kRecordSize, &got, INFINITE, &flags);
+  }
   std::vector<double> us;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -75,7 +93,7 @@ void BM_QueueRoundTrip(benchmark::State& state) {
   CloseMsgQueue(ping);
   CloseMsgQueue(pong);
 }
-BENCHMARK(BM_QueueRoundTrip)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueueRoundTrip)->Apply(zel::bench::eachPlacement)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_QueueThroughputOneWay(benchmark::State& state) {
   const long long batch = state.range(0);
@@ -96,10 +114,14 @@ void BM_QueueThroughputOneWay(benchmark::State& state) {
 BENCHMARK(BM_QueueThroughputOneWay)->Arg(20000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NamedEventWake(benchmark::State& state) {
-  static bool started = (startPeer("event-echo ZEL_BENCH_A ZEL_BENCH_B"), true);
-  (void)started;
+  static pid_t peer = startPeer("event-echo ZEL_BENCH_A ZEL_BENCH_B");
   HANDLE a = CreateEvent(nullptr, FALSE, FALSE, "ZEL_BENCH_A");
   HANDLE b = CreateEvent(nullptr, FALSE, FALSE, "ZEL_BENCH_B");
+  Placed placed(*g_board, placementOf(state), {peer});
+  for (int i = 0; i < kWarmUp; ++i) {
+    SetEvent(a);
+    WaitForSingleObject(b, INFINITE);
+  }
   std::vector<double> us;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -112,7 +134,7 @@ void BM_NamedEventWake(benchmark::State& state) {
   CloseHandle(a);
   CloseHandle(b);
 }
-BENCHMARK(BM_NamedEventWake)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NamedEventWake)->Apply(zel::bench::eachPlacement)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "placement.h"
+
 namespace zel::bench {
 
 namespace {
@@ -38,8 +40,17 @@ std::vector<double> rawSocketPingPong(benchmark::State& state, size_t recordByte
     return us;
   }
   std::vector<char> buf(recordBytes);
+  // Its two ends sit where a placed board call's do: the board's CPU and this one's.
+  const std::vector<int> cpus = usableCpus();
+  cpu_set_t was;
+  sched_getaffinity(0, sizeof was, &was);
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  CPU_SET(cpus[std::min<size_t>(1, cpus.size() - 1)], &mine);
+  sched_setaffinity(0, sizeof mine, &mine);
   pid_t child = ::fork();
   if (child == 0) {
+    pinThreads(::getpid(), cpus.front());
     ::close(fds[0]);
     while (readAll(fds[1], buf.data(), recordBytes) &&
            ::write(fds[1], buf.data(), recordBytes) == static_cast<ssize_t>(recordBytes)) {
@@ -59,6 +70,7 @@ std::vector<double> rawSocketPingPong(benchmark::State& state, size_t recordByte
   }
   ::close(fds[0]);
   ::waitpid(child, nullptr, 0);
+  sched_setaffinity(0, sizeof was, &was);
   return us;
 }
 

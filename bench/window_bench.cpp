@@ -17,6 +17,7 @@
 #include "ce/ce.h"
 #include "core/connection.h"
 #include "filled_bitmap.h"
+#include "placement.h"
 #include "proto/window_ops.h"
 #include "raw_ping_pong.h"
 #include "screen_surface.h"
@@ -65,7 +66,16 @@ BENCHMARK(BM_RawSocketPingPong)->Iterations(20000)->Unit(benchmark::kMicrosecond
 // Through the board both ways: the sender's request, the delivery to the receiver's
 // thread, its reply, and the answer back to the sender.
 void BM_SendMessageRoundTrip(benchmark::State& state) {
-  static HWND target = probeWindow("WinBenchEcho");
+  static pid_t echo = 0;
+  static HWND target = [] {
+    auto before = zel::bench::programsOf(*g_board);
+    HWND hwnd = probeWindow("WinBenchEcho");
+    for (pid_t pid : zel::bench::programsOf(*g_board))
+      if (std::find(before.begin(), before.end(), pid) == before.end()) echo = pid;
+    return hwnd;
+  }();
+  zel::bench::Placed placed(*g_board, zel::bench::placementOf(state), {echo});
+  for (WPARAM warm = 0; warm < 1000; ++warm) SendMessage(target, kAsk, warm, 0);
   std::vector<double> us;
   WPARAM i = 0;
   for (auto _ : state) {
@@ -77,14 +87,15 @@ void BM_SendMessageRoundTrip(benchmark::State& state) {
   }
   reportPercentiles(state, us, "us");
 }
-BENCHMARK(BM_SendMessageRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SendMessageRoundTrip)->Apply(zel::bench::eachPlacement)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // One request to the board and its answer: half the hops of a send.
 void BM_BoardCallRoundTrip(benchmark::State& state) {
+  zel::bench::Placed placed(*g_board, zel::bench::placementOf(state), {});
   auto us = zel::bench::boardCallRoundTrip(state);
   reportPercentiles(state, us, "us");
 }
-BENCHMARK(BM_BoardCallRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardCallRoundTrip)->Apply(zel::bench::eachPlacement)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_FirstWindowAfterCreateProcess(benchmark::State& state) {
   std::vector<double> ms;
