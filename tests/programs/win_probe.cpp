@@ -24,7 +24,8 @@
 //   win_probe overlay FORMAT           a dark blue window and above it, at (200,100), a
 //                                      64x32 overlay in FORMAT (555, 565, UYVY, YUY2): left
 //                                      half black (transparent by colour key), right half white
-// A `window` logs "painted CLASS N" on its N-th paint and invalidates itself on WM_APP+4.
+// A `window` logs "painted CLASS N" on its N-th paint, "sized CLASS W H" on WM_SIZE, and
+// invalidates itself on WM_APP+4.
 // On WM_APP+6 it logs "placement N visible V style S rect L T R B client W H": its own
 // view of itself at step N (wParam): IsWindowVisible, the WS_VISIBLE of its style,
 // GetWindowRect and GetClientRect.
@@ -103,6 +104,12 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       char cls[64] = {};
       GetClassName(hwnd, cls, sizeof cls);
       say(std::string("key ") + cls + " " + std::to_string(wp));
+      return 0;
+    }
+    case WM_SIZE: {
+      char cls[64] = {};
+      GetClassName(hwnd, cls, sizeof cls);
+      say(std::string("sized ") + cls + " " + std::to_string(LOWORD(lp)) + " " + std::to_string(HIWORD(lp)));
       return 0;
     }
     case kInvalidate:
@@ -353,6 +360,7 @@ int steer() {
       [&] { ShowWindow(target, SW_SHOW); },
       [&] { SetWindowPos(target, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
       [&] { MoveWindow(target, 30, 40, 200, 100, FALSE); },
+      [&] { MoveWindow(target, 0, 0, 480, 272, FALSE); },
   };
   WPARAM step = 0;
   for (const auto& change : steps) {

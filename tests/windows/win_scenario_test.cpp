@@ -256,6 +256,7 @@ TEST_F(WindowScenario, AWindowCoveredBeforeItsPaintDoesNotComeBackOverTheOneThat
 
 // Another process hides, shows, moves and sizes a window; after each call returned the
 // window is asked (a send through the board) how it sees itself, from its own thread.
+// A new size reaches the window as WM_SIZE before that question, and is painted anew.
 TEST_F(WindowScenario, AWindowSeesWhatAnotherProcessDidToItAsSoonAsTheCallReturned) {
   startWindow("WinSteered", "steered");
   ASSERT_TRUE(waitForLog("painted WinSteered 1", kPatienceMs));
@@ -265,7 +266,10 @@ TEST_F(WindowScenario, AWindowSeesWhatAnotherProcessDidToItAsSoonAsTheCallReturn
       "placement 1 visible 0 style 0 rect 0 0 480 272 client 480 272",
       "placement 2 visible 1 style 1 rect 0 0 480 272 client 480 272",
       "placement 3 visible 1 style 1 rect 10 20 490 292 client 480 272",
+      "sized WinSteered 200 100",
       "placement 4 visible 1 style 1 rect 30 40 230 140 client 200 100",
+      "sized WinSteered 480 272",
+      "placement 5 visible 1 style 1 rect 0 0 480 272 client 480 272",
   };
   size_t previous = 0;
   for (const char* report : reports) {
@@ -274,8 +278,9 @@ TEST_F(WindowScenario, AWindowSeesWhatAnotherProcessDidToItAsSoonAsTheCallReturn
     EXPECT_GT(at, previous) << report;
     previous = at;
   }
-  // Shown again, it was uncovered and painted.
+  // Shown again, it was uncovered and painted; sized, it was painted again.
   EXPECT_TRUE(waitForLog("painted WinSteered 2", kPatienceMs));
+  EXPECT_TRUE(waitForLog("painted WinSteered 3", kPatienceMs)) << boardOutput();
 }
 
 // One request on the board's control socket (for settings no verb of `zel` sets);

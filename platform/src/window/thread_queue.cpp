@@ -141,6 +141,7 @@ bool ThreadQueue::dispatchSent() {
       sent_.pop_front();
     }
     any = true;
+    if (m->first) m->first();
     m->reply(handleSent(*m));
   }
   if (any) unparkAll();

@@ -34,6 +34,8 @@ struct SentMessage {
   LPARAM lParam = 0;
   DWORD senderPid = 0;
   std::function<void(std::optional<LRESULT>)> reply;
+  // Runs on the window's thread just before the procedure gets the message.
+  std::function<void()> first;
 };
 
 // Who sent the message the thread is handling now.

@@ -13,6 +13,7 @@
 #include "window/board_server.h"
 #include "window/dispatch.h"
 #include "window/local_window.h"
+#include "window/thread_queue.h"
 #include "window/window_server.h"
 
 namespace ce::win {
@@ -109,6 +110,17 @@ int copyText(const std::string& s, LPTSTR out, int max) {
 
 void attachSurface(LocalWindow& w, int width, int height) {
   if (w.surface.resize(width, height)) server()->attachSurface(w.hwnd, w.surface.fd(), width, height);
+}
+
+// On the window's own thread, once its rectangle has a new size: the pixels follow it.
+void fitSurface(LocalWindow& w) {
+  RECT r;
+  {
+    std::lock_guard lock(WindowRegistry::instance().mutex());
+    r = w.rect;
+  }
+  attachSurface(w, std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1));
+  InvalidateRect(w.hwnd, nullptr, TRUE);
 }
 
 }  // namespace
@@ -473,14 +485,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!(flags & SWP_NOSIZE)) r.right = r.left + std::max(cx, 0), r.bottom = r.top + std::max(cy, 0);
   bool resized = (r.right - r.left) != (was.right - was.left) || (r.bottom - r.top) != (was.bottom - was.top);
   server()->setRect(hwnd, r);
-  if (auto w = localWindow(hwnd)) {
-    if (keepsRecords(*w)) {
+  // Any other thread's sizing reaches the window's own thread from the board (see
+  // setPlacement), which alone touches the window's surface.
+  if (auto w = localWindow(hwnd); w && keepsRecords(*w)) {
+    {
       std::lock_guard lock(WindowRegistry::instance().mutex());
       w->rect = r;
     }
     if (resized) {
-      attachSurface(*w, std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1));
-      InvalidateRect(hwnd, nullptr, TRUE);
+      fitSurface(*w);
       SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(r.right - r.left, r.bottom - r.top));
     }
   }
@@ -551,9 +564,24 @@ namespace ce::win {
 void setPlacement(HWND hwnd, bool visible, const RECT& rect) {
   auto w = localWindow(hwnd);
   if (!w) return;
-  std::lock_guard lock(WindowRegistry::instance().mutex());
-  recordVisible(*w, visible);
-  w->rect = rect;
+  bool resized;
+  {
+    std::lock_guard lock(WindowRegistry::instance().mutex());
+    recordVisible(*w, visible);
+    resized = rect.right - rect.left != w->rect.right - w->rect.left ||
+              rect.bottom - rect.top != w->rect.bottom - w->rect.top;
+    w->rect = rect;
+  }
+  auto queue = resized ? ThreadQueue::of(w->tid) : nullptr;
+  if (!queue) return;
+  // This runs inside whatever board call the thread is making, perhaps in the middle
+  // of a paint on the old surface; the new size is taken where the thread takes the
+  // messages other threads send it, as the WM_SIZE of the one that sized it.
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  auto size = std::make_shared<SentMessage>(
+      SentMessage{hwnd, WM_SIZE, 0, MAKELPARAM(width, height), GetCurrentProcessId(), [](std::optional<LRESULT>) {}});
+  size->first = [w] { fitSurface(*w); };
+  queue->deliverSent(std::move(size));
 }
 
 }  // namespace ce::win
