@@ -16,7 +16,7 @@
 namespace zel::bench {
 
 enum class Placement {
-  // The board on the first CPU this process may use, this process and the board's
+  // The board on the first CPU this process may use, this process and its peer
   // programs on the second (bench/run gives it two). Every hop of a round trip then
   // crosses between the same two CPUs, each of which sleeps for one hop at a time, as
   // in a board call: a CPU that has slept longer wakes slower here, so placing each
