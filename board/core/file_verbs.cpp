@@ -13,6 +13,7 @@
 #include "cepath/path_resolver.h"
 #include "core/base64.h"
 #include "core/board.h"
+#include "core/device_file.h"
 #include "core/fields.h"
 #include "storage/card_slot.h"
 
@@ -21,11 +22,6 @@ namespace zel::board {
 namespace {
 using Request = std::shared_ptr<ControlRequest>;
 using nlohmann::json;
-
-// A piece read out stays a JSON line the page's socket takes; a piece put in stays
-// within the page's requests, which are smaller still.
-constexpr int64_t kMaxReadPieceBytes = 1 << 20;
-constexpr size_t kMaxPieceBytes = 48u << 10;
 
 bool isRootPath(const std::string& path) { return path.empty() || path == "\\"; }
 
@@ -90,26 +86,18 @@ void list(Board& board, const Request& r) {
 void read(Board& board, const Request& r) {
   std::string path = stringField(r->args, "path");
   auto offset = static_cast<uint64_t>(intField(r->args, "offset", 0, INT64_MAX));
-  auto length = static_cast<size_t>(intField(r->args, "length", 0, kMaxReadPieceBytes));
-  ce::ResolvedPath resolved;
-  std::string error;
-  int fd = isRootPath(path) ? -1 : openTarget(board, path, O_RDONLY, resolved, error);
-  if (fd < 0) return r->fail(error.empty() ? "not a file: " + path : error);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return r->fail("not a file: " + path);
-  }
-  auto size = static_cast<uint64_t>(st.st_size);
+  auto length = static_cast<size_t>(intField(r->args, "length", 0, kMaxFileGetPieceBytes));
+  DeviceFile file = openDeviceFile(board.root(), path);
+  if (!file.fd) return r->fail(file.error);
+  const uint64_t size = file.size;
   std::vector<uint8_t> bytes(offset < size ? std::min<uint64_t>(length, size - offset) : 0);
   size_t got = 0;
   while (got < bytes.size()) {
-    ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+    ssize_t n = ::pread(file.fd.get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  ::close(fd);
   bytes.resize(got);
   r->reply({{"path", path}, {"offset", offset}, {"size", size}, {"data", base64Encode(bytes)}});
 }
@@ -120,7 +108,8 @@ void write(Board& board, const Request& r) {
   bool append = boolField(r->args, "append", false);
   auto bytes = base64Decode(stringField(r->args, "data"));
   if (!bytes) return r->fail("field \"data\" is not base64");
-  if (bytes->size() > kMaxPieceBytes) return r->fail("at most " + std::to_string(kMaxPieceBytes) + " bytes a piece");
+  if (bytes->size() > kMaxFilePutPieceBytes)
+    return r->fail("at most " + std::to_string(kMaxFilePutPieceBytes) + " bytes a piece");
   if (isRootPath(path)) return r->fail("not a file: " + path);
   ce::ResolvedPath resolved;
   std::string error;

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/board.h"
+#include "core/device_file.h"
 #include "core/fields.h"
-#include "web/device_file.h"
 #include "web/page_extensions.h"
 #include "web/web_module.h"
 #include "web/web_server.h"
@@ -130,7 +130,7 @@ void install(board::Board& board) {
                  [&board, server, requests, page, text] { pageMessage(board, *server, *requests, page, text); });
            },
            [&board, requests](uint64_t page) { board.loop().post([requests, page] { pageGone(*requests, page); }); },
-           [root = board.root()](const std::string& cePath) { return openDeviceFile(root, cePath); }},
+           [root = board.root()](const std::string& cePath) { return board::openDeviceFile(root, cePath); }},
           error);
   if (!started) {
     // An address asked for that cannot be served stops the board, as a bad link does.

@@ -413,10 +413,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (cePath->empty())
       return respond(version, http::status::bad_request, "text/plain", "field \"path\" is missing\n");
     if (!server_.hooks.openFile) return respond(version, http::status::not_found, "text/plain", "not found\n");
-    DeviceFile file = server_.hooks.openFile(*cePath);
-    if (file.fd < 0) return respond(version, http::status::not_found, "text/plain", file.error + "\n");
+    board::DeviceFile file = server_.hooks.openFile(*cePath);
+    if (!file.fd) return respond(version, http::status::not_found, "text/plain", file.error + "\n");
     beast::file_posix opened;
-    opened.native_handle(file.fd);
+    opened.native_handle(file.fd.release());
     auto describe = [&](auto& response) {
       response.keep_alive(false);
       response.set(http::field::cache_control, "no-store");

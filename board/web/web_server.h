@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "web/device_file.h"
+#include "core/device_file.h"
 
 namespace zel::web {
 
@@ -25,7 +25,7 @@ class WebServer {
     std::function<void(uint64_t page, const std::string& json)> message;
     std::function<void(uint64_t page)> gone;
     // A file for GET /file?key=KEY&path=CEPATH, which sends it in pieces as it is read.
-    std::function<DeviceFile(const std::string& cePath)> openFile;
+    std::function<board::DeviceFile(const std::string& cePath)> openFile;
   };
 
   // Unanswered HTTP requests at once, and pages connected at once.

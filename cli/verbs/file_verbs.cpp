@@ -12,16 +12,15 @@
 
 #include "control_client.h"
 #include "core/base64.h"
+#include "core/file_verbs.h"
 #include "verb.h"
 
 namespace zel::cli {
 
 namespace {
+using board::kMaxFileGetPieceBytes;
+using board::kMaxFilePutPieceBytes;
 using nlohmann::json;
-// The board takes an upload in pieces of this size, and hands a file out in pieces
-// of the other.
-constexpr size_t kPieceBytes = 48u << 10;
-constexpr size_t kReadPieceBytes = 1u << 20;
 
 int runFiles(VerbContext& ctx) {
   if (ctx.args.size() > 1) return kExitUsage;
@@ -83,7 +82,7 @@ int getFile(const std::string& root, const std::string& cePath, const std::strin
   uint64_t at = 0, size = 0;
   do {
     json result;
-    json request{{"cmd", "file-get"}, {"path", cePath}, {"offset", at}, {"length", kReadPieceBytes}};
+    json request{{"cmd", "file-get"}, {"path", cePath}, {"offset", at}, {"length", kMaxFileGetPieceBytes}};
     if (int code = controlRequest(root, request, result)) return reportFailure(root, code, result);
     uint64_t now = result.value("size", 0ull);
     if (at == 0) size = now;
@@ -111,7 +110,7 @@ int runFile(VerbContext& ctx) {
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   size_t at = 0;
   do {
-    size_t n = std::min(kPieceBytes, bytes.size() - at);
+    size_t n = std::min(kMaxFilePutPieceBytes, bytes.size() - at);
     json request{{"cmd", "file-put"},
                  {"path", ctx.args[2]},
                  {"append", at > 0},
