@@ -59,12 +59,7 @@ std::shared_ptr<QueueEnd> QueueService::openEnd(const std::shared_ptr<Queue>& qu
   (read ? queue->readers : queue->writers)++;
   // Records pushed to one reader are out of every other's reach: a second reader stops
   // the pushing.
-  if (read && queue->readers == 2)
-    for (auto& weak : queue->ends)
-      if (auto e = weak.lock(); e && e->standing) {
-        e->standing = false;
-        if (standEnded_) standEnded_(*e);
-      }
+  if (read && queue->readers == 2) endStanding(*queue);
   end->onClose = [this](QueueEnd& e) { endClosed(e); };
   std::erase_if(queue->ends, [](const std::weak_ptr<QueueEnd>& e) { return e.expired(); });
   queue->ends.push_back(end);
@@ -91,6 +86,8 @@ std::vector<std::shared_ptr<Queue>> QueueService::list() {
   }
   return all;
 }
+
+bool QueueService::broken(const Queue& q) { return q.writers == 0 && !(q.flags & Queue::kAllowBroken); }
 
 uint32_t QueueService::writeError(const QueueEnd& end) const {
   if (end.closed) return kErrorInvalidHandle;
@@ -162,7 +159,7 @@ void QueueService::read(const std::shared_ptr<QueueEnd>& end, uint32_t bufferSiz
     settle(q);
     return;
   }
-  if (q.writers == 0 && !(q.flags & Queue::kAllowBroken)) return done(kErrorPipeNotConnected, nullptr);
+  if (broken(q)) return done(kErrorPipeNotConnected, nullptr);
   if (timeoutMs == 0) return done(kErrorTimeout, nullptr);
   auto blocked = std::make_shared<BlockedRead>();
   blocked->end = end;
@@ -194,7 +191,8 @@ void QueueService::readAlert(const std::shared_ptr<QueueEnd>& end, uint32_t buff
 
 bool QueueService::stand(const std::shared_ptr<QueueEnd>& end) {
   Queue& q = *end->queue;
-  if (end->closed || !end->read || q.readers != 1) return false;
+  // A queue that breaks without writers answers each read itself (ERROR_PIPE_NOT_CONNECTED).
+  if (end->closed || !end->read || q.readers != 1 || broken(q)) return false;
   end->standing = true;
   end->readAhead = true;
   settle(q);
@@ -268,6 +266,14 @@ void QueueService::settle(Queue& q) {
     if (auto e = weak.lock(); e && !e->waiters.empty()) waits_.changed(*e);
 }
 
+void QueueService::endStanding(Queue& q) {
+  for (auto& weak : q.ends)
+    if (auto e = weak.lock(); e && e->standing) {
+      e->standing = false;
+      if (standEnded_) standEnded_(*e);
+    }
+}
+
 void QueueService::endClosed(QueueEnd& end) {
   Queue& q = *end.queue;
   // Operations blocked on this very end fail now; others go on waiting.
@@ -289,6 +295,8 @@ void QueueService::endClosed(QueueEnd& end) {
   };
   failReads(q.blockedReads);
   failReads(q.blockedWrites);
+  // The last writer gone, the reader must ask again to hear that the queue broke.
+  if (!end.read && broken(q)) endStanding(q);
   settle(q);
 }
 

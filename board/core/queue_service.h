@@ -60,7 +60,11 @@ class QueueService {
   void onStandEnded(std::function<void(QueueEnd&)> fn) { standEnded_ = std::move(fn); }
 
  private:
+  // Without writers and without MSGQUEUE_ALLOW_BROKEN: every read fails.
+  static bool broken(const Queue& q);
   uint32_t writeError(const QueueEnd& end) const;
+  // Stops the pushing to the queue's standing reader, which is told.
+  void endStanding(Queue& q);
   uint32_t grantCredits(QueueEnd& end);
   // Serves blocked reads and writes while they can progress, then tells waiters.
   void settle(Queue& queue);

@@ -199,6 +199,22 @@ TEST_F(StandingReaderTest, ASecondReaderEndsTheStandingAndFindsLaterRecordsOnThe
   EXPECT_TRUE(queues.stand(first)) << "the sole reader again";
 }
 
+// Without MSGQUEUE_ALLOW_BROKEN a read with no writer fails at once: the reader may
+// not stand (it would wait for a record that cannot come), and stops when the last
+// writer goes.
+TEST_F(StandingReaderTest, AReaderOfAQueueThatBreaksStandsOnlyWhileAWriterIsThere) {
+  auto r = open(true, 0, 0);
+  EXPECT_FALSE(queues.stand(r));
+  EXPECT_EQ(read(r), 1000 + static_cast<int>(kPipeNotConnected));
+  auto w = open(false, 0, 0);
+  ASSERT_TRUE(queues.stand(r));
+  w->handleClosed();
+  EXPECT_EQ(standEnded, 1);
+  EXPECT_FALSE(r->standing);
+  EXPECT_FALSE(queues.stand(r));
+  EXPECT_EQ(read(r), 1000 + static_cast<int>(kPipeNotConnected));
+}
+
 TEST_F(StandingReaderTest, AnAlertIsPushedAtOnceAndAnnouncedOnlyWhenTheWindowIsFull) {
   auto w = open(false, 3, 0);
   auto r = open(true);

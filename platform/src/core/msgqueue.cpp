@@ -84,7 +84,8 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!ce::Connection::get()) return FALSE;
+  ce::Connection* c = ce::Connection::get();
+  if (!c) return FALSE;
   ce::listenForQueueAlerts();
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
@@ -101,6 +102,11 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
       case ce::AheadState::Standing: {
+        // Nothing is pushed once the board is gone.
+        if (!c->alive()) {
+          SetLastError(ERROR_BROKEN_PIPE);
+          return FALSE;
+        }
         DWORD left = msLeft(timeoutMs, start);
         if (left == 0) {
           SetLastError(ERROR_TIMEOUT);
