@@ -315,6 +315,22 @@ TEST(WindowPaint, RequestsBeforeAPaintMergeIntoOne) {
   DestroyWindow(h);
 }
 
+// A window sized while a DC of it is open (a paint that sends a message, say): the DC
+// goes on drawing into the pixels it was made with, which stay mapped until it goes.
+TEST(WindowPaint, ADcOpenWhileItsWindowIsSizedStillDrawsSafely) {
+  Probe p{[](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }};
+  HWND h = makeWindow("PAINT_SIZED", "", &p, WS_POPUP | WS_VISIBLE, {0, 0, 64, 32});
+  HDC dc = GetDC(h);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_TRUE(MoveWindow(h, 0, 0, 480, 272, FALSE));
+  RECT all{0, 0, 64, 32};
+  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  EXPECT_NE(FillRect(dc, &all, white), 0);
+  EXPECT_EQ(GetPixel(dc, 63, 31), RGB(255, 255, 255));
+  EXPECT_EQ(ReleaseDC(h, dc), 1);
+  DestroyWindow(h);
+}
+
 TEST(WindowTimers, APaintThatDoesNotValidateDoesNotStarveTimers) {
   int ticks = 0, paints = 0;
   Probe p{[&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {

@@ -25,7 +25,8 @@ RECT clipTo(const RECT& r, const RECT& bounds) {
 }
 
 HDC surfaceDC(LocalWindow& w, const RECT& clip) {
-  ce::gdi::PixelSurface s{w.surface.pixels(), w.surface.width(), w.surface.height(), w.surface.width()};
+  ce::gdi::PixelSurface s{w.surface.pixels(), w.surface.width(), w.surface.height(), w.surface.width(),
+                          w.surface.mapping()};
   return ce::gdi::createSurfaceDC(s, clip, POINT{0, 0});
 }
 

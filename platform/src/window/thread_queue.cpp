@@ -141,8 +141,7 @@ bool ThreadQueue::dispatchSent() {
       sent_.pop_front();
     }
     any = true;
-    if (m->first) m->first();
-    m->reply(handleSent(*m));
+    m->reply(!m->due || m->due() ? handleSent(*m) : std::nullopt);
   }
   if (any) unparkAll();
   return any;

@@ -34,8 +34,9 @@ struct SentMessage {
   LPARAM lParam = 0;
   DWORD senderPid = 0;
   std::function<void(std::optional<LRESULT>)> reply;
-  // Runs on the window's thread just before the procedure gets the message.
-  std::function<void()> first;
+  // Asked on the window's thread before the procedure gets the message: false drops
+  // it unanswered, as something later made it untrue.
+  std::function<bool()> due = nullptr;
 };
 
 // Who sent the message the thread is handling now.

@@ -572,15 +572,21 @@ void setPlacement(HWND hwnd, bool visible, const RECT& rect) {
               rect.bottom - rect.top != w->rect.bottom - w->rect.top;
     w->rect = rect;
   }
-  auto queue = resized ? ThreadQueue::of(w->tid) : nullptr;
+  if (!resized) return;
+  // The pixels follow at once (a paint still running keeps the old ones mapped); the
+  // WM_SIZE comes where the thread takes what other threads send it, as the one that
+  // sized the window would have sent it, unless a later size overtook it by then.
+  fitSurface(*w);
+  auto queue = ThreadQueue::of(w->tid);
   if (!queue) return;
-  // This runs inside whatever board call the thread is making, perhaps in the middle
-  // of a paint on the old surface; the new size is taken where the thread takes the
-  // messages other threads send it, as the WM_SIZE of the one that sized it.
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   auto size = std::make_shared<SentMessage>(
       SentMessage{hwnd, WM_SIZE, 0, MAKELPARAM(width, height), GetCurrentProcessId(), [](std::optional<LRESULT>) {}});
-  size->first = [w] { fitSurface(*w); };
+  size->due = [w, width, height] {
+    if (localWindow(w->hwnd) != w) return false;
+    std::lock_guard lock(WindowRegistry::instance().mutex());
+    return w->rect.right - w->rect.left == width && w->rect.bottom - w->rect.top == height;
+  };
   queue->deliverSent(std::move(size));
 }
 

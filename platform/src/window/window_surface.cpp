@@ -12,7 +12,7 @@ namespace ce::win {
 WindowSurface::~WindowSurface() { release(); }
 
 void WindowSurface::release() {
-  if (pixels_) munmap(pixels_, static_cast<size_t>(width_) * height_ * 4);
+  mapping_.reset();
   if (fd_ >= 0) close(fd_);
   pixels_ = nullptr;
   fd_ = -1;
@@ -44,6 +44,7 @@ bool WindowSurface::resize(int width, int height) {
   release();
   fd_ = fd;
   pixels_ = px;
+  mapping_ = std::shared_ptr<const void>(map, [bytes](const void* at) { munmap(const_cast<void*>(at), bytes); });
   width_ = width;
   height_ = height;
   return true;

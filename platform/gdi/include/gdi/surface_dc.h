@@ -3,6 +3,7 @@
 // BeginPaint/GetDC and destroys it in EndPaint/ReleaseDC.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "ce/types.h"
 
@@ -15,6 +16,9 @@ struct PixelSurface {
   int width = 0;
   int height = 0;
   int stride = 0;
+  // Kept by a DC over the pixels for its life, so that memory replaced meanwhile (a
+  // window sized while a paint of it runs) stays mapped until the DC is gone.
+  std::shared_ptr<const void> owner = nullptr;
 };
 
 // `clip` is in surface coordinates (cut to the surface); `origin` is where the
