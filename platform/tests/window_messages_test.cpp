@@ -331,6 +331,19 @@ TEST(WindowPaint, ADcOpenWhileItsWindowIsSizedStillDrawsSafely) {
   DestroyWindow(h);
 }
 
+// Another thread of the process shows a window: its style says so to that thread as
+// IsWindowVisible does, before the window's own thread has heard.
+TEST(WindowPlacement, TheStyleAndIsWindowVisibleAgreeOnAnotherThread) {
+  Probe p{[](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }};
+  WindowThread owner("SHOWN_ELSEWHERE", "", &p, WS_POPUP);
+  ShowWindow(owner.hwnd, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(owner.hwnd));
+  EXPECT_TRUE(GetWindowLong(owner.hwnd, GWL_STYLE) & WS_VISIBLE);
+  ShowWindow(owner.hwnd, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(owner.hwnd));
+  EXPECT_FALSE(GetWindowLong(owner.hwnd, GWL_STYLE) & WS_VISIBLE);
+}
+
 TEST(WindowTimers, APaintThatDoesNotValidateDoesNotStarveTimers) {
   int ticks = 0, paints = 0;
   Probe p{[&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {

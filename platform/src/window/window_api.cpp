@@ -226,7 +226,11 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     SetLastError(info ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
+  // The shown state as IsWindowVisible sees it: the window's own thread may not have
+  // heard yet of what another thread did.
+  std::optional<Placement> shown = index == GWL_STYLE && !keepsRecords(*w) ? placementOf(hwnd) : std::nullopt;
   std::lock_guard lock(WindowRegistry::instance().mutex());
+  if (shown) return static_cast<LONG_PTR>((w->style & ~WS_VISIBLE) | (shown->style & WS_VISIBLE));
   switch (index) {
     case GWL_WNDPROC:
       return reinterpret_cast<LONG_PTR>(w->proc);
