@@ -2,11 +2,10 @@
 // call and a raw Unix socket ping-pong of 68-byte records measured in the same run.
 //   bench/core_bench  (starts a board of its own in a temporary root)
 // Round trips report p50/p99 in microseconds as counters. The board's round trips run
-// twice, with every process on one CPU and with the board apart from the programs
-// (board_apart:0 and :1), so that each is set against a board call placed alike.
+// twice, with the board apart from the programs (one_cpu:0) and with every process on
+// one CPU (one_cpu:1), so that each is set against a board call placed alike.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -47,9 +46,9 @@ pid_t startPeer(const std::string& args) {
     if (static_cast<int>(n) >= peers) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  for (pid_t pid : zel::bench::programsOf(*g_board))
-    if (std::find(before.begin(), before.end(), pid) == before.end()) return pid;
-  std::abort();
+  pid_t peer = zel::bench::programStartedSince(*g_board, before);
+  if (peer <= 0) std::abort();
+  return peer;
 }
 
 HANDLE queue(const std::string& name, bool read) {

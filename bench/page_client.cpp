@@ -114,7 +114,10 @@ std::vector<uint32_t> decodeFrame(const std::vector<uint8_t>& png, int& width, i
   if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return {};
+  }
   width = static_cast<int>(image.width);
   height = static_cast<int>(image.height);
   std::vector<uint32_t> pixels(image.width * image.height);

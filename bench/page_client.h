@@ -32,7 +32,6 @@ class PageClient {
  private:
   bool readExactly(void* to, size_t n);
   int fd_ = -1;
-  std::vector<uint8_t> buffered_;
 };
 
 // A composed frame's pixels as 0xRRGGBB, row by row; empty when it does not decode.

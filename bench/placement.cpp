@@ -52,15 +52,31 @@ std::vector<int> usableCpus() {
   return cpus;
 }
 
-void pinThreads(pid_t process, int cpu) {
+std::vector<std::pair<pid_t, cpu_set_t>> pinThreads(pid_t process, int cpu) {
+  std::vector<std::pair<pid_t, cpu_set_t>> before;
   cpu_set_t one = only(cpu);
-  eachThread(process, [&one](pid_t tid) { sched_setaffinity(tid, sizeof one, &one); });
+  eachThread(process, [&](pid_t tid) {
+    cpu_set_t was;
+    if (sched_getaffinity(tid, sizeof was, &was) != 0) return;
+    if (sched_setaffinity(tid, sizeof one, &one) == 0) before.emplace_back(tid, was);
+  });
+  return before;
+}
+
+pid_t programStartedSince(const BenchBoard& board, const std::vector<pid_t>& before) {
+  for (pid_t pid : programsOf(board))
+    if (std::find(before.begin(), before.end(), pid) == before.end()) return pid;
+  return 0;
 }
 
 Placed::Placed(const BenchBoard& board, Placement placement, const std::vector<pid_t>& peers) {
   const std::vector<int> cpus = usableCpus();
   const int boardCpu = cpus.front();
   const int programCpu = placement == Placement::OneCpu ? boardCpu : cpus[std::min<size_t>(1, cpus.size() - 1)];
+  auto pin = [this](pid_t process, int cpu) {
+    auto was = pinThreads(process, cpu);
+    before_.insert(before_.end(), was.begin(), was.end());
+  };
   pin(board.boardPid(), boardCpu);
   pin(::getpid(), programCpu);
   for (pid_t pid : peers) pin(pid, programCpu);
@@ -68,15 +84,6 @@ Placed::Placed(const BenchBoard& board, Placement placement, const std::vector<p
 
 Placed::~Placed() {
   for (auto& [tid, cpus] : before_) sched_setaffinity(tid, sizeof cpus, &cpus);
-}
-
-void Placed::pin(pid_t process, int cpu) {
-  cpu_set_t one = only(cpu);
-  eachThread(process, [&](pid_t tid) {
-    cpu_set_t was;
-    if (sched_getaffinity(tid, sizeof was, &was) != 0) return;
-    if (sched_setaffinity(tid, sizeof one, &one) == 0) before_.emplace_back(tid, was);
-  });
 }
 
 }  // namespace zel::bench

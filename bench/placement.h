@@ -33,10 +33,12 @@ Placement placementOf(const benchmark::State& state);
 
 // The CPUs this process may use, in order.
 std::vector<int> usableCpus();
-// Pins every thread of a process to one CPU.
-void pinThreads(pid_t process, int cpu);
+// Pins every thread of a process to one CPU; what each thread could use before.
+std::vector<std::pair<pid_t, cpu_set_t>> pinThreads(pid_t process, int cpu);
 // The programs the board runs now (the processes whose executable lies in its root).
 std::vector<pid_t> programsOf(const BenchBoard& board);
+// A program the board runs now that was not among `before`; 0 when there is none.
+pid_t programStartedSince(const BenchBoard& board, const std::vector<pid_t>& before);
 
 // Pins every thread of the board, of this process and of each of `peers` (programs
 // of the board) for its lifetime; gives each thread its own CPUs back when it ends.
@@ -48,7 +50,6 @@ class Placed {
   Placed& operator=(const Placed&) = delete;
 
  private:
-  void pin(pid_t process, int cpu);
   std::vector<std::pair<pid_t, cpu_set_t>> before_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "bench_board.h"
 #include "page_client.h"
+#include "percentiles.h"
 
 namespace {
 
@@ -101,9 +102,7 @@ void BM_BoardStartToHomeScreen(benchmark::State& state) {
     zel::bench::PageClient page(unit.pageUrl());
     ms.push_back(std::chrono::duration<double, std::milli>(homeShown(page) - unit.started).count());
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["max_ms"] = ms.back();
+  zel::bench::reportPercentiles(state, ms, "ms");
 }
 BENCHMARK(BM_BoardStartToHomeScreen)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

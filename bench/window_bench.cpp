@@ -6,7 +6,6 @@
 // Round trips and start-ups report p50/p99 as counters.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "ce/ce.h"
 #include "core/connection.h"
 #include "filled_bitmap.h"
+#include "percentiles.h"
 #include "placement.h"
 #include "proto/window_ops.h"
 #include "raw_ping_pong.h"
@@ -26,19 +26,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using zel::bench::filledBitmap;
+using zel::bench::reportPercentiles;
 constexpr UINT kAsk = WM_APP + 1;
 // A Send request with its frame header: what one direction of a SendMessage carries.
 constexpr size_t kSendBytes = 40;
 const char* const kProbe = "\\ResidentFlash\\Bench\\win_probe.exe";
 
 std::unique_ptr<zel::bench::BenchBoard> g_board;
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& v, const char* unit) {
-  if (v.empty()) return;
-  std::sort(v.begin(), v.end());
-  state.counters[std::string("p50_") + unit] = v[v.size() / 2];
-  state.counters[std::string("p99_") + unit] = v[std::min(v.size() - 1, v.size() * 99 / 100)];
-}
 
 double since(Clock::time_point t0, double scale) {
   return std::chrono::duration<double>(Clock::now() - t0).count() * scale;
@@ -70,8 +64,7 @@ void BM_SendMessageRoundTrip(benchmark::State& state) {
   static HWND target = [] {
     auto before = zel::bench::programsOf(*g_board);
     HWND hwnd = probeWindow("WinBenchEcho");
-    for (pid_t pid : zel::bench::programsOf(*g_board))
-      if (std::find(before.begin(), before.end(), pid) == before.end()) echo = pid;
+    echo = zel::bench::programStartedSince(*g_board, before);
     return hwnd;
   }();
   zel::bench::Placed placed(*g_board, zel::bench::placementOf(state), {echo});
