@@ -12,7 +12,9 @@
 // board drops (a malformed request) is followed by a new process.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/board.h"
 #include "core/connection.h"
@@ -52,28 +54,32 @@ class Client {
     board_.loop().runReady();
   }
 
-  void send(zel::proto::Frame frame) {
+  // Requests as one read of the client's socket brings them, handled as the board's
+  // loop handles them; how many were taken before the board dropped the client.
+  size_t send(std::span<const zel::proto::Frame> frames) {
     if (!conn_ || conn_->closed()) conn_ = board_.connectInProcess(board_.processes().adopt(kClientPid));
-    board_.handleFrame(conn_, frame);
+    size_t taken = board_.handleFrames(conn_, {frames.begin(), frames.end()});
     board_.loop().runReady();
+    return taken;
   }
-  bool dropped() const { return conn_ && conn_->closed(); }
 
  private:
   zel::board::Board& board_;
   std::shared_ptr<zel::board::Connection> conn_;
 };
 
+// The board reads no further on a dropped client.
 void sendStream(Client& client, const uint8_t* data, size_t size) {
   zel::proto::FrameCutter cutter;
   cutter.feed(data, size);
-  while (auto frame = cutter.next()) {
-    client.send(std::move(*frame));
-    if (client.dropped()) return;  // the board reads no further on a dropped client
-  }
+  std::vector<zel::proto::Frame> frames;
+  while (auto frame = cutter.next()) frames.push_back(std::move(*frame));
+  if (!frames.empty()) client.send(frames);
 }
 
+// A client the board drops is followed by a new one for the requests left.
 void sendRequests(Client& client, const uint8_t* data, size_t size) {
+  std::vector<zel::proto::Frame> frames;
   uint32_t seq = 1;
   for (size_t at = 1; at + 1 < size;) {
     const auto& op = requests()[data[at] % requests().size()];
@@ -92,8 +98,9 @@ void sendRequests(Client& client, const uint8_t* data, size_t size) {
       frame.payload.assign(data + at, data + end);
     }
     at = end;
-    client.send(std::move(frame));
+    frames.push_back(std::move(frame));
   }
+  for (size_t sent = 0; sent < frames.size();) sent += client.send(std::span(frames).subspan(sent));
 }
 
 }  // namespace

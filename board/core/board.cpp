@@ -270,7 +270,14 @@ std::shared_ptr<Connection> Board::connectInProcess(std::shared_ptr<Process> pro
 void Board::onClientReadable(const std::shared_ptr<Connection>& conn) {
   std::vector<proto::Frame> frames;
   bool alive = conn->receive(frames);
-  for (auto& f : frames) {
+  handleFrames(conn, frames);
+  if (conn->closed()) return;
+  if (!alive) dropClient(conn, conn->dropReason());
+}
+
+size_t Board::handleFrames(const std::shared_ptr<Connection>& conn, const std::vector<proto::Frame>& frames) {
+  size_t taken = 0;
+  for (const auto& f : frames) {
     if (conn->closed()) break;
     // Only a run of reserved writes is held: any other request, whose effects others may
     // see, is handled once what was written before it has gone out.
@@ -279,10 +286,10 @@ void Board::onClientReadable(const std::shared_ptr<Connection>& conn) {
     else
       queues_.releasePushes();
     handleFrame(conn, f);
+    ++taken;
   }
   queues_.releasePushes();
-  if (conn->closed()) return;
-  if (!alive) dropClient(conn, conn->dropReason());
+  return taken;
 }
 
 void Board::handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame) {

@@ -126,10 +126,12 @@ class Board {
 
   // A client of `process` inside this process, without a socket, for fuzz targets
   // that drive the loop themselves (EventLoop::runReady): its requests go to
-  // handleFrame, what the board sends it is dropped, and dropClient ends it as a
+  // handleFrames, what the board sends it is dropped, and dropClient ends it as a
   // disconnect would.
   std::shared_ptr<Connection> connectInProcess(std::shared_ptr<Process> process);
-  void handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame);
+  // The requests of one read of a client's socket, in order, until the board drops the
+  // client; how many it took.
+  size_t handleFrames(const std::shared_ptr<Connection>& conn, const std::vector<proto::Frame>& frames);
   void dropClient(std::shared_ptr<Connection> conn, const std::string& why);
 
   const BoardConfig& config() const { return config_; }
@@ -154,6 +156,7 @@ class Board {
  private:
   void acceptClient();
   void onClientReadable(const std::shared_ptr<Connection>& conn);
+  void handleFrame(const std::shared_ptr<Connection>& conn, const proto::Frame& frame);
   void onChildExit(int pid, int status);
   void loadSettings();
   bool chooseSocketPaths(std::string& error);
