@@ -1,8 +1,6 @@
 // The card update on a board: signed and tampered cards, a card pulled and a flash
 // filling up during the job, the navigation and maps jobs, the OS update and the
 // restarts that follow.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "board_fixture.h"
 #include "cardflash/layout.h"
+#include "flash_gate.h"
 #include "wm/png_file.h"
 
 namespace {
@@ -26,28 +25,6 @@ std::string slurp(const fs::path& p) {
   s << in.rdbuf();
   return s.str();
 }
-
-// Holds the flash store's space ledger, so that every write to the store waits.
-class LedgerHold {
- public:
-  explicit LedgerHold(const std::string& root) {
-    fd_ = ::open((root + "/.zel/flash-usage").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    EXPECT_GE(fd_, 0);
-    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-  }
-  // The next user counts the store again (a zeroed ledger is an invalid one).
-  void invalidate() {
-    char zeros[64] = {};
-    EXPECT_EQ(::pwrite(fd_, zeros, sizeof zeros, 0), static_cast<ssize_t>(sizeof zeros));
-  }
-  ~LedgerHold() {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-  }
-
- private:
-  int fd_ = -1;
-};
 
 class CardUpdateScenario : public zel::testing::BoardFixture {
  protected:
@@ -100,7 +77,7 @@ class CardUpdateScenario : public zel::testing::BoardFixture {
     return waitForLog("board: reboot", 30000) && waitForLog("started \\\\ResidentFlash\\\\App\\\\ZelHome.exe", 30000);
   }
   std::string version() const { return slurp(flash("swver.dat")); }
-  void failDuringTheJob(const std::function<void(LedgerHold&)>& meanwhile);
+  void failDuringTheJob(const std::function<void(zel::testing::FlashGate&)>& meanwhile);
   // Milliseconds of the day of the first log line holding `text`, -1 without one.
   static long logTime(const std::string& log, const std::string& text) {
     size_t at = log.find(text);
@@ -179,12 +156,15 @@ TEST_F(CardUpdateScenario, ASwapCutBetweenItsRenamesIsFinishedAtTheNextBoot) {
 
 // An APPS job with a new shell on the card, and `meanwhile` done while the job waits at
 // its first use of the store: the job fails and the old shell boots after a reboot.
-void CardUpdateScenario::failDuringTheJob(const std::function<void(LedgerHold&)>& meanwhile) {
+void CardUpdateScenario::failDuringTheJob(const std::function<void(zel::testing::FlashGate&)>& meanwhile) {
   mark("__swup__/App/ZelHome.exe");
   sign();
   startUpdate();
   {
-    LedgerHold hold(root());
+    // Every write of the job to the store waits at the held gate.
+    zel::testing::FlashGate hold(root());
+    ASSERT_TRUE(hold.valid());
+    hold.hold();
     touch(APPS);
     ASSERT_TRUE(waitForLog("\\*\\*\\*\\*\\* ThreadCopy", 15000));
     meanwhile(hold);
@@ -200,11 +180,11 @@ void CardUpdateScenario::failDuringTheJob(const std::function<void(LedgerHold&)>
 }
 
 TEST_F(CardUpdateScenario, ACardPulledDuringTheJobLeavesTheOldProgramsAfterAReboot) {
-  failDuringTheJob([this](LedgerHold&) { ASSERT_EQ(zel({"card", "remove"}).exitCode, 0); });
+  failDuringTheJob([this](zel::testing::FlashGate&) { ASSERT_EQ(zel({"card", "remove"}).exitCode, 0); });
 }
 
 TEST_F(CardUpdateScenario, AFlashFillingUpDuringTheJobLeavesTheOldProgramsAfterAReboot) {
-  failDuringTheJob([this](LedgerHold& hold) {
+  failDuringTheJob([this](zel::testing::FlashGate& hold) {
     // Another writer takes nearly all of the store meanwhile.
     std::ofstream(flash("filler.bin")).close();
     fs::resize_file(flash("filler.bin"), 500ull << 20);

@@ -44,6 +44,13 @@ inline std::map<std::string, unsigned> running(const std::string& ps) {
   return out;
 }
 
+// How often `part` stands in `text`, overlaps counted.
+inline size_t countOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // As a power cut or an out-of-memory kill would end it: no handler runs.
 inline bool hardKill(unsigned pid) { return pid > 1 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0; }
 

@@ -87,10 +87,7 @@ class KillFaults : public zel::testing::BoardFixture {
   }
   // How often the board has started the program so far.
   size_t startsOf(const std::string& exe) {
-    const std::string log = boardOutput(), line = "board: started \\ResidentFlash\\App\\" + exe;
-    size_t n = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
-    return n;
+    return countOf(boardOutput(), "board: started \\ResidentFlash\\App\\" + exe);
   }
   bool waitWindow(const char* windowClass) {
     return zel({"wait", "--window", windowClass, "--timeout", "20000"}).exitCode == 0;
@@ -111,8 +108,11 @@ class KillFaults : public zel::testing::BoardFixture {
   // as it was, no window of the killed one.
   void expectOthersRunOn(const std::map<std::string, unsigned>& before, const std::string& victim, unsigned pid) {
     auto after = runningNow();
-    for (const auto& [exe, otherPid] : before)
-      if (exe != victim) EXPECT_EQ(after[exe], otherPid) << exe << " did not run on";
+    for (const auto& [exe, otherPid] : before) {
+      if (exe != victim) {
+        EXPECT_EQ(after[exe], otherPid) << exe << " did not run on";
+      }
+    }
     // Its exit and the end of its connection reach the board apart: released soon, then.
     EXPECT_TRUE(waitForPs([&](const std::string&) { return !windowOwners().count(pid); }))
         << "a window of the killed process is left";
@@ -150,8 +150,9 @@ TEST_F(KillFaults, TheBoardAndTheOthersRunOnAndTheKilledProgramComesBack) {
     EXPECT_TRUE(waitWindow(victim.windowClass));
     // A new shell starts the other two again, the display program last, and those
     // second instances end at once.
-    if (std::string(victim.exe) == "ZelHome.exe")
+    if (std::string(victim.exe) == "ZelHome.exe") {
       ASSERT_TRUE(waitForPs([&](const std::string&) { return startsOf("RidEvu.exe") > displayStarts; }));
+    }
     ASSERT_TRUE(waitForPs(oneOfEach));
   }
 }

@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace fault_scenario;
 using cardflash::UpdateItem;
+using zel::testing::FlashGate;
 
 enum class Fault { PullCard, FillFlash, Kill };
 enum class Step { InLargeFile, BetweenFiles, Swap, Other };
@@ -71,12 +72,6 @@ std::string slurp(const fs::path& p) {
   bytes.resize(static_cast<size_t>(in.gcount()));
   return bytes;
 }
-size_t countOf(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 struct Content {
   uint64_t size = 0;
   size_t hash = 0;

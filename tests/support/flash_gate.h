@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-namespace fault_scenario {
+namespace zel::testing {
 
 class FlashGate {
  public:
@@ -91,4 +91,4 @@ class FlashGate {
   bool held_ = false;
 };
 
-}  // namespace fault_scenario
+}  // namespace zel::testing
