@@ -58,6 +58,8 @@ constexpr const char* kMarker = "\n#fault-marker#";
 constexpr const char* kShellStarted = "started \\ResidentFlash\\App\\ZelHome.exe";
 constexpr const char* kShellRecord = "ZelHome.exe: [JMQUEUE]";
 constexpr const char* kClick = "cardflash.exe: PlaySound";
+// What the OS updater says once it has put an image in place.
+constexpr const char* kOsInstalled = "installed, active after the restart";
 const std::string kNewVersion("\0\0\0\0\x09\0\0\0\x17\0\0\0", 12);
 
 std::string lowered(std::string s) {
@@ -412,6 +414,11 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     if (installed && p.fault != Fault::Kill) {
       EXPECT_TRUE(completed) << "the installed update was reported as failed";
     }
+    // The OS image leaves no tree to look at: the updater's own word tells it went in.
+    if (job.item == cardflash::OS && p.fault != Fault::Kill &&
+        countOf(boardOutput(), kOsInstalled) > countOf(before, kOsInstalled)) {
+      EXPECT_TRUE(completed) << "the installed OS image was reported as failed";
+    }
     takeInstalled();
     if (installed) newCard();
     ASSERT_EQ(zel({"card", "insert", "update"}).exitCode, 0);
@@ -433,8 +440,7 @@ class UpdateFaults : public zel::testing::BoardFixture, public ::testing::WithPa
     ASSERT_TRUE(reboot(before, true)) << "no restart into the home screen";
     expectOneWholeInstallation(true);
     if (job.item == cardflash::OS) {
-      const char* installed = "installed, active after the restart";
-      EXPECT_GT(countOf(boardOutput(), installed), countOf(before, installed));
+      EXPECT_GT(countOf(boardOutput(), kOsInstalled), countOf(before, kOsInstalled));
     }
   }
 
