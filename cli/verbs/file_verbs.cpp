@@ -1,10 +1,12 @@
 // zel files [CEPATH], zel file get CEPATH FILE, zel file put FILE CEPATH: the device's
 // files by CE path, through the board (so the walk is the programs' own).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -36,12 +38,20 @@ int runFiles(VerbContext& ctx) {
   return kExitOk;
 }
 
-// The copy being fetched, beside its target so that one rename puts it in place;
-// removed unless it was completed.
+// The copy being fetched, beside its target so that one rename puts it in place (the
+// file a link names, for a link); removed unless it was completed. A target that is
+// no regular file (a terminal, a pipe, /dev/stdout) is written as the bytes come.
 class PartialFile {
  public:
-  explicit PartialFile(const std::string& target)
-      : target_(target), path_(target + ".part" + std::to_string(::getpid())) {}
+  explicit PartialFile(const std::string& target) : target_(target) {
+    struct stat st;
+    inPlace_ = ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (char* real = inPlace_ ? nullptr : ::realpath(target.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    }
+    path_ = inPlace_ ? target_ : target_ + ".part" + std::to_string(::getpid());
+  }
   ~PartialFile() {
     if (file_) std::fclose(file_);
     if (created_ && !done_) ::unlink(path_.c_str());
@@ -50,23 +60,24 @@ class PartialFile {
   PartialFile& operator=(const PartialFile&) = delete;
 
   bool create() {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    created_ = fd >= 0;
-    if (created_ && !(file_ = ::fdopen(fd, "wb"))) ::close(fd);
+    int fd = ::open(path_.c_str(), inPlace_ ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created_ = fd >= 0 && !inPlace_;
+    if (fd >= 0 && !(file_ = ::fdopen(fd, "wb"))) ::close(fd);
     return file_ != nullptr;
   }
   bool append(const std::vector<uint8_t>& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
   }
   bool complete() {
-    done_ = std::fclose(std::exchange(file_, nullptr)) == 0 && ::rename(path_.c_str(), target_.c_str()) == 0;
+    done_ =
+        std::fclose(std::exchange(file_, nullptr)) == 0 && (inPlace_ || ::rename(path_.c_str(), target_.c_str()) == 0);
     return done_;
   }
 
  private:
   std::string target_, path_;
   std::FILE* file_ = nullptr;
-  bool created_ = false, done_ = false;
+  bool inPlace_ = false, created_ = false, done_ = false;
 };
 
 int cannotWrite(const std::string& target) {

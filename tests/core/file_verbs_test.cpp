@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -125,6 +127,52 @@ TEST_F(FileVerbs, AFileComesBackByteForByteWhateverItsSizeReplacingTheOldCopy) {
     EXPECT_TRUE(readFile(back) == data) << size;
     EXPECT_EQ(namesIn(root() + "/../down"), std::vector<std::string>{"map.bin"}) << size;
   }
+}
+
+// A link as target gets the copy into the file it names and stays a link; a pipe (or
+// a terminal) takes the bytes as they come.
+TEST_F(FileVerbs, AFileGoesThroughALinkAndIntoAPipe) {
+  fs::create_directories(hostPath("\\ResidentFlash\\Maps"));
+  const std::string data = randomBytes((size_t{2} << 20) + 7, 11);
+  std::ofstream(hostPath("\\ResidentFlash\\Maps\\map.bin"), std::ios::binary) << data;
+  const std::string out = root() + "/../out";
+  fs::create_directories(out);
+  std::ofstream(out + "/real.bin") << "an older copy";
+  fs::create_symlink("real.bin", out + "/link.bin");
+  auto linked = zel({"file", "get", "\\ResidentFlash\\Maps\\map.bin", out + "/link.bin"});
+  ASSERT_EQ(linked.exitCode, 0) << linked.err;
+  EXPECT_TRUE(fs::is_symlink(out + "/link.bin"));
+  EXPECT_TRUE(readFile(out + "/real.bin") == data);
+
+  ASSERT_EQ(::mkfifo((out + "/pipe").c_str(), 0600), 0);
+  // Open before the copy starts, so that the copy's own open does not wait; read until
+  // the copy is over and no writer is left.
+  int pipe = ::open((out + "/pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(pipe, 0);
+  std::atomic<bool> over{false};
+  std::string piped;
+  std::thread reader([&] {
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = ::read(pipe, buffer, sizeof buffer);
+      if (n > 0) {
+        piped.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 && over) {
+        return;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+  });
+  auto r = zel({"file", "get", "\\ResidentFlash\\Maps\\map.bin", out + "/pipe"});
+  over = true;
+  reader.join();
+  ::close(pipe);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(piped == data);
+  auto names = namesIn(out);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"link.bin", "pipe", "real.bin"})) << "no copy left beside them";
 }
 
 TEST_F(FileVerbs, AFileThatChangesSizeBetweenPiecesFailsAndLeavesTheOldCopy) {
